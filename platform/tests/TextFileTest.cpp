@@ -1,0 +1,166 @@
+#include "platform/TextFile.h"
+
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(testing::TempDir()) / "quelba-textfile-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        oldCwd_ = fs::current_path();
+    }
+
+    void TearDown() override {
+        fs::current_path(oldCwd_);
+        fs::remove_all(dir_);
+    }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::string ReadBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static void WriteBytes(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    // Names of everything in the folder, to show that no temporary file is left behind.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    static std::string SaveError(const std::string& fileName, const std::vector<std::string>& lines) {
+        try {
+            SaveLinesCp1251(fileName, lines);
+        } catch (const PlatformError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    fs::path dir_;
+    fs::path oldCwd_;
+};
+
+TEST_F(TextFileTest, WritesWindows1251BytesWithCrLfAfterEveryLine) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string expected;
+        const char* why;
+    } cases[] = {
+        {"log header",
+         {"", "  Порядок фильтра - 4", "A:  1,000000", " "},
+         "\r\n  \xCF\xEE\xF0\xFF\xE4\xEE\xEA \xF4\xE8\xEB\xFC\xF2\xF0\xE0 - 4\r\nA:  1,000000\r\n \r\n",
+         "Cyrillic in Windows-1251, CR LF after the last line too"},
+        {"capital ef", {"Ф"}, "\xD4\r\n", "one byte per letter, no byte-order mark"},
+        {"letters outside the main block", {"Ёё №"}, "\xA8\xB8 \xB9\r\n", "yo and the numero sign"},
+        {"empty first line only", {""}, "\r\n", "the log of a run with no design"},
+        {"no lines", {}, "", "nothing at all"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.why);
+        SaveLinesCp1251(PathOf("out.txt"), c.lines);
+        EXPECT_EQ(ReadBytes(PathOf("out.txt")), c.expected);
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(TextFileTest, WritesAQuestionMarkForEachCharacterWithoutAWindows1251Byte) {
+    const struct {
+        const char* name;
+        std::string line;
+        std::string expected;
+        const char* why;
+    } cases[] = {
+        {"accented latin", "caf\xC3\xA9!", "caf?!", "U+00E9 has no Windows-1251 byte"},
+        {"chinese", "a\xE4\xB8\xAD!", "a?!", "three-byte character, one mark"},
+        {"emoji", "\xF0\x9F\x98\x80\xD0\xA4", "?\xD4", "four-byte character, then a letter still converted"},
+        {"stray byte", "x\xFFy", "x?y", "not UTF-8 at all"},
+        {"cut sequence", "x\xE4\xB8y", "x?y", "a lead byte without all its continuation bytes"},
+        {"cut at end", "x\xD0", "x?", "sequence cut by the end of the line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.why);
+        SaveLinesCp1251(PathOf("out.txt"), {c.line, "ok"});
+        EXPECT_EQ(ReadBytes(PathOf("out.txt")), c.expected + "\r\nok\r\n");
+    }
+}
+
+TEST_F(TextFileTest, ReplacesAnEarlierFileWithOrdinaryPermissions) {
+    WriteBytes(PathOf("out.txt"), std::string(1000, 'x'));
+    const mode_t oldMask = umask(022);
+    SaveLinesCp1251(PathOf("out.txt"), {"1"});
+    umask(oldMask);
+
+    EXPECT_EQ(ReadBytes(PathOf("out.txt")), "1\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(PathOf("out.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "not the private mode of a temporary file";
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(TextFileTest, ReportsTheGivenNameWhenTheFileCannotBeCreated) {
+    fs::current_path(dir_);
+    fs::create_directory("out.txt");
+    fs::create_directory("gone");
+
+    EXPECT_EQ(SaveError("out.txt", {"", "A:  1"}), "Cannot create file out.txt");
+    EXPECT_TRUE(fs::is_directory("out.txt"));
+    EXPECT_EQ(fs::directory_iterator("out.txt"), fs::directory_iterator()) << "nothing put inside it";
+
+    EXPECT_EQ(SaveError("missing/out.txt", {""}), "Cannot create file missing/out.txt");
+
+    // A working directory that was removed while the program ran.
+    fs::current_path("gone");
+    fs::remove(dir_ / "gone");
+    EXPECT_EQ(SaveError("out.txt", {""}), "Cannot create file out.txt");
+
+    std::vector<std::string> entries = Entries();
+    EXPECT_EQ(entries, std::vector<std::string>{"out.txt"}) << "no temporary file left behind";
+}
+
+TEST_F(TextFileTest, AFailedWriteLeavesTheEarlierFileUnchanged) {
+    const std::string earlier = "\r\nearlier log\r\n";
+    WriteBytes(PathOf("out.txt"), earlier);
+
+    // A file size limit makes write() fail with EFBIG even for root; SIGXFSZ would end the process.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = SaveError(PathOf("out.txt"), {std::string(1000, 'a')});
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(error, "Stream write error");
+    EXPECT_EQ(ReadBytes(PathOf("out.txt")), earlier);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"}) << "no temporary file left behind";
+}
+
+} // namespace
