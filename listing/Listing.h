@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where the listing and the design log go: the window's memos, or plain lists of lines.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    virtual void Clear() = 0;
+    virtual void Append(std::string_view line) = 0;
+};
+
+class LineList : public LineSink {
+public:
+    std::vector<std::string> lines;
+    void Clear() override { lines.clear(); }
+    void Append(std::string_view line) override { lines.emplace_back(line); }
+};
+
+// Working lines of the listing writer (the reader reuses MemoLine).
+extern std::string MemoLine;
+extern std::string OutLine;
+
+// Clears `listing`, writes three lines per section (6 decimals) into it, and appends the request's
+// header and the same sections (15 decimals) to `log`. Reads FilterType, Approx, FilterOrder,
+// Ripple, SampleFreq, FreqLow, FreqHigh and the tables; sets CoefCount.
+void WriteListing(LineSink& listing, LineSink& log, char decimalSeparator);
+
+// The design log's file name, relative to the current directory.
+inline constexpr const char* kDesignLogFile = "out.txt";
+
+// Writes the whole log to "out.txt" in the current directory: Windows-1251, CR LF after every line.
+// Throws PlatformError "Cannot create file out.txt" or "Stream write error"; an earlier file is
+// left as it was on failure.
+void SaveDesignLog(const std::vector<std::string>& logLines);
+
+// True for the characters a listed value may hold: the digits, the minus sign and the decimal
+// separator.
+bool IsNumberChar(char c, char decimalSeparator = ',');
+
+// Reads the coefficient lines of an edited listing into CoefA / CoefB and returns the number of "A"
+// lines: the section count to plot. `lines` are the text's own lines, split by the caller at its
+// line breaks (a trailing line break adds no line; display lines of a wrapping view must not be
+// passed). A line starting with 'A' (resp. 'B') fills the next column of CoefA (resp. CoefB); its
+// first two characters are dropped and its values, separated by characters with codes 0..32, fill
+// rows 0, 1, ... Every other line, an empty one included, is skipped. Cells no value names keep
+// their contents. Throws PlatformError:
+// - the conversion message for an empty or malformed value; the line's values before it stay
+//   stored;
+// - "Строка N: больше пяти коэффициентов" (N counted from 1) when the line holds a sixth token,
+//   well-formed or not, before any character no value can start with; nothing of that line is
+//   stored;
+// - kMsgTooManySections at the 21st "A" or 21st "B" line.
+// Values stored before the error stay stored.
+int ReadListing(const std::vector<std::string>& lines, char decimalSeparator);
+
+inline constexpr const char* kMsgTooManySections = "В листинге больше 20 секций";
