@@ -1,0 +1,183 @@
+// quelba-design run as a process: its output, its refusals and its exit status.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
+// Runs the command with a clean environment holding only `lang` as LANG.
+Result RunDesign(std::vector<std::string> args, const std::string& lang = "C.UTF-8") {
+    args.insert(args.begin(), QUELBA_DESIGN_PATH);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string langVar = "LANG=" + lang;
+    char* envp[] = {langVar.data(), nullptr};
+
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        return {-1, "", "pipe failed"};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    if (spawned != 0)
+        return {-1, "", "spawn failed"};
+    // stderr is small; read stdout first, then stderr.
+    Result r{0, ReadAll(out[0]), ReadAll(err[0])};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(DesignCommand, DefaultsGiveTheWindowsInitialLowPass) {
+    const Result r = RunDesign({});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "      Секция 1");
+    EXPECT_TRUE(lines[1].starts_with("A:  0.0")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("B:  1.000000  -")) << lines[2];
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(DesignCommand, ListingFollowsTheLocaleSeparator) {
+    const Result r = RunDesign({"--fs", "8000,5", "--f1", "500,25"}, "ru_RU.UTF-8");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("B:  1,000000  -"), std::string::npos) << r.out;
+    EXPECT_EQ(RunDesign({"--fs", "8000.5"}, "ru_RU.UTF-8").err, "'8000.5' is not a valid floating point value\n");
+}
+
+TEST(DesignCommand, LogBlockOfABandStopDesign) {
+    const Result r = RunDesign({"--type", "bandstop", "--approx", "chebyshev", "--ripple", "0.50", "--order", "4", "--f1",
+                          "500", "--f2", "2000", "--print", "log"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[0], "  Режекторный фильтр");
+    EXPECT_EQ(lines[1], "  Апроксимация Чебышева,  Пульсация - 0.5 %");
+    EXPECT_EQ(lines[2], "  Порядок фильтра - 4");
+    EXPECT_EQ(lines[3], "  Частота дискретизации - 8000");
+    EXPECT_EQ(lines[4], "  Нижняя частота  - 500");
+    EXPECT_EQ(lines[5], "  Верхняя частота - 2000");
+    EXPECT_EQ(lines[6], " ");
+    EXPECT_EQ(lines[7], "      Секция 1");
+    EXPECT_TRUE(lines[9].starts_with("B:   1.000000000000000  ")) << lines[9];
+    EXPECT_EQ(lines[13], " ");
+}
+
+TEST(DesignCommand, ResponseLinesReadBackExactly) {
+    const Result r = RunDesign({"--type", "highpass", "--order", "4", "--print", "response", "--scale", "db"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines.front(), "0\t-140");
+    EXPECT_TRUE(lines.back().starts_with("3980\t")) << lines.back();
+    for (const std::string& line : lines) {
+        const auto tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos);
+        double f = 0, m = 0;
+        EXPECT_EQ(std::from_chars(line.data(), line.data() + tab, f).ec, std::errc());
+        const auto res = std::from_chars(line.data() + tab + 1, line.data() + line.size(), m);
+        EXPECT_TRUE(res.ec == std::errc() && res.ptr == line.data() + line.size()) << line;
+        EXPECT_LE(m, 1e-6) << "a high-pass never exceeds 0 dB: " << line;
+    }
+}
+
+TEST(DesignCommand, JsonHoldsRequestSectionsAndResponse) {
+    const Result r = RunDesign({"--type", "bandpass", "--approx", "chebyshev", "--ripple", "1", "--order", "20", "--print",
+                          "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"request\": {\"type\": \"bandpass\", \"approx\": \"chebyshev\", \"order\": 20, \"fs\": 8000, "
+                         "\"f1\": 500, \"f2\": 1500, \"ripple\": 1, \"scale\": \"lin\"}"),
+              std::string::npos)
+        << r.out.substr(0, 300);
+    std::size_t sections = 0;
+    for (std::size_t p = 0; (p = r.out.find("{\"a\": [", p)) != std::string::npos; ++p)
+        ++sections;
+    EXPECT_EQ(sections, 10u);
+    EXPECT_NE(r.out.find("\"response\": [[0, "), std::string::npos);
+    EXPECT_NE(r.out.find("[3980, "), std::string::npos);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+};
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, PrintTheMessagesAndExitOne) {
+    const Result r = RunDesign(GetParam().args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, Refusals,
+    ::testing::Values(
+        RefusalCase{"ChecksInOrder",
+                    {"--type", "bandstop", "--approx", "chebyshev", "--f1", "5000", "--f2", "1000", "--ripple", "120"},
+                    "Частоты не могут быть больше половины частоты дискретизации\n"
+                    "Нижняя частота не может быть больше верхней\nПульсации не могут быть больше 99%\n"},
+        RefusalCase{"OddOrder", {"--order", "5"}, "Порядок фильтра должен быть чётным числом от 2 до 40\n"},
+        RefusalCase{"ConversionError", {"--order", "4", "--f1", "abc"}, "'abc' is not a valid floating point value\n"},
+        RefusalCase{"IntegerConversion", {"--order", "99999999999"}, "'99999999999' is not a valid integer value\n"},
+        RefusalCase{"ChebyshevWithoutRipple", {"--approx", "chebyshev"}, "'' is not a valid floating point value\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesignCommand, UsageErrorsExitTwoAndHelpExitsZero) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--colour", "red"}, {"--order"}, {"--type", "allpass"}, {"--print=xml"}}) {
+        const Result r = RunDesign(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("Usage: quelba-design"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+    const Result help = RunDesign({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: quelba-design")) << help.out;
+}
+
+} // namespace

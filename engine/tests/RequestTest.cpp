@@ -1,0 +1,147 @@
+#include "engine/DesignState.h"
+#include "engine/Request.h"
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RequestTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetDesignState(); }
+};
+
+RequestTexts Texts(int type, int approx, std::string sample, std::string order, std::string ripple, std::string f1,
+                   std::string f2) {
+    return {type, approx, std::move(sample), std::move(order), std::move(ripple), std::move(f1), std::move(f2)};
+}
+
+std::vector<std::string> Check(const RequestTexts& t) {
+    ReadRequest(t, ',');
+    return CheckRequest();
+}
+
+struct CheckCase {
+    const char* name;
+    RequestTexts texts;
+    std::vector<std::string> messages;
+};
+
+class Checks : public RequestTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(Checks, ReportEveryFailingCheckInOrder) {
+    EXPECT_EQ(Check(GetParam().texts), GetParam().messages);
+}
+
+const std::string kNyq = kMsgAboveNyquist, kEdges = kMsgEdgeOrder, kRip = kMsgRippleTooBig, kOrd = kMsgOrderRange,
+                  kPos = kMsgFreqPositive, kRipPos = kMsgRipplePositive;
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, Checks,
+    ::testing::Values(
+        CheckCase{"EdgeAtHalfTheRate", Texts(0, 0, "8000", "2", "", "4000", ""), {kNyq}},
+        CheckCase{"EdgeJustBelow", Texts(0, 0, "8000", "2", "", "3999", ""), {}},
+        CheckCase{"EqualBandEdges", Texts(2, 0, "8000", "4", "", "1000", "1000"), {kEdges}},
+        CheckCase{"SwappedEdgesAboveNyquist", Texts(2, 0, "8000", "4", "", "5000", "1000"), {kNyq, kEdges}},
+        CheckCase{"ThreeBoxes", Texts(3, 1, "8000", "4", "120", "5000", "1000"), {kNyq, kEdges, kRip}},
+        CheckCase{"Ripple99Passes", Texts(0, 1, "8000", "4", "99", "500", ""), {}},
+        CheckCase{"Ripple100Fails", Texts(0, 1, "8000", "4", "100", "500", ""), {kRip}},
+        CheckCase{"RippleZero", Texts(0, 1, "8000", "4", "0", "500", ""), {kRipPos}},
+        CheckCase{"RippleNegative", Texts(1, 1, "8000", "4", "-5", "500", ""), {kRipPos}},
+        CheckCase{"OddOrder", Texts(0, 0, "8000", "3", "", "500", ""), {kOrd}},
+        CheckCase{"OrderZero", Texts(0, 1, "8000", "0", "1", "500", ""), {kOrd}},
+        CheckCase{"Order40Passes", Texts(2, 1, "8000", "40", "1", "500", "1500"), {}},
+        CheckCase{"Order42", Texts(0, 0, "8000", "42", "", "500", ""), {kOrd}},
+        CheckCase{"NegativeCutoff", Texts(0, 0, "8000", "2", "", "-500", ""), {kPos}},
+        CheckCase{"ZeroUpperEdgeIsBelowTheLower", Texts(3, 0, "8000", "2", "", "500", "0"), {kEdges, kPos}},
+        CheckCase{"NegativeRate", Texts(0, 0, "-8000", "2", "", "500", ""), {kNyq, kPos}},
+        CheckCase{"EverythingWrong", Texts(2, 1, "0", "7", "-1", "0", "-3"), {kNyq, kEdges, kOrd, kPos, kRipPos}},
+        CheckCase{"ButterworthIgnoresRipple", Texts(0, 0, "8000", "2", "500", "500", ""), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RequestTest, UnreadFieldsMayHoldAnything) {
+    ReadRequest(Texts(0, 0, "8000", "2", "not a number", "500", "nor this"), ',');
+    EXPECT_EQ(Ripple, 0.0);
+    EXPECT_EQ(FreqHigh, 500.0);
+}
+
+TEST_F(RequestTest, ReadsWithTheGivenSeparator) {
+    ReadRequest(Texts(2, 1, "8000,5", "4", "0,5", "100,25", "200,75"), ',');
+    EXPECT_EQ(SampleFreq, 8000.5);
+    EXPECT_EQ(Ripple, 0.5);
+    EXPECT_EQ(FreqLow, 100.25);
+    EXPECT_EQ(FreqHigh, 200.75);
+    ReadRequest(Texts(2, 1, "8000.5", "4", "0.5", "100.25", "200.75"), '.');
+    EXPECT_EQ(FreqHigh, 200.75);
+}
+
+// A conversion error stops at its field: everything written before keeps its new value.
+struct PartialCase {
+    const char* name;
+    RequestTexts texts;
+    const char* message;
+    double sample, ripple, low, high;
+    int order;
+};
+
+class PartialState : public RequestTest, public ::testing::WithParamInterface<PartialCase> {};
+
+TEST_P(PartialState, KeepsWhatWasWrittenBeforeTheBadField) {
+    const PartialCase& c = GetParam();
+    SampleFreq = 1;
+    FilterOrder = 1;
+    Ripple = 1;
+    FreqLow = 1;
+    FreqHigh = 1;
+    try {
+        ReadRequest(c.texts, ',');
+        FAIL() << "no error";
+    } catch (const PlatformError& e) {
+        EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(FilterType, c.texts.filterType);
+    EXPECT_EQ(Approx, c.texts.approx);
+    EXPECT_EQ(SampleFreq, c.sample);
+    EXPECT_EQ(FilterOrder, c.order);
+    EXPECT_EQ(Ripple, c.ripple);
+    EXPECT_EQ(FreqLow, c.low);
+    EXPECT_EQ(FreqHigh, c.high);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, PartialState,
+    ::testing::Values(
+        PartialCase{"Sample", Texts(3, 1, "8k", "4", "5", "500", "900"), "'8k' is not a valid floating point value", 1,
+                    1, 1, 1, 1},
+        PartialCase{"Order", Texts(3, 1, "8000", "4.", "5", "500", "900"), "'4.' is not a valid integer value", 8000,
+                    1, 1, 1, 1},
+        PartialCase{"Ripple", Texts(3, 1, "8000", "4", "", "500", "900"), "'' is not a valid floating point value",
+                    8000, 0, 1, 1, 4},
+        PartialCase{"PointInACommaLocale", Texts(3, 1, "8000", "4", "5", "500.5", "900"),
+                    "'500.5' is not a valid floating point value", 8000, 5, 1, 1, 4},
+        PartialCase{"UpperEdge", Texts(3, 1, "8000", "4", "5", "500", "9OO"), "'9OO' is not a valid floating point value",
+                    8000, 5, 500, 500, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RequestTest, NoSelectedButtonKeepsThePreviousTypeAndApproximation) {
+    FilterType = 3;
+    Approx = 1;
+    ReadRequest(Texts(-1, -1, "8000", "2", "1", "500", "700"), ',');
+    EXPECT_EQ(FilterType, 3);
+    EXPECT_EQ(Approx, 1);
+}
+
+TEST_F(RequestTest, DesignFromStateNormalisesTheEdges) {
+    ReadRequest(Texts(0, 0, "8000", "2", "", "1000", ""), ',');
+    DesignFromState();
+    EXPECT_EQ(SectionCount, 1);
+    EXPECT_EQ(CoefB[0][0], 1.0);
+    // At fs/8 the low-pass is the prototype: the pole pair t*exp(j*3pi/4), t = tan(pi/8), maps to
+    // z = sqrt(2)/3 + j/3 (worked out by hand), so b1 = -2 Re z = -2 sqrt(2)/3.
+    EXPECT_NEAR(CoefB[1][0], -0.9428090415820634, 1e-7);
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#include "platform/FpCheck.h"
+
+#include "platform/Error.h"
+
+#include <cfenv>
+
+void ClearFpFaults() { std::feclearexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW); }
+
+void CheckFpFaults() {
+    const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    if (raised == 0)
+        return;
+    std::feclearexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    if (raised & FE_DIVBYZERO)
+        throw PlatformError(kMsgDivByZero);
+    if (raised & FE_OVERFLOW)
+        throw PlatformError(kMsgOverflow);
+    throw PlatformError(kMsgInvalidOp);
+}

@@ -1,0 +1,78 @@
+#include "response/Response.h"
+
+#include "engine/DesignState.h"
+#include "platform/Error.h"
+#include "platform/FpCheck.h"
+
+#include <cmath>
+
+namespace {
+
+struct Complex {
+    double re;
+    double im;
+};
+
+// z^-k in polar form: modulus |z|^-k, angle -k * arg z. On the non-negative real axis it is the real
+// power of the real part, so at f = 0 every power is exactly 1.
+Complex InversePower(Complex z, int k) {
+    if (z.im == 0.0 && z.re >= 0.0)
+        return {std::pow(z.re, -k), 0.0};
+    const double modulus = std::pow(std::hypot(z.re, z.im), -k);
+    const double angle = -k * std::atan2(z.im, z.re);
+    return {modulus * std::cos(angle), modulus * std::sin(angle)};
+}
+
+} // namespace
+
+void ComputeResponse(int highestPower, int sectionCount, double fs, ResponseScale scale,
+                     std::vector<ResponsePoint>& points) {
+    points.clear();
+    if (highestPower >= kMaxCoefs || sectionCount > kMaxSections)
+        throw PlatformError(kMsgRangeCheck);
+
+    ClearFpFaults();
+    double f = 0.0;
+    while (fs * 0.5 > f) {
+        const double omega = static_cast<double>((2.0L * PiF) * f / fs);
+        const Complex z{std::cos(omega), std::sin(omega)};
+
+        // z^-k depends on the frequency alone: computed once and shared by every section and both
+        // sums, which gives the same bits as computing it for each term.
+        Complex powers[kMaxCoefs];
+        for (int k = 0; k <= highestPower; ++k)
+            powers[k] = InversePower(z, k);
+
+        Complex h{1.0, 0.0};
+        for (int s = 0; s < sectionCount; ++s) {
+            Complex n{0.0, 0.0};
+            Complex d{0.0, 0.0};
+            for (int k = 0; k <= highestPower; ++k) {
+                n = {n.re + CoefA[k][s] * powers[k].re, n.im + CoefA[k][s] * powers[k].im};
+                d = {d.re + CoefB[k][s] * powers[k].re, d.im + CoefB[k][s] * powers[k].im};
+            }
+            using Ext = long double;
+            const Ext den = Ext(d.re) * d.re + Ext(d.im) * d.im;
+            const Complex ratio{static_cast<double>((Ext(n.re) * d.re + Ext(n.im) * d.im) / den),
+                                static_cast<double>((Ext(n.im) * d.re - Ext(n.re) * d.im) / den)};
+            h = {h.re * ratio.re - h.im * ratio.im, h.re * ratio.im + h.im * ratio.re};
+        }
+        double m = std::sqrt(static_cast<long double>(h.re) * h.re + static_cast<long double>(h.im) * h.im);
+
+        if (scale == ResponseScale::Decibel) {
+            // Floor at 1e-7 so the curve stops at -140 dB and the logarithm never meets 0 or a NaN.
+            if (!(m >= 1e-7))
+                m = 1e-7;
+            m = 20.0L * std::log10(static_cast<long double>(m));
+        }
+        CheckFpFaults();
+        if (scale != ResponseScale::None)
+            points.push_back({f, m});
+
+        const double next = f + static_cast<long double>(fs) * 0.0025;
+        // A step too small to move f (a denormal sampling frequency) would never reach fs / 2.
+        if (!(next > f))
+            break;
+        f = next;
+    }
+}
