@@ -12,6 +12,10 @@ packages=(
 if [ "${QUELBA_WITH_XVFB:-0}" = 1 ]; then
   packages+=(xvfb xauth)
 fi
+# Only the benchmark script times whole processes.
+if [ "${QUELBA_WITH_BENCH:-0}" = 1 ]; then
+  packages+=(hyperfine)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

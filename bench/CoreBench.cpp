@@ -1,0 +1,122 @@
+// The core's costs for one Calculate of the heaviest offered request: an order-20 Chebyshev
+// band-pass (ten fourth-order sections) at 8000 Hz, edges 500 and 1500 Hz, ripple 1 %.
+#include "bench/SweepCandidate.h"
+#include "engine/Design.h"
+#include "engine/DesignState.h"
+#include "engine/Request.h"
+#include "listing/Listing.h"
+#include "response/Response.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const RequestTexts kRequest{2, 1, "8000", "20", "1", "500", "1500"};
+constexpr char kSep = '.';
+constexpr double kW1 = 2.0 * 500 / 8000;
+constexpr double kW2 = 2.0 * 1500 / 8000;
+
+// Every benchmark starts from the request read and designed once, and refuses to report a figure
+// for a chain that did not do its whole job.
+bool PrepareDesign(benchmark::State& state) {
+    ResetDesignState();
+    ReadRequest(kRequest, kSep);
+    if (!CheckRequest().empty()) {
+        state.SkipWithError("the benchmark request is refused");
+        return false;
+    }
+    DesignFromState();
+    return true;
+}
+
+void BM_DesignFilter(benchmark::State& state) {
+    if (!PrepareDesign(state))
+        return;
+    for (auto _ : state) {
+        DesignFilter(2, kW1, kW2, 1, PrototypeCutoff, 1.0, 20);
+        benchmark::DoNotOptimize(CoefA);
+        benchmark::DoNotOptimize(CoefB);
+        benchmark::ClobberMemory();
+    }
+    if (SectionCount != 10 || CoefB[0][9] != 1.0)
+        state.SkipWithError("the design did not produce ten sections");
+}
+BENCHMARK(BM_DesignFilter);
+
+using Sweep = void (*)(int, int, double, ResponseScale, std::vector<ResponsePoint>&);
+
+void SweepBench(benchmark::State& state, Sweep sweep) {
+    if (!PrepareDesign(state))
+        return;
+    const auto scale = static_cast<ResponseScale>(state.range(0));
+    std::vector<ResponsePoint> points;
+    for (auto _ : state) {
+        sweep(4, 10, 8000, scale, points);
+        benchmark::DoNotOptimize(points.data());
+        benchmark::ClobberMemory();
+    }
+    if (points.size() != 200)
+        state.SkipWithError("the sweep did not give 200 points");
+    state.SetLabel(scale == ResponseScale::Decibel ? "dB" : "linear");
+}
+
+void BM_ComputeResponse(benchmark::State& state) { SweepBench(state, ComputeResponse); }
+BENCHMARK(BM_ComputeResponse)
+    ->Arg(static_cast<int>(ResponseScale::Linear))
+    ->Arg(static_cast<int>(ResponseScale::Decibel));
+
+// The candidate of bench/SweepCandidate.cpp, which its test holds to the same bits.
+void BM_ComputeResponseHoisted(benchmark::State& state) { SweepBench(state, ComputeResponseHoisted); }
+BENCHMARK(BM_ComputeResponseHoisted)
+    ->Arg(static_cast<int>(ResponseScale::Linear))
+    ->Arg(static_cast<int>(ResponseScale::Decibel));
+
+void BM_WriteListing(benchmark::State& state) {
+    if (!PrepareDesign(state))
+        return;
+    LineList listing;
+    LineList log;
+    for (auto _ : state) {
+        log.Clear(); // the window's log grows for the whole run; here it would grow without bound
+        WriteListing(listing, log, kSep);
+        benchmark::DoNotOptimize(listing.lines.data());
+        benchmark::DoNotOptimize(log.lines.data());
+    }
+    if (listing.lines.size() != 30)
+        state.SkipWithError("the listing does not hold 30 lines");
+}
+BENCHMARK(BM_WriteListing);
+
+// What one Calculate costs without the window: the texts read into the state, the checks, the
+// design, the listing and the log block written into fresh line lists, and the 200-point sweep.
+void BM_WholeChain(benchmark::State& state) {
+    ResetDesignState();
+    std::size_t pointCount = 0;
+    for (auto _ : state) {
+        ReadRequest(kRequest, kSep);
+        if (!CheckRequest().empty()) {
+            state.SkipWithError("the benchmark request is refused");
+            return;
+        }
+        DesignFromState();
+        LineList listing;
+        LineList log;
+        WriteListing(listing, log, kSep);
+        std::vector<ResponsePoint> points;
+        ComputeResponse(CoefCount - 1, FilterOrder / 2, SampleFreq, ResponseScale::Linear, points);
+        pointCount = points.size();
+        benchmark::DoNotOptimize(points.data());
+        benchmark::DoNotOptimize(listing.lines.data());
+        benchmark::DoNotOptimize(log.lines.data());
+    }
+    if (pointCount != 200)
+        state.SkipWithError("the sweep did not give 200 points");
+}
+BENCHMARK(BM_WholeChain);
+
+} // namespace
+
+BENCHMARK_MAIN();
