@@ -1,0 +1,104 @@
+// The listing reader over arbitrary text split into lines. The sanitizers catch any write outside
+// the tables (the table index is bounds-checked, the globals have red zones); this target checks
+// what the reader may and may not do within them.
+#include "engine/DesignState.h"
+#include "listing/Listing.h"
+#include "platform/Error.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Cells the reader does not name keep this value.
+constexpr double kUntouched = -7.25;
+
+[[noreturn]] void Fail(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
+    std::abort();
+}
+
+bool IsNumberCharOf(char c, char sep) { return (c >= '0' && c <= '9') || c == '-' || c == sep; }
+
+// The three refusals the reader has, with the line number or the token they name.
+bool IsKnownRefusal(const std::string& message, const std::vector<std::string>& lines, char sep) {
+    if (message == kMsgTooManySections)
+        return true;
+    const std::string floatTail = "' is not a valid floating point value";
+    if (message.size() >= 1 + floatTail.size() && message.front() == '\'' && message.ends_with(floatTail)) {
+        const std::string token = message.substr(1, message.size() - 1 - floatTail.size());
+        for (char c : token)
+            if (!IsNumberCharOf(c, sep))
+                return false;
+        return true;
+    }
+    const std::string head = "Строка ";
+    const std::string tail = ": больше пяти коэффициентов";
+    if (message.starts_with(head) && message.ends_with(tail)) {
+        const std::string number = message.substr(head.size(), message.size() - head.size() - tail.size());
+        if (number.empty() || number.size() > 9 || number.front() == '0' ||
+            number.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const std::size_t n = std::stoul(number);
+        return n >= 1 && n <= lines.size() && (lines[n - 1][0] == 'A' || lines[n - 1][0] == 'B');
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const char sep = data[0] & 1 ? ',' : '.';
+    std::vector<std::string> lines;
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+
+    for (int k = 0; k < kMaxCoefs; ++k)
+        for (int s = 0; s < kMaxSections; ++s)
+            CoefA[k][s] = CoefB[k][s] = kUntouched;
+
+    int aLines = 0;
+    int bLines = 0;
+    for (const std::string& line : lines) {
+        aLines += !line.empty() && line[0] == 'A';
+        bLines += !line.empty() && line[0] == 'B';
+    }
+
+    try {
+        const int sections = ReadListing(lines, sep);
+        if (sections < 0 || sections > kMaxSections)
+            Fail("section count out of 0..20", std::to_string(sections));
+        if (sections != aLines)
+            Fail("section count is not the number of A lines", std::to_string(sections));
+        if (bLines > kMaxSections)
+            Fail("more than 20 B lines were accepted", std::to_string(bLines));
+    } catch (const PlatformError& e) {
+        if (!IsKnownRefusal(e.what(), lines, sep))
+            Fail("unknown refusal", e.what());
+    }
+
+    // Values land only in the columns of the lines met, and every stored value is finite.
+    for (int k = 0; k < kMaxCoefs; ++k)
+        for (int s = 0; s < kMaxSections; ++s) {
+            const double cells[2] = {CoefA[k][s], CoefB[k][s]};
+            const int met[2] = {aLines, bLines};
+            for (int t = 0; t < 2; ++t) {
+                if (!std::isfinite(cells[t]))
+                    Fail("a non-finite value was stored", std::to_string(k) + "," + std::to_string(s));
+                if (s >= met[t] && cells[t] != kUntouched)
+                    Fail("a cell beyond the lines read was written", std::to_string(k) + "," + std::to_string(s));
+            }
+        }
+    return 0;
+}
