@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+
+#include <string>
+#include <vector>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QValueAxis;
+class THelpViewer;
+class TPanel;
+
+// The main window. Its controls carry the names of the layout, and its handlers the names of the
+// controls and events they are bound to.
+//
+// The window is a scroll area so that it scrolls when it is made smaller than its controls' extent;
+// the controls whose parent is the window sit on Client(), its scrolled client area.
+class TForm1 : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* owner = nullptr);
+    ~TForm1() override;
+
+    static constexpr int kMaxWidth = 800;
+    static constexpr int kMaxHeight = 600;
+
+    QWidget* Client() const { return client_; }
+
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox2;
+    QComboBox* Order;
+    QGroupBox* GroupBox3;
+    QLabel* Label_fl;
+    QLabel* Label_love;
+    QLabel* Label_fh;
+    QLabel* Label_fluc;
+    QLineEdit* Freq1;
+    QLineEdit* Oscil;
+    QLineEdit* Freq2;
+    QGroupBox* GroupBox4;
+    QLineEdit* Sample;
+    TPanel* Panel1;
+    QGroupBox* RadioGroup1;
+    QRadioButton* FL;
+    QRadioButton* FH;
+    QRadioButton* FB;
+    QRadioButton* FR;
+    QGroupBox* RadioGroup2;
+    QRadioButton* Bat;
+    QRadioButton* Cheb1;
+    QPlainTextEdit* Memo;
+    QPushButton* Start;
+    QPushButton* about;
+    QPushButton* exit;
+    QChartView* Chart1;
+    QLineSeries* Series1;
+    QPushButton* Grafic;
+    TPanel* Panel2;
+    QGroupBox* RadioGroup3;
+    QRadioButton* Lin;
+    QRadioButton* Db;
+    QPlainTextEdit* Out;
+    QPushButton* Help;
+
+    // Handlers. Each takes the control that raised the event.
+    void FormActivate(QObject* sender);
+    void BatClick(QObject* sender);
+    void Cheb1Click(QObject* sender);
+    void FLClick(QObject* sender);
+    void FHClick(QObject* sender);
+    void FBClick(QObject* sender);
+    void FRClick(QObject* sender);
+    void OrderExit(QObject* sender);
+    void Freq1Change(QObject* sender);
+    void Freq2Change(QObject* sender);
+    void OscilChange(QObject* sender);
+    void SampleChange(QObject* sender);
+    void StartClick(QObject* sender);
+    void GraficClick(QObject* sender);
+    void HelpClick(QObject* sender);
+    void aboutClick(QObject* sender);
+    void exitClick(QObject* sender);
+
+    // Enables Calculate exactly when every field the current choice needs is filled in.
+    void CheckInput();
+
+    // The left axis' label step as the plot last set it (0.1 linear, 10 decibels).
+    double LeftAxisIncrement() const { return leftIncrement_; }
+    void SetLeftAxisIncrement(double increment);
+
+    // Replaces Series1's points in one step and fits the axes to them.
+    void ShowPoints(const QList<QPointF>& points);
+    QValueAxis* LeftAxis() const { return leftAxis_; }
+    QValueAxis* BottomAxis() const { return bottomAxis_; }
+
+    // The help file the last Help click set (empty before the first).
+    QString HelpFile() const { return helpFile_; }
+    THelpViewer* HelpViewer() const { return helpViewer_; }
+
+    // How many times FormActivate has run (once in a normal run).
+    int ActivationCount() const { return activationCount_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildChart();
+    void BindEvents();
+    void SetTabOrder();
+    void ActivateOnce();
+    void ClampToLimits();
+    void UpdateTickInterval();
+    double LeftStep(double range) const;
+    void FitAxes(const QRectF& ranges);
+
+    QWidget* client_ = nullptr;
+    QChart* chart_ = nullptr;
+    QValueAxis* leftAxis_ = nullptr;
+    QValueAxis* bottomAxis_ = nullptr;
+    double leftIncrement_ = 0.1;
+    QRectF plotted_{0.0, 0.0, 1.0, 1.0}; // the axes' ranges for the last plot, zoom undone
+    bool activated_ = false;
+    int activationCount_ = 0;
+    bool clamping_ = false;
+    QString helpFile_;
+    THelpViewer* helpViewer_ = nullptr;
+};
+
+extern TForm1* Form1;
+
+// Empties Series1 and shows the response of the first `sectionCount` sections of the tables up to
+// power `highestPower`, on the scale the Lin / Db buttons select, at the sampling frequency of the
+// last Calculate. A failure mid-sweep keeps the points before it on the chart and is rethrown.
+void PlotResponse(TForm1* window, int highestPower, int sectionCount);
+
+// A memo's own text lines (not its wrapped display lines): a final line break adds no line, and a
+// memo without text has none.
+std::vector<std::string> MemoTextLines(const QPlainTextEdit* memo);
+
+// Creates the two windows the way start-up does (Form1 shown, AboutBox hidden) and destroys them.
+void CreateForms();
+void DestroyForms();

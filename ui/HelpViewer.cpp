@@ -1,0 +1,65 @@
+#include "ui/HelpViewer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+QString helpProgramDir;
+}
+
+void SetHelpProgramDir(const QString& dir) { helpProgramDir = dir; }
+
+QString HelpProgramDir() {
+    return helpProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : helpProgramDir;
+}
+
+QString FindHelpFile(const QString& programDir) {
+    const QFileInfo here(QString::fromLatin1(kHelpFileName));
+    if (here.isFile())
+        return here.absoluteFilePath();
+    const QFileInfo beside(QDir(programDir.isEmpty() ? HelpProgramDir() : programDir),
+                           QString::fromLatin1(kHelpFileName));
+    if (beside.isFile())
+        return beside.absoluteFilePath();
+    return QString();
+}
+
+THelpViewer::THelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName("HelpViewer");
+    setWindowTitle(QStringLiteral("Quelba — справка"));
+    resize(620, 520);
+
+    auto* contents = new QPushButton(QStringLiteral("Содержание"), this);
+    auto* back = new QPushButton(QStringLiteral("Назад"), this);
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName("HelpBrowser");
+    browser_->setOpenExternalLinks(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(contents);
+    buttons->addWidget(back);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(browser_);
+
+    back->setEnabled(false);
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+    connect(contents, &QPushButton::clicked, browser_, [this] { browser_->scrollToAnchor("contents"); });
+}
+
+void THelpViewer::ShowContents(const QString& path) {
+    // The file's name does not say HTML, so the type is given rather than guessed from it.
+    browser_->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+    browser_->scrollToAnchor("contents");
+    show();
+    raise();
+    activateWindow();
+}

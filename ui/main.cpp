@@ -1,0 +1,47 @@
+#include "ui/Application.h"
+#include "ui/E1.h"
+
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Qt aborts with a terse message when it finds no display; say instead how to get one.
+bool DisplayAvailable(int argc, char** argv) {
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!DisplayAvailable(argc, argv)) {
+        std::fputs("quelba: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                   "Run it in a desktop session, or under a virtual X server:\n"
+                   "    xvfb-run -a quelba\n"
+                   "For the design without a window, use quelba-design.\n",
+                   stderr);
+        return 1;
+    }
+
+    TApplication application(argc, argv);
+    application.setWindowIcon(QIcon(QStringLiteral(":/quelba/quelba.png")));
+    try {
+        CreateForms();
+        application.exec();
+    } catch (...) {
+        ShowCurrentException();
+    }
+    DestroyForms();
+    return 0;
+}
