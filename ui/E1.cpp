@@ -3,9 +3,11 @@
 #include "engine/DesignState.h"
 #include "engine/Request.h"
 #include "listing/Listing.h"
+#include "platform/Conversions.h"
 #include "platform/Error.h"
 #include "response/Response.h"
 #include "ui/Application.h"
+#include "ui/Fonts.h"
 #include "ui/HelpViewer.h"
 #include "ui/Panel.h"
 #include "ui/U2.h"
@@ -15,6 +17,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,7 +30,7 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <QTextCursor>
-#include <QValueAxis>
+#include <QCategoryAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -39,22 +42,7 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// "MS Sans Serif" and "Courier" are rarely installed outside Windows; the style hints let
-// fontconfig pick the installed sans and monospace faces at the same pixel size.
-QFont FormFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(13);
-    return font;
-}
-
-QFont MemoFont() {
-    QFont font(QStringLiteral("Courier"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(13);
-    return font;
-}
+QFont FormFont() { return SansFont(13); }
 
 template <class Widget> Widget* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* widget = new Widget(parent);
@@ -111,23 +99,23 @@ bool IsBlank(const QString& text) {
     return text.isEmpty() || text == thirteenSpaces;
 }
 
-// The smallest of 1, 2, 5, 10, 20, ... times `base` that puts at most `maxLabels` labels on `range`.
-double LabelStep(double base, double range, int maxLabels) {
+// The smallest of 1, 2, 5, 10, 20, ... times `base` that splits `range` into at most `maxIntervals`.
+double LabelStep(double base, double range, int maxIntervals) {
     if (!(base > 0) || !std::isfinite(range) || range <= 0)
         return base;
     double step = base;
     static constexpr double kFactors[] = {2.0, 2.5, 2.0};
-    for (int i = 0; range / step > maxLabels && i < 3000; ++i)
+    for (int i = 0; range / step > maxIntervals && i < 3000; ++i)
         step *= kFactors[i % 3];
     return step;
 }
 
 // A 1-2-5 step giving a handful of labels, for the bottom axis, which has no fixed increment.
-double NiceStep(double range, int maxLabels) {
+double NiceStep(double range, int maxIntervals) {
     if (!std::isfinite(range) || range <= 0)
         return 1.0;
-    const double base = std::pow(10.0, std::floor(std::log10(range / maxLabels)));
-    return LabelStep(base, range, maxLabels);
+    const double base = std::pow(10.0, std::floor(std::log10(range / maxIntervals)));
+    return LabelStep(base, range, maxIntervals);
 }
 
 // Collects the lines that the listing writer sends to a memo and hands them over in one edit:
@@ -319,7 +307,7 @@ void TForm1::BuildLayout() {
     Bat->setChecked(true);
 
     Memo = MemoControl(window, "Memo", 280, 376, 497, 153);
-    Memo->setFont(MemoFont());
+    Memo->setFont(MonoFont(13));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     Start = Button(window, "Start", 16, 368, 97, 33, QStringLiteral("Расчет"));
@@ -346,7 +334,6 @@ void TForm1::BuildChart() {
     chart_->setBackgroundBrush(QColor(192, 192, 192));
     chart_->setBackgroundPen(Qt::NoPen);
     chart_->setPlotAreaBackgroundVisible(false);
-    chart_->setLocalizeNumbers(true);
     chart_->setFont(FormFont());
 
     Series1 = new QLineSeries;
@@ -356,23 +343,21 @@ void TForm1::BuildChart() {
     Series1->setPointLabelsVisible(false);
     chart_->addSeries(Series1);
 
-    bottomAxis_ = new QValueAxis;
+    // Category axes carry labels that the window computes itself (LabelAxis).
+    bottomAxis_ = new QCategoryAxis;
     bottomAxis_->setObjectName("BottomAxis");
-    leftAxis_ = new QValueAxis;
+    leftAxis_ = new QCategoryAxis;
     leftAxis_->setObjectName("LeftAxis");
-    for (QValueAxis* axis : {bottomAxis_, leftAxis_}) {
-        axis->setTickInterval(0.1);
-        axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(0.0);
-        axis->setLabelFormat(QStringLiteral("%g"));
-        axis->setLabelsFont(FormFont());
+    for (QCategoryAxis* axis : {bottomAxis_, leftAxis_}) {
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        // The chart's own label font (8 points, 11 pixels) rather than the window's.
+        axis->setLabelsFont(SansFont(11));
         axis->setRange(0.0, 1.0);
     }
     chart_->addAxis(bottomAxis_, Qt::AlignBottom);
     chart_->addAxis(leftAxis_, Qt::AlignLeft);
     Series1->attachAxis(bottomAxis_);
     Series1->attachAxis(leftAxis_);
-    SetLeftAxisIncrement(0.1);
 
     auto* view = new TChartView(chart_, window, [this] { FitAxes(plotted_); });
     view->setObjectName("Chart1");
@@ -380,6 +365,7 @@ void TForm1::BuildChart() {
     view->setFrameShape(QFrame::NoFrame);
     view->setFocusPolicy(Qt::NoFocus);
     Chart1 = view;
+    SetLeftAxisIncrement(0.1);
 
     Grafic = Button(window, "Grafic", 168, 368, 97, 33, QStringLiteral("График"));
 
@@ -458,8 +444,8 @@ void TForm1::BindEvents() {
     onClick(about, &TForm1::aboutClick);
     onClick(exit, &TForm1::exitClick);
 
-    connect(leftAxis_, &QValueAxis::rangeChanged, this, [this] { UpdateTickInterval(); });
-    connect(bottomAxis_, &QValueAxis::rangeChanged, this, [this] { UpdateTickInterval(); });
+    connect(leftAxis_, &QCategoryAxis::rangeChanged, this, [this] { UpdateTickInterval(); });
+    connect(bottomAxis_, &QCategoryAxis::rangeChanged, this, [this] { UpdateTickInterval(); });
 }
 
 void TForm1::SetTabOrder() {
@@ -653,39 +639,47 @@ void TForm1::SetLeftAxisIncrement(double increment) {
     UpdateTickInterval();
 }
 
-// Like the original chart, labels that would crowd an axis are thinned out by taking a multiple of
-// the left axis' increment; the increment itself stays as the plot set it.
-static constexpr int kMaxLeftLabels = 16;
-static constexpr int kMaxBottomLabels = 8;
+// Like the original chart, labels that would overlap are thinned out by taking a multiple of the
+// left axis' increment; the increment itself stays as the plot set it.
+static constexpr int kMaxBottomIntervals = 8;
+static constexpr int kMaxLabels = 64;
 
-double TForm1::LeftStep(double range) const { return LabelStep(leftIncrement_, range, kMaxLeftLabels); }
-
-static double BottomStep(double range) { return NiceStep(range, kMaxBottomLabels); }
-
-void TForm1::UpdateTickInterval() {
-    const double left = LeftStep(leftAxis_->max() - leftAxis_->min());
-    if (leftAxis_->tickInterval() != left)
-        leftAxis_->setTickInterval(left);
-    const double bottom = BottomStep(bottomAxis_->max() - bottomAxis_->min());
-    if (bottomAxis_->tickInterval() != bottom)
-        bottomAxis_->setTickInterval(bottom);
+int TForm1::MaxLeftIntervals() const {
+    const double height = chart_->plotArea().height() > 0 ? chart_->plotArea().height() : Chart1->height() - 40;
+    // The chart pads each label's text box by 4 pixels on every side and elides a label when the
+    // space to the next one is less than the box and 4 pixels more (measured with Qt 6.4).
+    const int box = QFontMetrics(leftAxis_->labelsFont()).height() + 12;
+    return std::max(1, static_cast<int>(height / box));
 }
 
-// The chart lays an axis out again at each change of its range or step, so the two are changed in
-// the order that never puts more labels on it than the old or the new setting does.
-static void FitAxis(QValueAxis* axis, double min, double max, double step) {
-    if (step > axis->tickInterval()) {
-        axis->setTickInterval(step);
-        axis->setRange(min, max);
-    } else {
-        axis->setRange(min, max);
-        axis->setTickInterval(step);
-    }
+// Puts a label and a grid line at every multiple of `step` within the axis' range. Each value is
+// the integer multiple itself, not a running sum, so a label at zero reads 0 and not 1E-14 (Qt's
+// own dynamic ticks accumulate exactly that error, and their long labels end up elided).
+static void LabelAxis(QCategoryAxis* axis, double step) {
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    const double min = axis->min(), max = axis->max();
+    if (!(step > 0) || !std::isfinite(min) || !std::isfinite(max))
+        return;
+    const double first = std::ceil(min / step - 1e-9), last = std::floor(max / step + 1e-9);
+    if (!(last - first < kMaxLabels))
+        return;
+    axis->setStartValue(min);
+    const char separator = DecimalSeparator();
+    for (double k = first; k <= last; ++k)
+        axis->append(QString::fromStdString(FloatToStr(k * step, separator)), k * step);
+}
+
+void TForm1::UpdateTickInterval() {
+    leftStep_ = LabelStep(leftIncrement_, leftAxis_->max() - leftAxis_->min(), MaxLeftIntervals());
+    LabelAxis(leftAxis_, leftStep_);
+    LabelAxis(bottomAxis_, NiceStep(bottomAxis_->max() - bottomAxis_->min(), kMaxBottomIntervals));
 }
 
 void TForm1::FitAxes(const QRectF& ranges) {
-    FitAxis(bottomAxis_, ranges.left(), ranges.right(), BottomStep(ranges.width()));
-    FitAxis(leftAxis_, ranges.top(), ranges.bottom(), LeftStep(ranges.height()));
+    // Each change of range relabels its axis (rangeChanged).
+    bottomAxis_->setRange(ranges.left(), ranges.right());
+    leftAxis_->setRange(ranges.top(), ranges.bottom());
 }
 
 void TForm1::ShowPoints(const QList<QPointF>& points) {

@@ -18,7 +18,7 @@ class QLineSeries;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QValueAxis;
+class QCategoryAxis;
 class THelpViewer;
 class TPanel;
 
@@ -102,8 +102,13 @@ public:
 
     // Replaces Series1's points in one step and fits the axes to them.
     void ShowPoints(const QList<QPointF>& points);
-    QValueAxis* LeftAxis() const { return leftAxis_; }
-    QValueAxis* BottomAxis() const { return bottomAxis_; }
+    // The step between the left axis' labels: the increment, or a multiple of it where labels
+    // would crowd.
+    double LeftAxisStep() const { return leftStep_; }
+    QCategoryAxis* LeftAxis() const { return leftAxis_; }
+    // How many label intervals the left axis has room for without the chart eliding its labels.
+    int MaxLeftIntervals() const;
+    QCategoryAxis* BottomAxis() const { return bottomAxis_; }
 
     // The help file the last Help click set (empty before the first).
     QString HelpFile() const { return helpFile_; }
@@ -125,13 +130,13 @@ private:
     void ActivateOnce();
     void ClampToLimits();
     void UpdateTickInterval();
-    double LeftStep(double range) const;
     void FitAxes(const QRectF& ranges);
 
     QWidget* client_ = nullptr;
     QChart* chart_ = nullptr;
-    QValueAxis* leftAxis_ = nullptr;
-    QValueAxis* bottomAxis_ = nullptr;
+    QCategoryAxis* leftAxis_ = nullptr;
+    QCategoryAxis* bottomAxis_ = nullptr;
+    double leftStep_ = 0.1;
     double leftIncrement_ = 0.1;
     QRectF plotted_{0.0, 0.0, 1.0, 1.0}; // the axes' ranges for the last plot, zoom undone
     bool activated_ = false;

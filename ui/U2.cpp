@@ -1,5 +1,6 @@
 #include "ui/U2.h"
 
+#include "ui/Fonts.h"
 #include "ui/Panel.h"
 
 #include <QGuiApplication>
@@ -10,14 +11,6 @@
 TAboutBox* AboutBox = nullptr;
 
 namespace {
-
-QFont SansFont(int pixelSize, bool bold = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* Text(QWidget* parent, const char* name, int left, int top, const QString& text) {
     auto* label = new QLabel(text, parent);

@@ -33,7 +33,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QValueAxis>
+#include <QCategoryAxis>
 #include <QtTest>
 
 #include <cmath>
@@ -269,7 +269,9 @@ private slots:
         QCOMPARE(ToQt(MemoTextLines(f->Out)), QStringList{""});
         QCOMPARE(f->Series1->count(), 0);
         QCOMPARE(f->LeftAxisIncrement(), 0.1);
-        QCOMPARE(f->LeftAxis()->tickInterval(), 0.1);
+        QCOMPARE(f->LeftAxisStep(), 0.1);
+        QCOMPARE(f->LeftAxis()->categoriesLabels(),
+                 QString("0 0,1 0,2 0,3 0,4 0,5 0,6 0,7 0,8 0,9 1").split(' '));
         QVERIFY(f->Order->isEditable());
         QStringList items;
         for (int i = 0; i < f->Order->count(); ++i)
@@ -306,6 +308,24 @@ private slots:
         QCOMPARE(f->Series1->pen().color(), QColor(255, 0, 0));
         QVERIFY(!f->Series1->pointsVisible());
         QVERIFY(!f->Series1->pointLabelsVisible());
+    }
+
+    void axisLabelsAreDrawn() {
+        Click(w()->Db);
+        Calculate(2, 1, "4", "1000", "2000", "5");
+        QCoreApplication::processEvents();
+        const QImage image = w()->Chart1->grab().toImage();
+        const QRectF plot = w()->Chart1->chart()->plotArea();
+        // Text is the only dark ink left of the plot area and below it.
+        auto inkIn = [&image](QRect area) {
+            int ink = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    ink += qGray(image.pixel(x, y)) < 96;
+            return ink;
+        };
+        QVERIFY(inkIn(QRect(0, 0, int(plot.left()) - 2, image.height())) > 20);
+        QVERIFY(inkIn(QRect(0, int(plot.bottom()) + 2, image.width(), image.height() - int(plot.bottom()) - 2)) > 20);
     }
 
     void tabOrderStartsAtOrder() {
@@ -557,6 +577,20 @@ private slots:
         for (int i = 0; i < 200; ++i)
             QCOMPARE(points[i].y(), expected[size_t(i)].m);
         QCOMPARE(f->LeftAxisIncrement(), decibels ? 10.0 : 0.1);
+        // The labels go by the increment, or by a multiple of it where they would not fit.
+        const double range = f->LeftAxis()->max() - f->LeftAxis()->min();
+        const double multiple = f->LeftAxisStep() / f->LeftAxisIncrement();
+        QVERIFY2(multiple == 1 || multiple == 2 || multiple == 5, qPrintable(QString::number(multiple)));
+        QVERIFY(range / f->LeftAxisStep() <= f->MaxLeftIntervals());
+        if (multiple > 1)
+            QVERIFY(range / (f->LeftAxisStep() / 2) > f->MaxLeftIntervals());
+        if (decibels) {
+            QCOMPARE(f->LeftAxis()->categoriesLabels().front(), QString("-140"));
+            QCOMPARE(f->LeftAxis()->categoriesLabels().back(), QString("0"));
+        } else {
+            QCOMPARE(f->LeftAxisStep(), 0.1);
+        }
+        QCOMPARE(f->BottomAxis()->categoriesLabels().front(), QString("0"));
 
         // What the first point means: the gain at zero frequency.
         const double dc = points.front().y();
