@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -30,7 +31,6 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <QTextCursor>
-#include <QCategoryAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +70,7 @@ QLabel* Caption(QWidget* parent, const char* name, int left, int top, const QStr
 QRadioButton* Radio(QWidget* parent, const char* name, int left, int top, int width, const QString& text) {
     auto* button = Place<QRadioButton>(parent, name, left, top, width, 17);
     button->setText(text);
-    // Caption left of the button.
+    // The layout puts the caption left of the button.
     button->setLayoutDirection(Qt::RightToLeft);
     return button;
 }
@@ -244,8 +244,8 @@ TForm1::TForm1(QWidget* owner) : QScrollArea(owner) {
     BuildLayout();
     BuildChart();
     // Scroll bars appear when the window is smaller than the controls' extent.
-    client_->setMinimumSize(client_->childrenRect().united(QRect(0, 0, 1, 1)).bottomRight().x() + 1,
-                            client_->childrenRect().bottomRight().y() + 1);
+    const QRect extent = client_->childrenRect();
+    client_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
     setWidgetResizable(true);
     setWidget(client_);
 
@@ -444,8 +444,8 @@ void TForm1::BindEvents() {
     onClick(about, &TForm1::aboutClick);
     onClick(exit, &TForm1::exitClick);
 
-    connect(leftAxis_, &QCategoryAxis::rangeChanged, this, [this] { UpdateTickInterval(); });
-    connect(bottomAxis_, &QCategoryAxis::rangeChanged, this, [this] { UpdateTickInterval(); });
+    connect(leftAxis_, &QCategoryAxis::rangeChanged, this, [this] { UpdateAxisLabels(); });
+    connect(bottomAxis_, &QCategoryAxis::rangeChanged, this, [this] { UpdateAxisLabels(); });
 }
 
 void TForm1::SetTabOrder() {
@@ -636,7 +636,7 @@ void TForm1::exitClick(QObject*) {
 
 void TForm1::SetLeftAxisIncrement(double increment) {
     leftIncrement_ = increment;
-    UpdateTickInterval();
+    UpdateAxisLabels();
 }
 
 // Like the original chart, labels that would overlap are thinned out by taking a multiple of the
@@ -670,7 +670,7 @@ static void LabelAxis(QCategoryAxis* axis, double step) {
         axis->append(QString::fromStdString(FloatToStr(k * step, separator)), k * step);
 }
 
-void TForm1::UpdateTickInterval() {
+void TForm1::UpdateAxisLabels() {
     leftStep_ = LabelStep(leftIncrement_, leftAxis_->max() - leftAxis_->min(), MaxLeftIntervals());
     LabelAxis(leftAxis_, leftStep_);
     LabelAxis(bottomAxis_, NiceStep(bottomAxis_->max() - bottomAxis_->min(), kMaxBottomIntervals));

@@ -129,7 +129,7 @@ private:
     void SetTabOrder();
     void ActivateOnce();
     void ClampToLimits();
-    void UpdateTickInterval();
+    void UpdateAxisLabels();
     void FitAxes(const QRectF& ranges);
 
     QWidget* client_ = nullptr;
