@@ -328,6 +328,33 @@ private slots:
         QVERIFY(inkIn(QRect(0, int(plot.bottom()) + 2, image.width(), image.height() - int(plot.bottom()) - 2)) > 20);
     }
 
+    void chartZoomsAndPans() {
+        Calculate(0, 0, "2", "500");
+        QWidget* view = w()->Chart1->viewport();
+        QCategoryAxis* x = w()->BottomAxis();
+        auto drag = [view](Qt::MouseButton button, QPoint from, QPoint to) {
+            QTest::mousePress(view, button, {}, from);
+            QTest::mouseMove(view, (from + to) / 2);
+            QTest::mouseMove(view, to);
+            QTest::mouseRelease(view, button, {}, to);
+        };
+        QCOMPARE(x->min(), 0.0);
+        QCOMPARE(x->max(), 3980.0);
+
+        drag(Qt::LeftButton, {120, 60}, {300, 250}); // down and right: zoom into the rectangle
+        QVERIFY(x->min() > 0.0 && x->max() < 3980.0);
+        const double width = x->max() - x->min();
+        const double min = x->min();
+        drag(Qt::RightButton, {300, 150}, {200, 150}); // right button: pan
+        QVERIFY(x->min() > min);
+        QVERIFY(std::abs((x->max() - x->min()) - width) < 1e-6 * width);
+        QVERIFY(!x->categoriesLabels().isEmpty());
+
+        drag(Qt::LeftButton, {300, 250}, {120, 60}); // up and left: undo the zoom
+        QCOMPARE(x->min(), 0.0);
+        QCOMPARE(x->max(), 3980.0);
+    }
+
     void tabOrderStartsAtOrder() {
         const QStringList expected = {"Order", "Freq1", "Sample", "FL", "Bat", "Memo", "Start",
                                       "about", "exit",  "Grafic", "Lin", "Help"};
