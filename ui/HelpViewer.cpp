@@ -34,6 +34,8 @@ THelpViewer::THelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName("HelpViewer");
     setWindowTitle(QStringLiteral("Quelba — справка"));
     resize(620, 520);
+    // Closing the main window ends the program even while the help is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* contents = new QPushButton(QStringLiteral("Содержание"), this);
     auto* back = new QPushButton(QStringLiteral("Назад"), this);
