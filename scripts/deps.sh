@@ -6,7 +6,7 @@ packages=(
   cmake g++ make
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
   libgtest-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   clang-14 libclang-rt-14-dev
 )
 if [ "${QUELBA_WITH_XVFB:-0}" = 1 ]; then

@@ -1,6 +1,8 @@
 // quelba-design run as a process: its output, its refusals and its exit status.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <charconv>
 #include <fcntl.h>
 #include <spawn.h>
@@ -144,6 +146,9 @@ struct RefusalCase {
     std::vector<std::string> args;
     std::string err;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -87,6 +89,9 @@ struct GainCase {
     const char* why;
 };
 
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const GainCase& c, std::ostream* os) { *os << c.name; }
+
 class GainAt : public DesignTest, public ::testing::WithParamInterface<GainCase> {};
 
 TEST_P(GainAt, MatchesTheAnalyticValue) {
@@ -146,6 +151,9 @@ struct RippleCase {
     Request request;
     double bandLow, bandHigh; // pass band to scan, Hz
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const RippleCase& c, std::ostream* os) { *os << c.name; }
 
 class ChebyshevRipple : public DesignTest, public ::testing::WithParamInterface<RippleCase> {};
 
@@ -290,6 +298,9 @@ struct FailureCase {
     int type;
     const char* message;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class DesignFailure : public DesignTest, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct CheckCase {
     RequestTexts texts;
     std::vector<std::string> messages;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class Checks : public RequestTest, public ::testing::WithParamInterface<CheckCase> {};
 
@@ -86,6 +91,9 @@ struct PartialCase {
     double sample, ripple, low, high;
     int order;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.name; }
 
 class PartialState : public RequestTest, public ::testing::WithParamInterface<PartialCase> {};
 
