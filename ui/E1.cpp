@@ -264,7 +264,9 @@ TForm1::TForm1(QWidget* owner) : QScrollArea(owner) {
     ActivateOnce();
 }
 
-TForm1::~TForm1() = default;
+// QWidget's destructor, which runs after this one, hides the window and so moves the focus; the
+// application's focusChanged would then reach the Order-exit handler of a TForm1 that is gone.
+TForm1::~TForm1() { disconnect(qApp, nullptr, this, nullptr); }
 
 void TForm1::BuildLayout() {
     QWidget* window = client_;

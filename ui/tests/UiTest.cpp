@@ -409,6 +409,16 @@ private slots:
         QVERIFY(f->Cheb1->isChecked());
     }
 
+    // QWidget's destructor hides the window after TForm1's destructor has run, and the focus leaves
+    // the Order box then. Without sanitizers nothing shows; the ASan+UBSan stage of scripts/test.sh
+    // fails here if a handler of the window still runs at that point.
+    void destroyingTheWindowWithFocusInOrderRunsNoHandler() {
+        w()->Order->lineEdit()->setFocus();
+        QTRY_VERIFY(w()->Order->lineEdit()->hasFocus());
+        DestroyForms();
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+    }
+
     // ---- event rules and gating ----
 
     void radioHandlersRunOnSelection() {
