@@ -19,16 +19,18 @@ struct Decimal {
     int pointPos = 0;
 };
 
-// The exact decimal expansion of |value|. A double has at most 767 significant decimal digits, so
-// 780 digits after the first one in scientific form are always the whole story; std::to_chars
-// produces them exactly, independent of the C locale.
-Decimal ExactDecimal(double value) {
+// |value| correctly rounded to `precision` + 1 significant digits by std::to_chars, independent of
+// the C locale. A double has at most 767 significant decimal digits, so a precision of 780 gives
+// its exact expansion.
+constexpr int kExactPrecision = 780;
+
+Decimal DecimalDigits(double value, int precision) {
     Decimal d;
     value = std::fabs(value);
     if (value == 0.0)
         return d;
-    char buf[820];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 780);
+    char buf[kExactPrecision + 40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision);
     const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
     const std::size_t ePos = text.find('e');
     d.digits.reserve(ePos);
@@ -51,8 +53,9 @@ void StripTrailingZeros(Decimal& d) {
 }
 
 // Keeps `keep` significant digits (zero or fewer means nothing survives but a possible carry into
-// the next higher place). The expansion is exact, so the first dropped digit alone tells whether the
-// remainder is at least half a unit: a 5 followed by zeros is a true tie and goes away from zero.
+// the next higher place). The digits are exact, or correctly rounded with an apparent tie ruled out,
+// so the first dropped digit alone tells whether the remainder is at least half a unit: a 5
+// followed by zeros is a true tie and goes away from zero.
 void RoundToSignificant(Decimal& d, int keep) {
     if (d.digits.empty() || keep >= static_cast<int>(d.digits.size()))
         return;
@@ -78,6 +81,34 @@ void RoundToSignificant(Decimal& d, int keep) {
         ++d.pointPos;
     }
     StripTrailingZeros(d);
+}
+
+// Twenty-one correctly rounded digits settle every rounding to 15 or fewer digits but one: a
+// dropped part that reads "5000..." may be a true tie or lie just below or above it, and only the
+// exact expansion tells. Expanding every value exactly costs about ten times as much.
+constexpr int kShortPrecision = 20;
+
+bool ApparentTie(const Decimal& d, int keep) {
+    if (keep < 0 || keep >= static_cast<int>(d.digits.size()) || d.digits[static_cast<std::size_t>(keep)] != '5')
+        return false;
+    return d.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) == std::string::npos;
+}
+
+// |value| rounded, halves away from zero on its exact binary value, to keepFor(pointPos)
+// significant digits. Twenty-one digits of a double never carry into a new leading digit (its
+// exact expansion has at most 17 leading nines), so pointPos, and with it keepFor, is the same as
+// the exact expansion's.
+template <typename KeepFor> Decimal RoundedDecimal(double value, KeepFor keepFor) {
+    Decimal d = DecimalDigits(value, kShortPrecision);
+    if (d.digits.empty())
+        return d;
+    int keep = keepFor(d.pointPos);
+    if (keep >= kShortPrecision || ApparentTie(d, keep)) {
+        d = DecimalDigits(value, kExactPrecision);
+        keep = keepFor(d.pointPos);
+    }
+    RoundToSignificant(d, keep);
+    return d;
 }
 
 std::string NonFiniteText(double value) {
@@ -149,8 +180,7 @@ bool IsDigit(char c) {
 std::string FloatToStr(double value, char decimalSeparator) {
     if (!std::isfinite(value))
         return NonFiniteText(value);
-    Decimal d = ExactDecimal(value);
-    RoundToSignificant(d, 15);
+    Decimal d = RoundedDecimal(value, [](int) { return 15; });
     StripTrailingZeros(d);
     if (d.digits.empty())
         return "0";
@@ -167,9 +197,7 @@ std::string FloatToStrF(double value, int digits, char decimalSeparator) {
     if (!std::isfinite(value))
         return NonFiniteText(value);
     digits = std::max(digits, 0);
-    Decimal d = ExactDecimal(value);
-    if (!d.digits.empty())
-        RoundToSignificant(d, std::min(digits, d.pointPos + digits));
+    Decimal d = RoundedDecimal(value, [digits](int pointPos) { return std::min(digits, pointPos + digits); });
     StripTrailingZeros(d);
     const bool negative = value < 0 && !d.digits.empty();
     if (!d.digits.empty() && d.pointPos > digits)
