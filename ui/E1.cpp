@@ -237,6 +237,10 @@ TForm1::TForm1(QWidget* owner) : QScrollArea(owner) {
     setWindowTitle(QStringLiteral("Quelba"));
     setFrameShape(QFrame::NoFrame);
     setFont(FormFont());
+    // A click on the window's background, or on a disabled control, leaves the focus where it was:
+    // taking it would count as leaving Order and run its exit handler.
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
 
     client_ = new QWidget(this);
     client_->setObjectName("Form1Client");

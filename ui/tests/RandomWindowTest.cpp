@@ -513,7 +513,6 @@ class RandomWindowTest : public QObject {
     QStringList log_;      // the design log's expected lines
     QString listing_;      // the listing's expected text
     int designs_ = 0;
-    int disabledClicksThatRan_ = 0;
 
     TForm1* w() const { return Form1; }
 
@@ -926,17 +925,10 @@ class RandomWindowTest : public QObject {
         // The focus reaches the button first, so Order's exit may disable it before the click lands.
         const bool shouldRun = d.startWasEnabled && start_;
         const bool ran = !messages_.isEmpty() || !added.isEmpty();
-        if (ran && !d.startWasEnabled && start_) {
-            // Known fault: the click on the disabled button gives the focus to the window itself,
-            // Order's exit enables the button, and the press then lands on it. Tallied and marked as
-            // an expected failure at the end of the run; the run goes on as if it was a click.
-            ++disabledClicksThatRan_;
-        } else {
-            QVERIFY2(ran == shouldRun, ran ? "Calculate ran from a disabled button"
-                                           : "Calculate's click left neither a message nor a log block");
-            if (!ran)
-                return;
-        }
+        QVERIFY2(ran == shouldRun, ran ? "Calculate ran from a disabled button"
+                                       : "Calculate's click left neither a message nor a log block");
+        if (!ran)
+            return;
 
         const Outcome o = Predict(d.request, separator_);
         if (!o.Designs()) {
@@ -1085,7 +1077,6 @@ private slots:
         QCOMPARE(log_, QStringList{""});
         listing_ = w()->Memo->toPlainText();
         designs_ = 0;
-        disabledClicksThatRan_ = 0;
         start_ = GatingRule();
         QCOMPARE(w()->Start->isEnabled(), start_);
         WatchGatingEvents();
@@ -1116,10 +1107,6 @@ private slots:
         // A run that rarely designs would check the log's blocks in name only.
         QVERIFY2(count < 400 || designs_ >= count / 40, "too few requests designed");
 
-        if (disabledClicksThatRan_ > 0)
-            QEXPECT_FAIL("", "a click on the disabled Calculate button moves the focus to the window, Order's exit "
-                             "enables the button and the click runs Calculate", Continue);
-        QCOMPARE(disabledClicksThatRan_, 0);
     }
 };
 

@@ -547,6 +547,26 @@ private slots:
         QVERIFY(f->Start->isEnabled());
     }
 
+    // A click on the disabled Calculate button, or on the window's background, is no exit from
+    // Order: the focus stays there, Calculate stays disabled and nothing is designed.
+    void clickOnADisabledButtonKeepsTheFocusInOrder() {
+        TForm1* f = w();
+        f->Order->setFocus();
+        QTRY_VERIFY(f->Order->hasFocus());
+        TypeInto(f->Order->lineEdit(), "");
+        f->Freq1->setFocus();
+        QVERIFY(!f->Start->isEnabled());
+        f->Order->setFocus();
+        TypeInto(f->Order->lineEdit(), "4");
+        const QString logBefore = f->Out->toPlainText();
+        QTest::mouseClick(f->Start, Qt::LeftButton);
+        QTest::mouseClick(f->Client(), Qt::LeftButton, {}, QPoint(150, 560));
+        QVERIFY(f->Order->lineEdit()->hasFocus());
+        QVERIFY(!f->Start->isEnabled());
+        QCOMPARE(f->Out->toPlainText(), logBefore);
+        QVERIFY(messages_.isEmpty());
+    }
+
     // ---- Calculate ----
 
     void calculate_data() {
