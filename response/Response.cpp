@@ -13,14 +13,29 @@ struct Complex {
     double im;
 };
 
-// z^-k in polar form: modulus |z|^-k, angle -k * arg z. On the non-negative real axis it is the real
-// power of the real part, so at f = 0 every power is exactly 1.
-Complex InversePower(Complex z, int k) {
-    if (z.im == 0.0 && z.re >= 0.0)
-        return {std::pow(z.re, -k), 0.0};
-    const double modulus = std::pow(std::hypot(z.re, z.im), -k);
-    const double angle = -k * std::atan2(z.im, z.re);
-    return {modulus * std::cos(angle), modulus * std::sin(angle)};
+// z^-0 .. z^-highestPower in polar form: modulus |z|^-k, angle -k * arg z, with |z| and arg z taken
+// once for all powers. On the non-negative real axis a power is the real power of the real part, so
+// at f = 0 every power is exactly 1. For a finite arg z, z^-0 is written out as (1, 0 * arg z), the
+// bits the polar form gives, without its pow, cos and sin (which would raise the invalid-operation
+// flag for a NaN angle, so that case keeps the polar form).
+void InversePowers(Complex z, int highestPower, Complex* powers) {
+    if (z.im == 0.0 && z.re >= 0.0) {
+        for (int k = 0; k <= highestPower; ++k)
+            powers[k] = {std::pow(z.re, -k), 0.0};
+        return;
+    }
+    const double modulus = std::hypot(z.re, z.im);
+    const double angle = std::atan2(z.im, z.re);
+    int k = 0;
+    if (std::isfinite(angle)) {
+        powers[0] = {1.0, 0.0 * angle};
+        k = 1;
+    }
+    for (; k <= highestPower; ++k) {
+        const double m = std::pow(modulus, -k);
+        const double a = -k * angle;
+        powers[k] = {m * std::cos(a), m * std::sin(a)};
+    }
 }
 
 } // namespace
@@ -40,8 +55,7 @@ void ComputeResponse(int highestPower, int sectionCount, double fs, ResponseScal
         // z^-k depends on the frequency alone: computed once and shared by every section and both
         // sums, which gives the same bits as computing it for each term.
         Complex powers[kMaxCoefs];
-        for (int k = 0; k <= highestPower; ++k)
-            powers[k] = InversePower(z, k);
+        InversePowers(z, highestPower, powers);
 
         Complex h{1.0, 0.0};
         for (int s = 0; s < sectionCount; ++s) {
