@@ -1,6 +1,5 @@
 // The core's costs for one Calculate of the heaviest offered request: an order-20 Chebyshev
 // band-pass (ten fourth-order sections) at 8000 Hz, edges 500 and 1500 Hz, ripple 1 %.
-#include "bench/SweepCandidate.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/Request.h"
@@ -46,15 +45,13 @@ void BM_DesignFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_DesignFilter);
 
-using Sweep = void (*)(int, int, double, ResponseScale, std::vector<ResponsePoint>&);
-
-void SweepBench(benchmark::State& state, Sweep sweep) {
+void BM_ComputeResponse(benchmark::State& state) {
     if (!PrepareDesign(state))
         return;
     const auto scale = static_cast<ResponseScale>(state.range(0));
     std::vector<ResponsePoint> points;
     for (auto _ : state) {
-        sweep(4, 10, 8000, scale, points);
+        ComputeResponse(4, 10, 8000, scale, points);
         benchmark::DoNotOptimize(points.data());
         benchmark::ClobberMemory();
     }
@@ -62,15 +59,7 @@ void SweepBench(benchmark::State& state, Sweep sweep) {
         state.SkipWithError("the sweep did not give 200 points");
     state.SetLabel(scale == ResponseScale::Decibel ? "dB" : "linear");
 }
-
-void BM_ComputeResponse(benchmark::State& state) { SweepBench(state, ComputeResponse); }
 BENCHMARK(BM_ComputeResponse)
-    ->Arg(static_cast<int>(ResponseScale::Linear))
-    ->Arg(static_cast<int>(ResponseScale::Decibel));
-
-// The candidate of bench/SweepCandidate.cpp, which its test holds to the same bits.
-void BM_ComputeResponseHoisted(benchmark::State& state) { SweepBench(state, ComputeResponseHoisted); }
-BENCHMARK(BM_ComputeResponseHoisted)
     ->Arg(static_cast<int>(ResponseScale::Linear))
     ->Arg(static_cast<int>(ResponseScale::Decibel));
 
