@@ -1,8 +1,10 @@
 // StrToFloat and StrToInt over arbitrary text with either separator, checked against independent
-// readings of the same grammar (strtod in the C locale for the value), and the number forms
-// checked to read back where they must.
+// readings of the same grammar (strtod in the C locale for the value); the number forms checked to
+// read back where they must, and to round exact halves and their neighbours right.
 #include "platform/Conversions.h"
 #include "platform/Error.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
 #include <cerrno>
@@ -177,6 +179,70 @@ void CheckInt(std::string_view text) {
         Fail("IntToStr does not read back", text);
 }
 
+// The number forms round halves away from zero on the exact binary value, and a value at or next to
+// a half is where a shortcut through fewer digits could go wrong. m / 2^(k+1) with m odd is exactly
+// halfway between two k-decimal texts (its k+1-th decimal is the last and a 5), so its rounding is
+// known in integers: (m * 5^k + 1) / 2 units of 10^-k away from zero; the doubles next to it round
+// to the same text when they lie beyond the half, and to one unit less when they lie short of it.
+void CheckHalves(FuzzedDataProvider& in, char sep) {
+    const int form = in.ConsumeIntegralInRange(0, 2); // FloatToStr, FloatToStrF 6, FloatToStrF 15
+    const int digits = form == 1 ? 6 : 15;
+    // The decade [10^i, 10^(i+1)) fixes how many decimals survive; the general form keeps 15
+    // significant digits in fixed notation from 1E-4, the fixed form its digits below 1 and digits
+    // significant digits above.
+    const int i = form == 0 ? in.ConsumeIntegralInRange(-4, 14) : in.ConsumeIntegralInRange(-3, digits - 1);
+    const int k = form == 0 ? 14 - i : (i < 0 ? digits : digits - 1 - i);
+    const double low = std::pow(10.0, i);
+    const double scale = std::ldexp(1.0, k + 1);
+    // Odd m with m / 2^(k+1) in the decade; m < 2^53 keeps the value exact, and m * 5^k stays below
+    // 2 * 10^15.
+    const auto first = static_cast<std::uint64_t>(std::ceil(low * scale));
+    const auto last = static_cast<std::uint64_t>(std::ceil(10 * low * scale)) - 1;
+    std::uint64_t m = in.ConsumeIntegralInRange(first, last) | 1;
+    if (m > last)
+        m -= 2;
+    if (m < first)
+        return;
+    const double half = static_cast<double>(m) / scale;
+    const int nudge = in.ConsumeIntegralInRange(-1, 1); // short of the half, on it, beyond it
+    const bool negative = in.ConsumeBool();
+    double value = nudge == 0 ? half : std::nextafter(half, nudge > 0 ? 2 * half : 0.0);
+    if (negative)
+        value = -value;
+
+    std::uint64_t units = m;
+    for (int j = 0; j < k; ++j)
+        units *= 5;
+    units = nudge < 0 ? (units - 1) / 2 : (units + 1) / 2;
+    std::string text;
+    for (std::uint64_t u = units; u != 0; u /= 10)
+        text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+    if (static_cast<int>(text.size()) <= k)
+        text.insert(0, static_cast<std::size_t>(k + 1) - text.size(), '0');
+    const std::size_t intDigits = text.size() - static_cast<std::size_t>(k);
+    // A carry to 10^15 in the general form, or to 10^digits in the fixed one, leaves fixed notation.
+    if (static_cast<int>(intDigits) > (form == 0 ? 15 : digits))
+        return;
+    if (k > 0)
+        text.insert(intDigits, 1, sep);
+    if (form == 0) {
+        while (k > 0 && text.back() == '0')
+            text.pop_back();
+        if (text.back() == sep)
+            text.pop_back();
+    } else {
+        text.append(static_cast<std::size_t>(digits - k), '0');
+        if (k == 0)
+            text.insert(intDigits, 1, sep);
+    }
+    if (negative)
+        text.insert(0, 1, '-');
+
+    const std::string got = form == 0 ? FloatToStr(value, sep) : FloatToStrF(value, digits, sep);
+    if (got != text)
+        Fail(("a number form rounds a half wrongly, wanted " + text).c_str(), got);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -187,5 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     CheckFloat(text, sep);
     CheckInt(text);
+    FuzzedDataProvider in(data + 1, size - 1);
+    CheckHalves(in, sep);
     return 0;
 }
