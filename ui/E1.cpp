@@ -31,12 +31,14 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -118,6 +120,25 @@ double NiceStep(double range, int maxIntervals) {
     return LabelStep(base, range, maxIntervals);
 }
 
+// Whether toPlainText() would be empty or end with a line break, from the last character alone:
+// the design log grows with every Calculate, and copying all of it out to look at its end made
+// each Calculate slower than the one before. The characters are those toPlainText() turns into
+// a line break.
+bool EmptyOrEndsWithLineBreak(const QTextDocument* document) {
+    const int count = document->characterCount(); // the text and the final paragraph separator
+    if (count <= 1)
+        return true;
+    switch (document->characterAt(count - 2).unicode()) {
+    case QChar::ParagraphSeparator:
+    case QChar::LineSeparator:
+    case 0xfdd0: // frame start
+    case 0xfdd1: // frame end
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Collects the lines that the listing writer sends to a memo and hands them over in one edit:
 // the memo repaints once per command instead of once per line.
 class MemoSink : public LineSink {
@@ -144,8 +165,7 @@ public:
         cursor.movePosition(QTextCursor::End);
         // An appended line always starts a line of its own, even after text the user left
         // without a final line break.
-        const QString current = memo_->toPlainText();
-        if (!current.isEmpty() && !current.endsWith(u'\n'))
+        if (!EmptyOrEndsWithLineBreak(memo_->document()))
             cursor.insertText(QStringLiteral("\n"));
         cursor.insertText(text_);
     }
@@ -261,6 +281,9 @@ TForm1::TForm1(QWidget* owner) : QScrollArea(owner) {
     SetTabOrder();
     Order->setFocus();
 
+    // Shown already maximized, as FormActivate leaves it: shown at the design size first, the
+    // window was painted whole at that size and then again maximized before anyone could use it.
+    setWindowState(windowState() | Qt::WindowMaximized);
     show();
     // The first activation normally follows the first showing at once, but the offscreen platform
     // and X servers without a window manager may never deliver it, so the initial state does not
@@ -661,19 +684,36 @@ int TForm1::MaxLeftIntervals() const {
 // Puts a label and a grid line at every multiple of `step` within the axis' range. Each value is
 // the integer multiple itself, not a running sum, so a label at zero reads 0 and not 1E-14 (Qt's
 // own dynamic ticks accumulate exactly that error, and their long labels end up elided).
+//
+// An axis that already carries exactly these labels is left alone: every category removed or
+// added makes the chart lay its axes out again and repaint them, and most plots (every redesign
+// on the linear scale, every Graph of an unchanged listing) keep the labels they had.
 static void LabelAxis(QCategoryAxis* axis, double step) {
-    for (const QString& label : axis->categoriesLabels())
-        axis->remove(label);
     const double min = axis->min(), max = axis->max();
-    if (!(step > 0) || !std::isfinite(min) || !std::isfinite(max))
+    QList<std::pair<QString, double>> labels;
+    if (step > 0 && std::isfinite(min) && std::isfinite(max)) {
+        const double first = std::ceil(min / step - 1e-9), last = std::floor(max / step + 1e-9);
+        if (last - first < kMaxLabels) {
+            const char separator = DecimalSeparator();
+            for (double k = first; k <= last; ++k)
+                labels.append({QString::fromStdString(FloatToStr(k * step, separator)), k * step});
+        }
+    }
+
+    const QStringList current = axis->categoriesLabels();
+    bool same = current.size() == labels.size() && (labels.isEmpty() || axis->startValue() == min);
+    for (qsizetype i = 0; same && i < labels.size(); ++i)
+        same = current[i] == labels[i].first && axis->endValue(current[i]) == labels[i].second;
+    if (same)
         return;
-    const double first = std::ceil(min / step - 1e-9), last = std::floor(max / step + 1e-9);
-    if (!(last - first < kMaxLabels))
+
+    for (const QString& label : current)
+        axis->remove(label);
+    if (labels.isEmpty())
         return;
     axis->setStartValue(min);
-    const char separator = DecimalSeparator();
-    for (double k = first; k <= last; ++k)
-        axis->append(QString::fromStdString(FloatToStr(k * step, separator)), k * step);
+    for (const auto& [label, value] : labels)
+        axis->append(label, value);
 }
 
 void TForm1::UpdateAxisLabels() {
@@ -734,6 +774,10 @@ void PlotResponse(TForm1* window, int highestPower, int sectionCount) {
         window->ShowPoints(list);
         if (!points.empty())
             window->SetLeftAxisIncrement(scale == ResponseScale::Decibel ? kDecibelIncrement : kLinearIncrement);
+        // Lays the relabelled axes out now rather than from the event loop, where it would come
+        // after the scene had already painted the new curve against the old labels: one paint then
+        // shows the whole new chart instead of two.
+        window->Chart1->chart()->layout()->activate();
     };
     try {
         ComputeResponse(highestPower, sectionCount, SampleFreq, scale, points);

@@ -83,6 +83,28 @@ void TypeInto(QLineEdit* edit, const QString& text) {
 
 QList<QPointF> SeriesPoints() { return Form1->Series1->points(); }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// An axis' labels with their values and the axis' start value, everything that places its grid.
+QStringList AxisState(QCategoryAxis* axis) {
+    QStringList state{QString::number(axis->startValue(), 'g', 17)};
+    for (const QString& label : axis->categoriesLabels())
+        state << label + " @ " + QString::number(axis->endValue(label), 'g', 17);
+    return state;
+}
+
 // Throws from its event handler, as a command would.
 class Thrower : public QObject {
 public:
@@ -278,6 +300,30 @@ private slots:
             items << f->Order->itemText(i);
         QCOMPARE(items, QString("2 4 6 8 10 12 14 16 18 20").split(' '));
         QCOMPARE(AboutBox->isVisible(), false);
+    }
+
+    // The window is shown maximized at once: every paint of it, the first included, is at the size
+    // it keeps, none at the design size or at the screen's size before the limit applies.
+    void paintedOnlyAtItsFinalSize() {
+        DestroyForms();
+        struct PaintSizes : QObject {
+            QList<QSize> sizes;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Paint && o->objectName() == "Form1Client")
+                    sizes << static_cast<QWidget*>(o)->window()->size();
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        CreateForms();
+        w()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(w()));
+        QTest::qWait(200);
+        qApp->removeEventFilter(&watch);
+        QVERIFY(!watch.sizes.isEmpty());
+        for (const QSize& size : watch.sizes)
+            QCOMPARE(size, w()->size());
+        QCOMPARE(w()->frameGeometry().size(), QSize(800, 600));
     }
 
     void appearance() {
@@ -669,6 +715,92 @@ private slots:
         QCOMPARE(int(out.size()), 1 + 2 * 10);
         QCOMPARE(ToQt(out).mid(1, 10), ToQt(out).mid(11, 10));
         QCOMPARE(int(MemoTextLines(w()->Memo).size()), 3);
+    }
+
+    // Each block starts on a line of its own, whatever the log's text ended with before it.
+    void logBlockStartsOnALineOfItsOwn_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("no text") << "" << QStringList{};
+        QTest::newRow("no final line break") << "earlier" << QStringList{"earlier"};
+        QTest::newRow("final line break") << "earlier\n" << QStringList{"earlier"};
+        QTest::newRow("empty last line") << "earlier\n\n" << QStringList{"earlier", ""};
+        // A line separator reads as a line break in the log's text.
+        QTest::newRow("final line separator") << QString("earlier") + QChar(QChar::LineSeparator)
+                                              << QStringList{"earlier"};
+    }
+
+    void logBlockStartsOnALineOfItsOwn() {
+        QFETCH(QString, before);
+        QFETCH(QStringList, kept);
+        Calculate(0, 0, "2", "500");
+        const QStringList block = ToQt(MemoTextLines(w()->Out)).mid(1);
+        QCOMPARE(block.size(), 10);
+        w()->Out->setPlainText(before);
+        Click(w()->Start);
+        QCOMPARE(ToQt(MemoTextLines(w()->Out)), kept + block);
+    }
+
+    // A plot relabels an axis only where its labels or its start change, and then exactly as a
+    // fresh window would label it.
+    void replotRelabelsOnlyWhatChanged() {
+        TForm1* f = w();
+        Calculate(2, 1, "20", "500");
+        const QStringList linear = AxisState(f->LeftAxis());
+        const QStringList bottom = AxisState(f->BottomAxis());
+        QSignalSpy leftChanges(f->LeftAxis(), &QCategoryAxis::categoriesChanged);
+        QSignalSpy bottomChanges(f->BottomAxis(), &QCategoryAxis::categoriesChanged);
+
+        Click(f->Start);
+        QCOMPARE(leftChanges.count(), 0);
+        QCOMPARE(bottomChanges.count(), 0);
+        QCOMPARE(AxisState(f->LeftAxis()), linear);
+
+        Click(f->Db);
+        Click(f->Start);
+        QVERIFY(leftChanges.count() > 0);
+        QCOMPARE(bottomChanges.count(), 0);
+        const QStringList decibels = AxisState(f->LeftAxis());
+        QVERIFY(decibels != linear);
+        QVERIFY(f->LeftAxis()->startValue() == f->LeftAxis()->min());
+
+        Click(f->Lin);
+        Click(f->Start);
+        QCOMPARE(AxisState(f->LeftAxis()), linear);
+        QCOMPARE(AxisState(f->BottomAxis()), bottom);
+
+        // The same labels over a range that starts elsewhere: the start follows the range.
+        Calculate(0, 0, "2", "500");
+        const QStringList labels = f->LeftAxis()->categoriesLabels();
+        const double start = f->LeftAxis()->startValue();
+        Calculate(0, 0, "2", "600");
+        QCOMPARE(f->LeftAxis()->categoriesLabels(), labels);
+        QVERIFY(f->LeftAxis()->min() != start);
+        QVERIFY(f->LeftAxis()->startValue() == f->LeftAxis()->min());
+
+        // A fresh window labels the decibel plot the same way.
+        DestroyForms();
+        CreateForms();
+        w()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w()));
+        Click(w()->Db);
+        Calculate(2, 1, "20", "500");
+        QCOMPARE(AxisState(w()->LeftAxis()), decibels);
+    }
+
+    // A plot that relabels the axes shows the new curve and the new labels in one paint of the
+    // chart, not the curve against the old labels first.
+    void aRelabellingPlotPaintsTheChartOnce() {
+        TForm1* f = w();
+        Fill(2, 1, "8000", "20", "500", "1500", "1");
+        QTest::qWait(50);
+        auto* counter = new PaintCounter(f->Chart1->viewport());
+        const QStringList before = f->LeftAxis()->categoriesLabels() + f->BottomAxis()->categoriesLabels();
+        Click(f->Start);
+        QVERIFY(f->LeftAxis()->categoriesLabels() + f->BottomAxis()->categoriesLabels() != before);
+        QTRY_VERIFY(counter->paints > 0);
+        QTest::qWait(200);
+        QCOMPARE(counter->paints, 1);
     }
 
     void refusals_data() {
