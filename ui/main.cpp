@@ -1,6 +1,8 @@
 #include "ui/Application.h"
 #include "ui/E1.h"
+#include "ui/FirstPaint.h"
 
+#include <QChartView>
 #include <QIcon>
 
 #include <cstdio>
@@ -25,6 +27,7 @@ bool DisplayAvailable(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::int64_t mainStart = MonotonicNs();
     if (!DisplayAvailable(argc, argv)) {
         std::fputs("quelba: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
                    "Run it in a desktop session, or under a virtual X server:\n"
@@ -38,6 +41,12 @@ int main(int argc, char** argv) {
     application.setWindowIcon(QIcon(QStringLiteral(":/quelba/quelba.png")));
     try {
         CreateForms();
+        // Off by default; see ui/FirstPaint.h.
+        if (const auto delay = ParseExitAfterFirstPaint(std::getenv(kExitAfterFirstPaintVariable)))
+            ExitAfterFirstPaint(Form1->Chart1->viewport(), *delay, mainStart, [](const std::string& line) {
+                std::fwrite(line.data(), 1, line.size(), stdout);
+                std::fflush(stdout);
+            });
         application.exec();
     } catch (...) {
         ShowCurrentException();

@@ -1,0 +1,290 @@
+// The window's response to its two commands, as the user sees it: from the mouse click on
+// Calculate or Graph to the end of the chart's next paint. The real window runs offscreen by
+// default (another platform can be chosen with QT_QPA_PLATFORM); clicks are real mouse events and
+// the chart's paint is seen by an event filter on the chart view's viewport.
+//
+// A click's time ends when the event loop has come back from the update that painted the chart,
+// which includes the copy of the window's back buffer to the platform. Each benchmark also reports
+// how many chart paints one click caused and when the last of them ended, so that a click whose
+// chart needed a second paint to be complete cannot pass unnoticed.
+#include "engine/DesignState.h"
+#include "listing/Listing.h"
+#include "ui/Application.h"
+#include "ui/E1.h"
+
+#include <QChartView>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts the paint events that reach the chart view's viewport.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* viewport) : QObject(viewport) { viewport->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+QStringList Messages;
+
+struct Request {
+    bool chebyshev;
+    QRadioButton* (*type)(TForm1*);
+    QString order, freq1, freq2, ripple;
+};
+
+QRadioButton* BandPass(TForm1* w) { return w->FB; }
+
+// Sets the fields the way the user leaves them (Order counts on leaving it, which is what
+// CheckInput stands for here) and refuses a window that would not calculate.
+std::optional<std::string> Fill(const Request& r) {
+    TForm1* w = Form1;
+    (r.chebyshev ? w->Cheb1 : w->Bat)->setChecked(true);
+    r.type(w)->setChecked(true);
+    w->Sample->setText("8000");
+    w->Order->setEditText(r.order);
+    w->Freq1->setText(r.freq1);
+    w->Freq2->setText(r.freq2);
+    w->Oscil->setText(r.ripple);
+    w->CheckInput();
+    if (!w->Start->isEnabled())
+        return "Calculate is disabled for the benchmark request";
+    return std::nullopt;
+}
+
+// Lets every queued update, paint and layout of the window run, so that a click starts from a
+// window at rest.
+void Settle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (timer.elapsed() < ms);
+}
+
+// A window created for one benchmark run and destroyed after it, with message boxes recorded.
+class Window {
+public:
+    Window() {
+        ResetDesignState();
+        MemoLine.clear();
+        OutLine.clear();
+        Messages.clear();
+        SetMessageDisplay([](MessageKind, const QString& text) { Messages << text; });
+        CreateForms();
+        exposed_ = QTest::qWaitForWindowExposed(Form1);
+        counter_ = new PaintCounter(Form1->Chart1->viewport());
+        Settle(100);
+    }
+    ~Window() {
+        DestroyForms();
+        SetMessageDisplay({});
+    }
+    bool Exposed() const { return exposed_; }
+    PaintCounter* Counter() const { return counter_; }
+
+private:
+    bool exposed_ = false;
+    PaintCounter* counter_ = nullptr;
+};
+
+// What one click cost.
+struct ClickTiming {
+    double toNextPaint = 0; // seconds from the press to the loop's return after the chart's paint
+    double toLastPaint = 0; // the same, to the last chart paint caused by the click
+    int paints = 0;
+    bool painted = false;
+};
+
+// Clicks `button` and runs the event loop until the chart has painted, then on for `watchMs`
+// to see whether the click caused more chart paints.
+ClickTiming ClickAndTime(QPushButton* button, PaintCounter* counter, int watchMs) {
+    ClickTiming t;
+    const int before = counter->paints;
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    while (counter->paints == before && timer.nsecsElapsed() < 5'000'000'000)
+        QCoreApplication::processEvents();
+    t.toNextPaint = t.toLastPaint = timer.nsecsElapsed() * 1e-9;
+    t.painted = counter->paints > before;
+    int seen = counter->paints;
+    while (timer.nsecsElapsed() * 1e-9 < t.toNextPaint + watchMs * 1e-3) {
+        QCoreApplication::processEvents();
+        if (counter->paints != seen) {
+            seen = counter->paints;
+            t.toLastPaint = timer.nsecsElapsed() * 1e-9;
+        }
+    }
+    t.paints = counter->paints - before;
+    return t;
+}
+
+// The window after this many clicks is still one a user could have: the design log grows with
+// each Calculate, and a benchmark that let it grow without bound would measure a longer and
+// longer log.
+constexpr int kClicksPerWindow = 100;
+// Long enough to catch a second paint from a queued relayout, short enough to keep runs brief.
+constexpr int kWatchMs = 20;
+
+bool AllFinite(const QList<QPointF>& points) {
+    for (const QPointF& p : points)
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return false;
+    return true;
+}
+
+// The listing keeps six decimals, which moves the response of an order-40 Chebyshev design by a few
+// tenths of a percent (0.25 % measured); tables left at zero would give a flat zero.
+bool NearCurve(const QList<QPointF>& a, const QList<QPointF>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].x() != b[i].x() || !(std::abs(a[i].y() - b[i].y()) <= 1e-2))
+            return false;
+    return true;
+}
+
+struct ClickBench {
+    Request request;
+    QPushButton* (*button)(TForm1*);
+    std::size_t listingLines;
+    bool graph = false;                    // Graph: one Calculate first writes the listing
+    void (*beforeClick)(TForm1*) = nullptr; // untimed change made before each click
+};
+
+void RunClicks(benchmark::State& state, const ClickBench& b) {
+    std::optional<Window> window;
+    double lastSum = 0, paintSum = 0, worstLast = 0;
+    int clicks = 0, windowClicks = kClicksPerWindow;
+    QList<QPointF> reference;
+    for (auto _ : state) {
+        // Only the click's own time counts (manual time): setting up a window is free.
+        if (windowClicks == kClicksPerWindow) {
+            window.reset();
+            window.emplace();
+            windowClicks = 0;
+            if (!window->Exposed()) {
+                state.SkipWithError("the window was never exposed");
+                break;
+            }
+            if (auto refused = Fill(b.request)) {
+                state.SkipWithError(refused->c_str());
+                break;
+            }
+            if (b.graph) {
+                QTest::mouseClick(Form1->Start, Qt::LeftButton);
+                reference = Form1->Series1->points();
+                // Tables that disagree with the listing: only a plot read from the listing can
+                // come near the reference.
+                for (auto& row : CoefA)
+                    for (double& cell : row)
+                        cell = 0.0;
+            }
+            Settle(50);
+        }
+        if (b.beforeClick != nullptr) {
+            b.beforeClick(Form1);
+            Settle(5);
+        }
+        const ClickTiming t = ClickAndTime(b.button(Form1), window->Counter(), kWatchMs);
+        state.SetIterationTime(t.toNextPaint);
+        ++windowClicks;
+        if (!t.painted) {
+            state.SkipWithError("the chart was not painted after the click");
+            break;
+        }
+        if (!Messages.isEmpty()) {
+            state.SkipWithError(("the window showed a message: " + Messages.front().toStdString()).c_str());
+            break;
+        }
+        const QList<QPointF> points = Form1->Series1->points();
+        if (points.size() != 200 || !AllFinite(points)) {
+            state.SkipWithError("the chart does not hold 200 finite points");
+            break;
+        }
+        if (b.graph && !NearCurve(points, reference)) {
+            state.SkipWithError("the graph of the listing is far from the design's response");
+            break;
+        }
+        if (MemoTextLines(Form1->Memo).size() != b.listingLines) {
+            state.SkipWithError("the listing does not have the expected number of lines");
+            break;
+        }
+        lastSum += t.toLastPaint;
+        worstLast = std::max(worstLast, t.toLastPaint);
+        paintSum += t.paints;
+        ++clicks;
+    }
+    window.reset();
+    if (clicks > 0) {
+        state.counters["paints_per_click"] = paintSum / clicks;
+        state.counters["last_paint_ms"] = 1e3 * lastSum / clicks;
+        state.counters["worst_last_paint_ms"] = 1e3 * worstLast;
+    }
+}
+
+QPushButton* StartButton(TForm1* w) { return w->Start; }
+QPushButton* GraphButton(TForm1* w) { return w->Grafic; }
+
+// The heaviest offered request: an order-20 Chebyshev band-pass at 8000 Hz, edges 500 and
+// 1500 Hz, ripple 1 %: ten sections, a 30-line listing, the log block, a 200-point plot.
+const Request kOrder20{true, BandPass, "20", "500", "1500", "1"};
+// Order 40, the most the tables hold: twenty sections, a 60-line listing.
+const Request kOrder40{true, BandPass, "40", "500", "1500", "1"};
+
+// Calculate, on the linear scale the window starts with.
+void BM_CalculateToPaint(benchmark::State& state) { RunClicks(state, {kOrder20, StartButton, 30}); }
+BENCHMARK(BM_CalculateToPaint)->Iterations(kClicksPerWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with the scale switched between linear and decibels before each click, so that every
+// plot relabels the left axis and the chart lays its axes out again.
+void BM_CalculateNewScaleToPaint(benchmark::State& state) {
+    RunClicks(state, {kOrder20, StartButton, 30, false, [](TForm1* w) {
+                          (w->Lin->isChecked() ? w->Db : w->Lin)->setChecked(true);
+                      }});
+}
+BENCHMARK(BM_CalculateNewScaleToPaint)
+    ->Iterations(kClicksPerWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Graph on the listing of the order-40 design, read back from the memo and swept.
+void BM_GraphToPaint(benchmark::State& state) { RunClicks(state, {kOrder40, GraphButton, 60, true}); }
+BENCHMARK(BM_GraphToPaint)->Iterations(kClicksPerWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The figures are defined offscreen; an explicit platform (xcb under Xvfb) is respected.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchmark::Initialize(&argc, argv);
+    TApplication application(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
