@@ -171,6 +171,23 @@ bool IsBlank(char c) {
     return u >= 1 && u <= 32;
 }
 
+struct NumberStart {
+    std::size_t index; // first character after the leading blanks and the sign
+    bool negative;
+};
+
+NumberStart SkipBlanksAndSign(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    return {i, negative};
+}
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -212,16 +229,8 @@ std::string IntToStr(long long value) {
 }
 
 double StrToFloat(std::string_view text, char decimalSeparator) {
-    std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && IsBlank(text[i]))
-        ++i;
-
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    auto [i, negative] = SkipBlanksAndSign(text);
 
     std::string mantissa;
     std::size_t intDigits = 0;
@@ -308,15 +317,8 @@ double StrToFloat(std::string_view text, char decimalSeparator) {
 }
 
 int StrToInt(std::string_view text) {
-    std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && IsBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    auto [i, negative] = SkipBlanksAndSign(text);
     if (i == n)
         ThrowNotInt(text);
     const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
