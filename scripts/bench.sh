@@ -57,3 +57,102 @@ LANG=C.UTF-8 "${design[@]}" >/dev/null
 echo "Whole process (target 150 us), next to a Qt Core start, a C++ start and /bin/true:"
 LANG=C.UTF-8 hyperfine -N --warmup 20 --runs 300 "${design[*]}" build-bench/bench/quelba_qtcore_floor \
   build-bench/bench/quelba_cxx_floor /bin/true
+
+# ---- The window ----
+# Click to the chart's next paint for Calculate and Graph (offscreen, Google Benchmark: 10
+# repetitions of 100 clicks, a fresh window for each), then start-up to the chart's first paint and
+# memory at rest, next to minimal chart windows built by the benchmark: offscreen, and under Xvfb
+# when it is installed. The core tree above is built without the window, so the window gets a
+# Release tree of its own. A second run of this stage at the same time would share that tree and
+# the figures' files, and load the machine: it waits for the first (the lock ends with the script).
+mkdir -p build-bench-window
+exec 9>build-bench-window/.stage.lock
+if ! flock -n 9; then
+  echo "Another window benchmark stage is running; waiting for it..."
+  flock 9
+fi
+cmake -S . -B build-bench-window -DCMAKE_BUILD_TYPE=Release -DQUELBA_BUILD_BENCH=ON -DQUELBA_BUILD_UI=ON \
+  -DQUELBA_BUILD_CLI=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench-window -j1 --target quelba quelba_window_bench quelba_minimal_chart_window \
+  quelba_startup_probe >/dev/null
+
+# A fuzzer, or someone else's benchmark, is as much load as a compile.
+others() {
+  (pgrep -c cc1plus; pgrep -c 'fuzz_'; pgrep -fc '/bench/quelba_(bench|startup_probe|window_bench)( |$)';
+   pgrep -c hyperfine) | awk '{ n += $1 } END { print n + 0 }'
+}
+waited=0
+while [ "$(others)" -gt 0 ] && [ "$waited" -lt 600 ]; do
+  [ "$waited" -eq 0 ] && echo "Waiting for other compiles, fuzzers and benchmarks to finish (up to 10 minutes)..."
+  sleep 5
+  waited=$((waited + 5))
+done
+echo
+echo "Load average before the window stage: $(cut -d' ' -f1-3 /proc/loadavg); compiles, fuzzers and other" \
+  "benchmarks running: $(others)"
+
+runtime_dir=build-bench-window/xdg-runtime
+mkdir -p "$runtime_dir" && chmod 700 "$runtime_dir"
+export XDG_RUNTIME_DIR="$PWD/$runtime_dir" LANG=C.UTF-8
+# The offscreen platform reports every window's size hints as unsupported, once per window.
+quiet() { "$@" 2> >(grep -v 'does not support propagateSizeHints' >&2); }
+
+csv=build-bench-window/window-bench.csv
+echo
+QT_QPA_PLATFORM=offscreen quiet build-bench-window/bench/quelba_window_bench --benchmark_repetitions=10 \
+  --benchmark_report_aggregates_only=true --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null
+echo "Window, offscreen: click to the chart's next paint (median of 10 repetitions of 100 clicks;"
+echo "cv = spread between repetitions; last paint = when the click's last chart paint ended):"
+awk -F, '
+  BEGIN {
+    target["BM_CalculateToPaint"] = 5; what["BM_CalculateToPaint"] = "Calculate, order-20 Chebyshev band-pass"
+    target["BM_GraphToPaint"] = 5; what["BM_GraphToPaint"] = "Graph, order-40 listing (60 lines)"
+    what["BM_CalculateNewScaleToPaint"] = "Calculate, scale switched before each click"
+  }
+  # The file starts with the context of the run; the column names follow it.
+  $1 == "name" { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
+  !("name" in col) { next }
+  {
+    gsub(/"/, "", $1)
+    name = $1; sub(/\/iterations:.*/, "", name)
+    if ($1 ~ /_median$/) {
+      ms[name] = $3; paints[name] = $col["paints_per_click"]; last[name] = $col["last_paint_ms"]
+      worst[name] = $col["worst_last_paint_ms"]
+    }
+    if ($1 ~ /_mean$/) mean[name] = $3
+    if ($1 ~ /_stddev$/) sd[name] = $3
+  }
+  END {
+    for (n in what) {
+      if (!(n in ms)) { printf "  %-45s not run\n", what[n]; continue }
+      printf "  %-45s %6.2f ms (cv %4.1f%%), %.2f paints per click, last paint %.2f ms, worst %.1f ms", what[n],
+             ms[n], 100 * sd[n] / mean[n], paints[n], last[n], worst[n]
+      if (n in target) printf "  target <= %d ms: %s", target[n], ms[n] <= target[n] ? "met" : "MISSED"
+      printf "\n"
+    }
+  }' "$csv" | sort
+
+startup=(build-bench-window/bench/quelba_startup_probe --runs 20 --target 1.2
+         "minimal=build-bench-window/bench/quelba_minimal_chart_window"
+         "minimal-800x600=build-bench-window/bench/quelba_minimal_chart_window 800x600"
+         "quelba=build-bench-window/ui/quelba")
+echo
+echo "Start-up to the chart's first paint and memory at rest (0.5 s after it), offscreen, 20 launches each,"
+echo "interleaved; baselines: an empty QChartView at the window's chart size and at the window's size:"
+QT_QPA_PLATFORM=offscreen "${startup[@]}"
+
+if command -v Xvfb >/dev/null 2>&1; then
+  display=99
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+  echo
+  echo "The same under Xvfb (:$display, no window manager):"
+  DISPLAY=":$display" QT_QPA_PLATFORM=xcb "${startup[@]}" || true
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null || true
+else
+  echo
+  echo "Xvfb is not installed: no start-up figures on an X server (QUELBA_WITH_XVFB=1 scripts/deps.sh installs it)."
+fi
