@@ -13,15 +13,22 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUELBA_BUILD_BENCH=ON -DQ
   -DQUELBA_BUILD_UI=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench -j1 >/dev/null
 
-# Someone else's compile on the same cores would show up as our time.
-waited=0
-while [ "$(pgrep -c cc1plus || true)" -gt 0 ] && [ "$waited" -lt 600 ]; do
-  [ "$waited" -eq 0 ] && echo "Waiting for other compiles to finish (up to 10 minutes)..."
-  sleep 5
-  waited=$((waited + 5))
-done
+# Someone else's compile, fuzzer or benchmark on the same cores would show up as our time.
+others() {
+  (pgrep -c cc1plus; pgrep -c 'fuzz_'; pgrep -fc '/bench/quelba_(bench|startup_probe|window_bench)( |$)';
+   pgrep -c hyperfine) | awk '{ n += $1 } END { print n + 0 }'
+}
+wait_for_quiet() {
+  local waited=0
+  while [ "$(others)" -gt 0 ] && [ "$waited" -lt 600 ]; do
+    [ "$waited" -eq 0 ] && echo "Waiting for other compiles, fuzzers and benchmarks to finish (up to 10 minutes)..."
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+wait_for_quiet
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg); compiles running: $(pgrep -c cc1plus || true)"
+echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg); compiles, fuzzers and other benchmarks running: $(others)"
 echo
 
 csv=build-bench/core-bench.csv
@@ -77,16 +84,7 @@ cmake --build build-bench-window -j1 --target quelba quelba_window_bench quelba_
   quelba_startup_probe >/dev/null
 
 # A fuzzer, or someone else's benchmark, is as much load as a compile.
-others() {
-  (pgrep -c cc1plus; pgrep -c 'fuzz_'; pgrep -fc '/bench/quelba_(bench|startup_probe|window_bench)( |$)';
-   pgrep -c hyperfine) | awk '{ n += $1 } END { print n + 0 }'
-}
-waited=0
-while [ "$(others)" -gt 0 ] && [ "$waited" -lt 600 ]; do
-  [ "$waited" -eq 0 ] && echo "Waiting for other compiles, fuzzers and benchmarks to finish (up to 10 minutes)..."
-  sleep 5
-  waited=$((waited + 5))
-done
+wait_for_quiet
 echo
 echo "Load average before the window stage: $(cut -d' ' -f1-3 /proc/loadavg); compiles, fuzzers and other" \
   "benchmarks running: $(others)"
