@@ -23,7 +23,7 @@ constexpr double kW2 = 2.0 * 1500 / 8000;
 bool PrepareDesign(benchmark::State& state) {
     ResetDesignState();
     ReadRequest(kRequest, kSep);
-    if (!CheckRequest().empty()) {
+    if (!FailedChecks().empty()) {
         state.SkipWithError("the benchmark request is refused");
         return false;
     }
@@ -86,7 +86,7 @@ void BM_WholeChain(benchmark::State& state) {
     std::size_t pointCount = 0;
     for (auto _ : state) {
         ReadRequest(kRequest, kSep);
-        if (!CheckRequest().empty()) {
+        if (!FailedChecks().empty()) {
             state.SkipWithError("the benchmark request is refused");
             return;
         }

@@ -155,7 +155,7 @@ void PrintLines(const std::vector<std::string>& lines) {
 
 int Run(const Options& o) {
     ReadRequest(o.texts, LocaleDecimalSeparator());
-    const std::vector<std::string> refused = CheckRequest();
+    const std::vector<std::string> refused = FailedChecks();
     if (!refused.empty()) {
         for (const std::string& m : refused)
             std::cerr << m << '\n';

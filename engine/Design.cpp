@@ -39,9 +39,9 @@ PoleScale AnalogPoleScale(int approx, double ripple, int order, double t) {
     if (approx == 0)
         return {t, t};
     const double eps = RippleFactor(ripple);
-    CheckFpFaults();
+    ThrowOnFpFault();
     const double beta = std::pow((std::sqrt(Ext(eps) * eps + 1.0L) + 1.0L) / eps, 1.0L / Ext(order));
-    CheckFpFaults();
+    ThrowOnFpFault();
     return {static_cast<double>((beta - 1.0L / beta) * t * 0.5L),
             static_cast<double>((beta + 1.0L / beta) * t * 0.5L)};
 }
@@ -81,7 +81,7 @@ void DesignPrototype(int approx, double wc, double ripple, int order) {
         CoefA[1][m] = 2.0L / scaleM;
         CoefA[2][m] = 1.0L / scaleM;
     }
-    CheckFpFaults();
+    ThrowOnFpFault();
 }
 
 struct Substitution {
@@ -157,7 +157,7 @@ void TransformSections(int sectionCount, int count, double wc, double w1, double
             CoefB[k][s] = Ext(CoefB[k][s]) / g;
         }
     }
-    CheckFpFaults();
+    ThrowOnFpFault();
 }
 
 void DesignFilter(int filterType, double w1, double w2, int approx, double wc, double ripple, int order) {

@@ -22,7 +22,7 @@ void ReadRequest(const RequestTexts& texts, char decimalSeparator) {
         FreqHigh = StrToFloat(texts.freq2, decimalSeparator);
 }
 
-std::vector<std::string> CheckRequest() {
+std::vector<std::string> FailedChecks() {
     std::vector<std::string> failed;
     const bool band = FilterType > 1;
 
@@ -49,6 +49,6 @@ void DesignFromState() {
     ClearFpFaults();
     const double w1 = (2.0L * FreqLow) / SampleFreq;
     const double w2 = (2.0L * FreqHigh) / SampleFreq;
-    CheckFpFaults();
+    ThrowOnFpFault();
     DesignFilter(FilterType, w1, w2, Approx, PrototypeCutoff, Ripple, FilterOrder);
 }

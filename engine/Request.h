@@ -23,7 +23,7 @@ void ReadRequest(const RequestTexts& texts, char decimalSeparator);
 
 // Checks the design state and returns the messages of every failing check, in order; empty when
 // the request may be designed.
-std::vector<std::string> CheckRequest();
+std::vector<std::string> FailedChecks();
 
 // Runs the design for the design state: DesignFilter with the edges normalised as 2*f / SampleFreq.
 void DesignFromState();

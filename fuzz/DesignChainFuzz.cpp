@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FreqLow = Pick(in, SampleFreq * 0.5);
     FreqHigh = FilterType > 1 ? FreqLow + Pick(in, SampleFreq * 0.5 - FreqLow) : FreqLow;
     Ripple = Approx == 1 ? Pick(in, 99) : 0.0;
-    if (!CheckRequest().empty())
+    if (!FailedChecks().empty())
         return 0;
 
     try {

@@ -12,13 +12,15 @@ namespace {
 // A line may hold one value per table row; one token more is enough to refuse it.
 constexpr std::size_t kMaxTokens = kMaxCoefs + 1;
 
-bool IsBlank(char c) {
+// Values on a coefficient line are separated by any control character or space, NUL included
+// (a number never holds one), unlike the number texts' own blanks, which start at code 1.
+bool IsTokenSeparator(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
 std::string_view TrimLeft(std::string_view text) {
     std::size_t n = 0;
-    while (n < text.size() && IsBlank(text[n])) {
+    while (n < text.size() && IsTokenSeparator(text[n])) {
         ++n;
     }
     return text.substr(n);

@@ -164,9 +164,9 @@ std::string FixedText(const Decimal& d, bool negative, int decimals, char sep) {
     throw PlatformError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-// Blanks are every control character and the space, as the old run-time skipped them; tabs pasted
-// into a field therefore pass as blanks.
-bool IsBlank(char c) {
+// The blanks a number text may carry around it: every control character and the space, as the old
+// run-time skipped them; tabs pasted into a field therefore pass as blanks. NUL is no blank.
+bool IsNumberBlank(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 1 && u <= 32;
 }
@@ -178,7 +178,7 @@ struct NumberStart {
 
 NumberStart SkipBlanksAndSign(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && IsNumberBlank(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -263,7 +263,7 @@ double StrToFloat(std::string_view text, char decimalSeparator) {
             ThrowNotFloat(text);
     }
 
-    while (i < n && IsBlank(text[i]))
+    while (i < n && IsNumberBlank(text[i]))
         ++i;
     if (i != n)
         ThrowNotFloat(text);

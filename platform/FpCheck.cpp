@@ -6,7 +6,7 @@
 
 void ClearFpFaults() { std::feclearexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW); }
 
-void CheckFpFaults() {
+void ThrowOnFpFault() {
     const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
     if (raised == 0)
         return;

@@ -13,4 +13,4 @@
 void ClearFpFaults();
 
 // Throws PlatformError when any of the three trapped flags is raised since the last clear.
-void CheckFpFaults();
+void ThrowOnFpFault();

@@ -79,7 +79,7 @@ void ComputeResponse(int highestPower, int sectionCount, double fs, ResponseScal
                 m = 1e-7;
             m = 20.0L * std::log10(static_cast<long double>(m));
         }
-        CheckFpFaults();
+        ThrowOnFpFault();
         if (scale != ResponseScale::None)
             points.push_back({f, m});
 

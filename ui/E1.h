@@ -1,14 +1,14 @@
 #pragma once
 
+#include "response/Response.h"
+#include "ui/Memo.h"
+#include "ui/ResponseChart.h"
+
 #include <QScrollArea>
-#include <QList>
-#include <QPointF>
-#include <QRectF>
 
 #include <string>
 #include <vector>
 
-class QChart;
 class QChartView;
 class QComboBox;
 class QGroupBox;
@@ -96,19 +96,18 @@ public:
     // Enables Calculate exactly when every field the current choice needs is filled in.
     void CheckInput();
 
-    // The left axis' label step as the plot last set it (0.1 linear, 10 decibels).
-    double LeftAxisIncrement() const { return leftIncrement_; }
-    void SetLeftAxisIncrement(double increment);
+    // The response chart's axes and label steps (see TResponseChart).
+    TResponseChart* ResponseChart() const { return responseChart_; }
+    double LeftAxisIncrement() const { return responseChart_->LeftAxisIncrement(); }
+    double LeftAxisStep() const { return responseChart_->LeftAxisStep(); }
+    int MaxLeftIntervals() const { return responseChart_->MaxLeftIntervals(); }
+    QCategoryAxis* LeftAxis() const { return responseChart_->LeftAxis(); }
+    QCategoryAxis* BottomAxis() const { return responseChart_->BottomAxis(); }
 
-    // Replaces Series1's points in one step and fits the axes to them.
-    void ShowPoints(const QList<QPointF>& points);
-    // The step between the left axis' labels: the increment, or a multiple of it where labels
-    // would crowd.
-    double LeftAxisStep() const { return leftStep_; }
-    QCategoryAxis* LeftAxis() const { return leftAxis_; }
-    // How many label intervals the left axis has room for without the chart eliding its labels.
-    int MaxLeftIntervals() const;
-    QCategoryAxis* BottomAxis() const { return bottomAxis_; }
+    // The type button selected, tested FL, FH, FB, FR in turn (the last checked wins); -1 when none.
+    int SelectedType() const;
+    // The scale the Lin / Db buttons select; None when neither is.
+    ResponseScale SelectedScale() const;
 
     // The help file the last Help click set (empty before the first).
     QString HelpFile() const { return helpFile_; }
@@ -129,16 +128,9 @@ private:
     void SetTabOrder();
     void ActivateOnce();
     void ClampToLimits();
-    void UpdateAxisLabels();
-    void FitAxes(const QRectF& ranges);
 
     QWidget* client_ = nullptr;
-    QChart* chart_ = nullptr;
-    QCategoryAxis* leftAxis_ = nullptr;
-    QCategoryAxis* bottomAxis_ = nullptr;
-    double leftStep_ = 0.1;
-    double leftIncrement_ = 0.1;
-    QRectF plotted_{0.0, 0.0, 1.0, 1.0}; // the axes' ranges for the last plot, zoom undone
+    TResponseChart* responseChart_ = nullptr;
     bool activated_ = false;
     int activationCount_ = 0;
     bool clamping_ = false;
@@ -147,15 +139,6 @@ private:
 };
 
 extern TForm1* Form1;
-
-// Empties Series1 and shows the response of the first `sectionCount` sections of the tables up to
-// power `highestPower`, on the scale the Lin / Db buttons select, at the sampling frequency of the
-// last Calculate. A failure mid-sweep keeps the points before it on the chart and is rethrown.
-void PlotResponse(TForm1* window, int highestPower, int sectionCount);
-
-// A memo's own text lines (not its wrapped display lines): a final line break adds no line, and a
-// memo without text has none.
-std::vector<std::string> MemoTextLines(const QPlainTextEdit* memo);
 
 // Creates the two windows the way start-up does (Form1 shown, AboutBox hidden) and destroys them.
 void CreateForms();

@@ -23,7 +23,7 @@ RequestTexts Texts(int type, int approx, std::string sample, std::string order, 
 
 std::vector<std::string> Check(const RequestTexts& t) {
     ReadRequest(t, ',');
-    return CheckRequest();
+    return FailedChecks();
 }
 
 struct CheckCase {

@@ -37,12 +37,12 @@ void Inexact() {
     sink = one / 3.0;
 }
 
-// The message CheckFpFaults throws after `step`, or "" when it throws nothing.
+// The message ThrowOnFpFault throws after `step`, or "" when it throws nothing.
 std::string FaultAfter(void (*step)()) {
     ClearFpFaults();
     step();
     try {
-        CheckFpFaults();
+        ThrowOnFpFault();
     } catch (const PlatformError& e) {
         return e.what();
     }
@@ -90,10 +90,10 @@ TEST(FpCheck, ReportsTheFirstFaultOfAStepThatRaisedSeveral) {
 TEST(FpCheck, ClearingForgetsEarlierFaultsAndAReportClearsItsFlags) {
     DivideByZero();
     ClearFpFaults();
-    EXPECT_NO_THROW(CheckFpFaults());
+    EXPECT_NO_THROW(ThrowOnFpFault());
 
     EXPECT_EQ(FaultAfter(Overflow), kMsgOverflow);
-    EXPECT_NO_THROW(CheckFpFaults()) << "a reported fault must not be reported again";
+    EXPECT_NO_THROW(ThrowOnFpFault()) << "a reported fault must not be reported again";
 }
 
 } // namespace

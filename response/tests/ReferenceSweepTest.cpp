@@ -63,7 +63,7 @@ void ReferenceSweep(int highestPower, int sectionCount, double fs, ResponseScale
                 m = 1e-7;
             m = 20.0L * std::log10(Ext(m));
         }
-        CheckFpFaults();
+        ThrowOnFpFault();
         if (scale != ResponseScale::None)
             points.push_back({f, m});
         const double next = f + Ext(fs) * 0.0025;

@@ -1,0 +1,32 @@
+#include "chain/Commands.h"
+
+#include "engine/DesignState.h"
+#include "engine/FilterKind.h"
+#include "platform/Error.h"
+
+void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScale scale, LineSink& listing,
+                  LineSink& log, CommandResult& result) {
+    ReadRequest(texts, decimalSeparator);
+    result.refused = FailedChecks();
+    if (!result.refused.empty())
+        return;
+    DesignFromState();
+    WriteListing(listing, log, decimalSeparator);
+    SweepTables(HighestPower(FilterType), FilterOrder / 2, scale, result);
+}
+
+void RunGraph(const std::vector<std::string>& lines, int selectedType, char decimalSeparator, ResponseScale scale,
+              CommandResult& result) {
+    const int sections = ReadListing(lines, decimalSeparator);
+    SweepTables(HighestPower(selectedType), sections, scale, result);
+}
+
+void SweepTables(int highestPower, int sectionCount, ResponseScale scale, CommandResult& result) {
+    // The tables have five rows and twenty columns; nothing outside them is ever read.
+    if (highestPower < 0 || highestPower >= kMaxCoefs || sectionCount < 0 || sectionCount > kMaxSections)
+        throw PlatformError(kMsgRangeCheck);
+    result.highestPower = highestPower;
+    result.sectionCount = sectionCount;
+    result.swept = true;
+    ComputeResponse(highestPower, sectionCount, SampleFreq, scale, result.points);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/Request.h"
+#include "listing/Listing.h"
+#include "response/Response.h"
+
+#include <string>
+#include <vector>
+
+// The two commands that fill the section tables, as the window and the design command both run
+// them: Calculate from the request's texts, Graph from the lines of a listing. The callers only
+// gather the input and show what comes back.
+
+// What a command left for its caller to show. It is filled step by step, so when a step throws,
+// what the steps before it produced is still there to be shown (the window keeps the points of a
+// sweep that failed half-way on its chart).
+struct CommandResult {
+    // The messages of the request checks that failed, in order; when any failed nothing was designed,
+    // listed or swept.
+    std::vector<std::string> refused;
+    // The cascade now in the tables: powers 0..highestPower of columns 0..sectionCount-1.
+    int highestPower = 0;
+    int sectionCount = 0;
+    // The sweep ran (the chart is to be replaced): `points` holds all its points, or those before
+    // a failure.
+    bool swept = false;
+    std::vector<ResponsePoint> points;
+};
+
+// Calculate: reads the texts into the design state, checks it, designs, writes the listing (cleared
+// first) and appends the log block, then sweeps the response on `scale` (ResponseScale::None
+// sweeps nothing but still counts as swept). A text that does not convert, and a design or sweep
+// that fails, throw PlatformError with what was done before kept.
+void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScale scale, LineSink& listing,
+                  LineSink& log, CommandResult& result);
+
+// Graph: reads the listing's lines into the tables and sweeps them at the sampling frequency of the
+// design state. `selectedType` is the filter type selected when the command runs (not the design
+// that produced the listing): it decides the highest power. A listing that does not read throws
+// PlatformError before anything is swept.
+void RunGraph(const std::vector<std::string>& lines, int selectedType, char decimalSeparator, ResponseScale scale,
+              CommandResult& result);
+
+// The sweep both commands end with: the response of the first `sectionCount` sections up to power
+// `highestPower` at SampleFreq. Counts outside the tables throw "Range check error" and sweep nothing.
+void SweepTables(int highestPower, int sectionCount, ResponseScale scale, CommandResult& result);

@@ -1,0 +1,121 @@
+#include "chain/Commands.h"
+
+#include "engine/DesignState.h"
+#include "engine/FilterKind.h"
+#include "platform/Error.h"
+#include "testsupport/CoreTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quelba_test::PrintTo;
+
+class CalculateTest : public quelba_test::DesignStateTest {
+protected:
+    // The sinks start with a line of their own, so a command that must not touch them shows it.
+    void SetUp() override {
+        DesignStateTest::SetUp();
+        listing_.Append("earlier listing");
+        log_.Append("earlier log");
+    }
+    LineList listing_;
+    LineList log_;
+    CommandResult result_;
+};
+
+RequestTexts Request(int type, int approx, const char* order, const char* fs, const char* f1, const char* f2,
+                     const char* ripple) {
+    return RequestTexts{type, approx, fs, order, ripple, f1, f2};
+}
+
+TEST_F(CalculateTest, RefusedRequestChangesNothingButReturnsEveryMessage) {
+    // Edges above half the rate, in the wrong order, and a ripple above 99 %: all three, in order.
+    RunCalculate(Request(kBandStop, kChebyshev, "4", "8000", "5000", "1000", "120"), '.', ResponseScale::Linear,
+                 listing_, log_, result_);
+    EXPECT_EQ(result_.refused, (std::vector<std::string>{kMsgAboveNyquist, kMsgEdgeOrder, kMsgRippleTooBig}));
+    EXPECT_FALSE(result_.swept);
+    EXPECT_EQ(listing_.lines, std::vector<std::string>{"earlier listing"});
+    EXPECT_EQ(log_.lines, std::vector<std::string>{"earlier log"});
+}
+
+TEST_F(CalculateTest, TextThatDoesNotConvertStopsBeforeTheChecks) {
+    try {
+        RunCalculate(Request(kLowPass, kButterworth, "2", "8000", "5OO", "", ""), '.', ResponseScale::Linear, listing_,
+                     log_, result_);
+        FAIL() << "no error";
+    } catch (const PlatformError& e) {
+        EXPECT_STREQ(e.what(), "'5OO' is not a valid floating point value");
+    }
+    EXPECT_TRUE(result_.refused.empty());
+    EXPECT_FALSE(result_.swept);
+    EXPECT_EQ(listing_.lines, std::vector<std::string>{"earlier listing"});
+}
+
+TEST_F(CalculateTest, DesignListsLogsAndSweeps) {
+    RunCalculate(Request(kBandPass, kChebyshev, "4", "8000", "500", "1500", "1"), ',', ResponseScale::Linear, listing_,
+                 log_, result_);
+    ASSERT_TRUE(result_.refused.empty());
+    EXPECT_EQ(result_.highestPower, 4);
+    EXPECT_EQ(result_.sectionCount, 2);
+    EXPECT_EQ(listing_.lines.size(), 6u); // three lines a section, the earlier listing cleared
+    EXPECT_EQ(log_.lines.front(), "earlier log");
+    EXPECT_GT(log_.lines.size(), 7u);
+    ASSERT_TRUE(result_.swept);
+    ASSERT_EQ(result_.points.size(), 200u); // 0, 20, ... 3980 Hz
+    EXPECT_EQ(result_.points[199].f, 3980.0);
+    // 1000 Hz lies in the pass band: within the 1 % ripple of 1; 3000 Hz far in the stop band.
+    EXPECT_NEAR(result_.points[50].m, 1.0, 0.011);
+    EXPECT_LT(result_.points[150].m, 0.05);
+}
+
+TEST_F(CalculateTest, NoScaleSweepsNoPoints) {
+    RunCalculate(Request(kLowPass, kButterworth, "2", "8000", "500", "", ""), '.', ResponseScale::None, listing_, log_,
+                 result_);
+    EXPECT_TRUE(result_.swept);
+    EXPECT_TRUE(result_.points.empty());
+}
+
+// One band-type section whose numerator is 1 + z^-4: read with the highest power 2 it is 1, read
+// with 4 its magnitude is |1 + e^(-4jw)| = 2 |cos 2w|, 2 at 0 Hz and 0 at fs / 8.
+struct GraphCase {
+    const char* name;
+    int selectedType;
+    int highestPower;
+    double atZero, atEighth;
+};
+
+class GraphTest : public quelba_test::DesignStateTest, public testing::WithParamInterface<GraphCase> {};
+
+TEST_P(GraphTest, SelectedTypeDecidesTheHighestPower) {
+    const GraphCase& c = GetParam();
+    SampleFreq = 8000;
+    CommandResult result;
+    RunGraph({"Секция 1", "A: 1 0 0 0 1", "B: 1 0 0 0 0"}, c.selectedType, '.', ResponseScale::Linear, result);
+    EXPECT_EQ(result.highestPower, c.highestPower);
+    EXPECT_EQ(result.sectionCount, 1);
+    ASSERT_EQ(result.points.size(), 200u);
+    EXPECT_NEAR(result.points[0].m, c.atZero, 1e-12);
+    EXPECT_NEAR(result.points[50].m, c.atEighth, 1e-6); // single-precision pi in the sweep's angle
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GraphTest,
+                         testing::Values(GraphCase{"LowPass", kLowPass, 2, 1.0, 1.0},
+                                         GraphCase{"HighPass", kHighPass, 2, 1.0, 1.0},
+                                         GraphCase{"BandPass", kBandPass, 4, 2.0, 0.0},
+                                         GraphCase{"BandStop", kBandStop, 4, 2.0, 0.0}),
+                         quelba_test::CaseName());
+
+TEST(SweepTablesTest, CountsOutsideTheTablesSweepNothing) {
+    for (auto [power, sections] : {std::pair{5, 1}, {-1, 1}, {2, 21}, {2, -1}}) {
+        CommandResult result;
+        EXPECT_THROW(SweepTables(power, sections, ResponseScale::Linear, result), PlatformError);
+        EXPECT_FALSE(result.swept);
+    }
+}
+
+} // namespace
