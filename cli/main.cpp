@@ -1,7 +1,6 @@
 // quelba-design: the Calculate chain without the window, for scripts and batch work.
+#include "chain/Commands.h"
 #include "engine/DesignState.h"
-#include "engine/Request.h"
-#include "listing/Listing.h"
 #include "platform/Error.h"
 #include "response/Response.h"
 
@@ -118,10 +117,11 @@ std::string Exact(double v) {
     return std::string(buf, r.ptr);
 }
 
-void PrintJson(const Options& o, const std::vector<ResponsePoint>& points) {
+void PrintJson(const Options& o, const CommandResult& result) {
+    const std::vector<ResponsePoint>& points = result.points;
     std::string out = "{\n  \"request\": {";
-    out += "\"type\": \"" + std::string(kTypes[FilterType]) + "\", ";
-    out += "\"approx\": \"" + std::string(kApprox[Approx]) + "\", ";
+    out += "\"type\": \"" + std::string(kTypes.at(FilterType)) + "\", ";
+    out += "\"approx\": \"" + std::string(kApprox.at(Approx)) + "\", ";
     out += "\"order\": " + std::to_string(FilterOrder) + ", ";
     out += "\"fs\": " + Exact(SampleFreq) + ", ";
     out += "\"f1\": " + Exact(FreqLow) + ", ";
@@ -129,11 +129,11 @@ void PrintJson(const Options& o, const std::vector<ResponsePoint>& points) {
     out += "\"ripple\": " + Exact(Ripple) + ", ";
     out += std::string("\"scale\": \"") + (o.scale == ResponseScale::Decibel ? "db" : "lin") + "\"},\n";
     out += "  \"sections\": [";
-    for (int s = 0; s < FilterOrder / 2; ++s) {
+    for (int s = 0; s < result.sectionCount; ++s) {
         out += s ? ",\n    " : "\n    ";
         for (const auto* table : {&CoefA, &CoefB}) {
             out += table == &CoefA ? "{\"a\": [" : ", \"b\": [";
-            for (int k = 0; k < CoefCount; ++k)
+            for (int k = 0; k <= result.highestPower; ++k)
                 out += (k ? ", " : "") + Exact((*table)[k][s]);
             out += "]";
         }
@@ -154,35 +154,29 @@ void PrintLines(const std::vector<std::string>& lines) {
 }
 
 int Run(const Options& o) {
-    ReadRequest(o.texts, LocaleDecimalSeparator());
-    const std::vector<std::string> refused = FailedChecks();
-    if (!refused.empty()) {
-        for (const std::string& m : refused)
+    const char separator = LocaleDecimalSeparator();
+    const bool sweep = o.print == "response" || o.print == "json";
+    LineList listing, log;
+    CommandResult result;
+    RunCalculate(o.texts, separator, sweep ? o.scale : ResponseScale::None, listing, log, result);
+    if (!result.refused.empty()) {
+        for (const std::string& m : result.refused)
             std::cerr << m << '\n';
         return 1;
     }
-    DesignFromState();
-    LineList listing, log;
-    WriteListing(listing, log, LocaleDecimalSeparator());
 
     if (o.print == "listing") {
         PrintLines(listing.lines);
-        return 0;
-    }
-    if (o.print == "log") {
+    } else if (o.print == "log") {
         PrintLines(log.lines);
-        return 0;
+    } else if (o.print == "json") {
+        PrintJson(o, result);
+    } else {
+        std::string out;
+        for (const ResponsePoint& p : result.points)
+            out += Exact(p.f) + '\t' + Exact(p.m) + '\n';
+        std::fwrite(out.data(), 1, out.size(), stdout);
     }
-    std::vector<ResponsePoint> points;
-    ComputeResponse(CoefCount - 1, FilterOrder / 2, SampleFreq, o.scale, points);
-    if (o.print == "json") {
-        PrintJson(o, points);
-        return 0;
-    }
-    std::string out;
-    for (const ResponsePoint& p : points)
-        out += Exact(p.f) + '\t' + Exact(p.m) + '\n';
-    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
 
