@@ -11,6 +11,7 @@
 #include "listing/Listing.h"
 #include "ui/Application.h"
 #include "ui/E1.h"
+#include "ui/tests/WindowTestSupport.h"
 
 #include <QChartView>
 #include <QComboBox>
@@ -32,19 +33,7 @@
 
 namespace {
 
-// Counts the paint events that reach the chart view's viewport.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* viewport) : QObject(viewport) { viewport->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using quelba_ui_test::PaintCounter;
 
 QStringList Messages;
 

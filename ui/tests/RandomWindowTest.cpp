@@ -6,6 +6,11 @@
 // QUELBA_RANDOM_ACTIONS sets the number of actions per seed (default kDefaultActions). A failure
 // names the seed and the action's number and lists the actions before it; the run is deterministic,
 // so the same seed and count reproduce it.
+//
+// The model is the test's own on purpose: the number grammar, the gating rule and the request
+// checks below are written again from their documented rules instead of calling the program's
+// StrToFloat, CheckInput or FailedChecks, so that a fault in those shows up as a disagreement
+// rather than being copied into the expectation.
 
 #include "engine/DesignState.h"
 #include "engine/Request.h"
@@ -15,6 +20,7 @@
 #include "ui/E1.h"
 #include "ui/HelpViewer.h"
 #include "ui/U2.h"
+#include "ui/tests/WindowTestSupport.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -45,6 +51,8 @@
 
 namespace {
 
+using namespace quelba_ui_test;
+
 constexpr int kDefaultActions = 1500;
 
 int ActionsPerSeed() {
@@ -69,6 +77,7 @@ private:
 };
 
 // ---- What the conversions should make of a text, written from their documented rules ----
+// (a second, independent statement of StrToFloat's and StrToInt's grammar; see the top of the file)
 
 bool IsBlankChar(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
 bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -319,13 +328,6 @@ QString ListingFault(const QStringList& lines, const Request& r, const Outcome& 
     return faults.join('\n');
 }
 
-QStringList ToQt(const std::vector<std::string>& lines) {
-    QStringList list;
-    for (const std::string& line : lines)
-        list << QString::fromStdString(line);
-    return list;
-}
-
 bool IsFloatingPointMessage(const QString& text) {
     return text == QString(kMsgInvalidOp) + "." || text == QString(kMsgDivByZero) + "." ||
            text == QString(kMsgOverflow) + ".";
@@ -422,18 +424,6 @@ bool InOrder(const QWidget* widget) {
     return widget != nullptr && (widget == Form1->Order || Form1->Order->isAncestorOf(widget));
 }
 
-// A radio button is clicked on its indicator, which sits right of the caption.
-void ClickButton(QAbstractButton* button) {
-    QPoint at = button->rect().center();
-    if (auto* radio = qobject_cast<QRadioButton*>(button)) {
-        QStyleOptionButton option;
-        option.initFrom(radio);
-        option.text = radio->text();
-        at = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio).center();
-    }
-    QTest::mouseClick(button, Qt::LeftButton, {}, at);
-}
-
 bool IsPlainAscii(const QString& text) {
     for (QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() > 0x7e)
@@ -495,15 +485,9 @@ class RandomWindowTest : public QObject {
         bool aboutWasModal = false;
     };
 
-    struct Message {
-        MessageKind kind;
-        QString text;
-    };
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString startDir_;
-    QList<Message> messages_;
-    int terminations_ = 0;
+    WindowSession session_;
+    QList<Message>& messages_ = session_.messages;
+    int& terminations_ = session_.terminations;
     QChar separator_ = u',';
     std::unique_ptr<Random> rng_;
     std::deque<std::function<Done()>> planned_;
@@ -517,6 +501,7 @@ class RandomWindowTest : public QObject {
     TForm1* w() const { return Form1; }
 
     // ---- the gating rule, with the texts as they are now ----
+    // (restated independently of TForm1::CheckInput; see the top of the file)
 
     static bool Blank(const QString& text) { return text.isEmpty() || text == QString(13, u' '); }
 
@@ -647,7 +632,7 @@ class RandomWindowTest : public QObject {
     Done ClickRadio() {
         QRadioButton* b = rng_->Pick(QList<QRadioButton*>{w()->FL, w()->FH, w()->FB, w()->FR, w()->Bat, w()->Cheb1,
                                                           w()->Lin, w()->Db});
-        ClickButton(b);
+        Click(b);
         return {"click " + b->objectName()};
     }
 
@@ -776,13 +761,13 @@ class RandomWindowTest : public QObject {
         Done d{"click Start", Command::Calculate};
         d.startWasEnabled = w()->Start->isEnabled();
         d.request = CurrentRequest();
-        ClickButton(w()->Start);
+        Click(w()->Start);
         d.what += d.startWasEnabled ? " (enabled)" : " (disabled)";
         return d;
     }
 
     Done ClickGrafic() {
-        ClickButton(w()->Grafic);
+        Click(w()->Grafic);
         return {"click Grafic", Command::Graph};
     }
 
@@ -797,7 +782,7 @@ class RandomWindowTest : public QObject {
             else
                 AboutBox->close();
         });
-        ClickButton(w()->about);
+        Click(w()->about);
         d.aboutWasModal = *modal;
         d.what += escape ? " closed with Escape" : " closed";
         // Offscreen, no window manager gives the activation back once the box is gone. (Waiting
@@ -809,7 +794,7 @@ class RandomWindowTest : public QObject {
     }
 
     Done Help() {
-        ClickButton(w()->Help);
+        Click(w()->Help);
         return {"click Help (no help file)", Command::Help};
     }
 
@@ -818,12 +803,12 @@ class RandomWindowTest : public QObject {
     void PlanRequest() {
         if (rng_->Percent(40))
             planned_.push_back([this, i = rng_->Below(4)] {
-                ClickButton(QList<QRadioButton*>{w()->FL, w()->FH, w()->FB, w()->FR}[i]);
+                Click(QList<QRadioButton*>{w()->FL, w()->FH, w()->FB, w()->FR}[i]);
                 return Done{"plan: type " + QString::number(i)};
             });
         if (rng_->Percent(30))
             planned_.push_back([this, cheb = rng_->Percent(50)] {
-                ClickButton(cheb ? w()->Cheb1 : w()->Bat);
+                Click(cheb ? w()->Cheb1 : w()->Bat);
                 return Done{cheb ? "plan: Chebyshev" : "plan: Butterworth"};
             });
         const double sample = rng_->Pick(QList<double>{8000, 44100, 1000, 48000, 96000, 22050, 100});
@@ -895,12 +880,7 @@ class RandomWindowTest : public QObject {
 
     // ---- checks after every action ----
 
-    QStringList MessageTexts() const {
-        QStringList texts;
-        for (const Message& m : messages_)
-            texts << m.text;
-        return texts;
-    }
+    QStringList MessageTexts() const { return Texts(messages_); }
 
     // The log lines the last action appended, after checking that the earlier ones are still there
     // (their last line here; all of them in CheckWholeLog).
@@ -1029,33 +1009,10 @@ private slots:
 
     void cleanupTestCase() { qInstallMessageHandler(qtTestHandler); }
 
-    void init() {
-        startDir_ = QDir::currentPath();
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        QDir::setCurrent(dir_->path());
-        ResetDesignState();
-        MemoLine.clear();
-        OutLine.clear();
-        messages_.clear();
-        terminations_ = 0;
-        SetMessageDisplay([this](MessageKind kind, const QString& text) { messages_.append({kind, text}); });
-        SetTerminationHandler([this] { ++terminations_; });
-        // No help file anywhere: Help reports it and opens no second window.
-        SetHelpProgramDir(dir_->path() + "/no-such-folder");
-        CreateForms();
-        w()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w()));
-    }
+    void init() { session_.Start(); }
 
     void cleanup() {
-        DestroyForms();
-        SetMessageDisplay({});
-        SetTerminationHandler({});
-        SetDecimalSeparatorOverride(0);
-        SetHelpProgramDir(QString());
-        QDir::setCurrent(startDir_);
-        dir_.reset();
+        session_.Stop();
         planned_.clear();
     }
 

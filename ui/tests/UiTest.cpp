@@ -11,6 +11,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/Panel.h"
 #include "ui/U2.h"
+#include "ui/tests/WindowTestSupport.h"
 
 #include <QChart>
 #include <QChartView>
@@ -42,60 +43,9 @@
 
 namespace {
 
-struct Message {
-    MessageKind kind;
-    QString text;
-};
-
-QStringList Texts(const QList<Message>& messages) {
-    QStringList texts;
-    for (const Message& m : messages)
-        texts << m.text;
-    return texts;
-}
-
-QStringList ToQt(const std::vector<std::string>& lines) {
-    QStringList list;
-    for (const std::string& line : lines)
-        list << QString::fromStdString(line);
-    return list;
-}
-
-// A radio button is clicked on its indicator, which sits right of the caption.
-void Click(QAbstractButton* button) {
-    QPoint at = button->rect().center();
-    if (auto* radio = qobject_cast<QRadioButton*>(button)) {
-        QStyleOptionButton option;
-        option.initFrom(radio);
-        option.text = radio->text();
-        at = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio).center();
-    }
-    QTest::mouseClick(button, Qt::LeftButton, {}, at);
-}
-
-void TypeInto(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(edit, text);
-}
+using namespace quelba_ui_test;
 
 QList<QPointF> SeriesPoints() { return Form1->Series1->points(); }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // An axis' labels with their values and the axis' start value, everything that places its grid.
 QStringList AxisState(QCategoryAxis* axis) {
@@ -121,10 +71,9 @@ class UiTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString startDir_;
-    QList<Message> messages_;
-    int terminations_ = 0;
+    WindowSession session_;
+    QList<Message>& messages_ = session_.messages;
+    int& terminations_ = session_.terminations;
 
     TForm1* w() const { return Form1; }
 
@@ -162,34 +111,9 @@ private:
     }
 
 private slots:
-    void init() {
-        startDir_ = QDir::currentPath();
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        QDir::setCurrent(dir_->path());
-        ResetDesignState();
-        MemoLine.clear();
-        OutLine.clear();
-        SetDecimalSeparatorOverride(',');
-        messages_.clear();
-        terminations_ = 0;
-        SetMessageDisplay([this](MessageKind kind, const QString& text) { messages_.append({kind, text}); });
-        SetTerminationHandler([this] { ++terminations_; });
-        SetHelpProgramDir(dir_->path() + "/no-such-folder");
-        CreateForms();
-        w()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w()));
-    }
+    void init() { session_.Start(','); }
 
-    void cleanup() {
-        DestroyForms();
-        SetMessageDisplay({});
-        SetTerminationHandler({});
-        SetDecimalSeparatorOverride(0);
-        SetHelpProgramDir(QString());
-        QDir::setCurrent(startDir_);
-        dir_.reset();
-    }
+    void cleanup() { session_.Stop(); }
 
     // ---- start-up and the window ----
 
@@ -939,6 +863,30 @@ private slots:
     }
 
     // ---- Graph ----
+
+    // The type selected at the click decides how many values of each line are summed, whatever
+    // the listing holds: a numerator 1 + z^-4 is 1 for the second-order types and 2 at 0 Hz for
+    // the band types.
+    void graphHighestPowerFollowsSelectedType_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("atZero");
+        QTest::newRow("low-pass") << 0 << 1.0;
+        QTest::newRow("high-pass") << 1 << 1.0;
+        QTest::newRow("band-pass") << 2 << 2.0;
+        QTest::newRow("band-stop") << 3 << 2.0;
+    }
+
+    void graphHighestPowerFollowsSelectedType() {
+        QFETCH(int, type);
+        QFETCH(double, atZero);
+        SampleFreq = 8000;
+        SelectType(type);
+        w()->Memo->setPlainText("Секция 1\nA: 1 0 0 0 1\nB: 1 0 0 0 0\n");
+        Click(w()->Grafic);
+        QCOMPARE(Texts(messages_), QStringList());
+        QCOMPARE(w()->Series1->count(), 200);
+        QCOMPARE(SeriesPoints().front().y(), atZero);
+    }
 
     void graphMatchesCalculate_data() {
         QTest::addColumn<char>("separator");
