@@ -81,7 +81,9 @@ TEST_F(CalculateTest, NoScaleSweepsNoPoints) {
 }
 
 // One band-type section whose numerator is 1 + z^-4: read with the highest power 2 it is 1, read
-// with 4 its magnitude is |1 + e^(-4jw)| = 2 |cos 2w|, 2 at 0 Hz and 0 at fs / 8.
+// with 4 its magnitude is |1 + e^(-4jw)| = 2 |cos 2w|, 2 at 0 Hz. At fs / 8 the sweep's angle is
+// w = PiF / 4 with pi in single precision, so 2 |cos(PiF / 2)| = 2 sin((PiF - pi) / 2)
+// = 8.742278000372e-8 instead of the 0 an exact pi would give.
 struct GraphCase {
     const char* name;
     int selectedType;
@@ -100,14 +102,14 @@ TEST_P(GraphTest, SelectedTypeDecidesTheHighestPower) {
     EXPECT_EQ(result.sectionCount, 1);
     ASSERT_EQ(result.points.size(), 200u);
     EXPECT_NEAR(result.points[0].m, c.atZero, 1e-12);
-    EXPECT_NEAR(result.points[50].m, c.atEighth, 1e-6); // single-precision pi in the sweep's angle
+    EXPECT_NEAR(result.points[50].m, c.atEighth, 1e-18 + 1e-9 * c.atEighth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GraphTest,
                          testing::Values(GraphCase{"LowPass", kLowPass, 2, 1.0, 1.0},
                                          GraphCase{"HighPass", kHighPass, 2, 1.0, 1.0},
-                                         GraphCase{"BandPass", kBandPass, 4, 2.0, 0.0},
-                                         GraphCase{"BandStop", kBandStop, 4, 2.0, 0.0}),
+                                         GraphCase{"BandPass", kBandPass, 4, 2.0, 8.742278000372e-8},
+                                         GraphCase{"BandStop", kBandStop, 4, 2.0, 8.742278000372e-8}),
                          quelba_test::CaseName());
 
 TEST(SweepTablesTest, CountsOutsideTheTablesSweepNothing) {

@@ -57,6 +57,9 @@ TEST(FloatToStrF, RoundsHalvesAwayFromZeroOnTheExactBinaryValue) {
         {"tie to integer", 123456.5, 6, ',', "123457,000000", "six integer digits leave no decimal"},
         {"log tie to integer", 100000000000000.5, 15, ',', "100000000000001,000000000000000",
          "15 integer digits; 1E14 + 0.5 is exact"},
+        {"near tie below 21 digits", 0.2624462568401425, 15, ',', "0,262446256840142",
+         "the double is 0.26244625684014249999975...: its first 21 digits end in 5000000, an apparent "
+         "tie that only the exact expansion resolves downward"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
