@@ -1,4 +1,6 @@
 // quelba-design run as a process: its output, its refusals and its exit status.
+#include "testsupport/CoreTest.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -13,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using quelba_test::PrintTo;
 
 struct Result {
     int status;
@@ -148,8 +152,6 @@ struct RefusalCase {
 };
 
 // Names the row in test listings instead of dumping its bytes.
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
-
 class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusals, PrintTheMessagesAndExitOne) {

@@ -1,5 +1,6 @@
 // The design engine, checked by evaluating the cascade in the test itself with std::complex.
 #include "engine/Design.h"
+#include "testsupport/CoreTest.h"
 #include "engine/DesignState.h"
 #include "platform/Error.h"
 
@@ -13,6 +14,8 @@
 #include <string>
 
 namespace {
+
+using quelba_test::PrintTo;
 
 constexpr double kFs = 8000.0;
 const double kInvSqrt2 = 1.0 / std::sqrt(2.0);
@@ -75,9 +78,8 @@ bool TablesZero() {
     return true;
 }
 
-class DesignTest : public ::testing::Test {
+class DesignTest : public quelba_test::DesignStateTest {
 protected:
-    void SetUp() override { ResetDesignState(); }
 };
 
 struct GainCase {
@@ -90,8 +92,6 @@ struct GainCase {
 };
 
 // Names the row in test listings instead of dumping its bytes.
-void PrintTo(const GainCase& c, std::ostream* os) { *os << c.name; }
-
 class GainAt : public DesignTest, public ::testing::WithParamInterface<GainCase> {};
 
 TEST_P(GainAt, MatchesTheAnalyticValue) {
@@ -153,8 +153,6 @@ struct RippleCase {
 };
 
 // Names the row in test listings instead of dumping its bytes.
-void PrintTo(const RippleCase& c, std::ostream* os) { *os << c.name; }
-
 class ChebyshevRipple : public DesignTest, public ::testing::WithParamInterface<RippleCase> {};
 
 // Over the pass band the gain stays between 1 and 1/(1 - ripple/100) and touches both.
@@ -300,8 +298,6 @@ struct FailureCase {
 };
 
 // Names the row in test listings instead of dumping its bytes.
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
 class DesignFailure : public DesignTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(DesignFailure, ThrowsTheTrapMessageAndLeavesNoNanBehind) {

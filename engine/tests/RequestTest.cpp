@@ -1,4 +1,5 @@
 #include "engine/DesignState.h"
+#include "testsupport/CoreTest.h"
 #include "engine/Request.h"
 #include "platform/Error.h"
 
@@ -11,9 +12,10 @@
 
 namespace {
 
-class RequestTest : public ::testing::Test {
+using quelba_test::PrintTo;
+
+class RequestTest : public quelba_test::DesignStateTest {
 protected:
-    void SetUp() override { ResetDesignState(); }
 };
 
 RequestTexts Texts(int type, int approx, std::string sample, std::string order, std::string ripple, std::string f1,
@@ -33,8 +35,6 @@ struct CheckCase {
 };
 
 // Names the row in test listings instead of dumping its bytes.
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
-
 class Checks : public RequestTest, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(Checks, ReportEveryFailingCheckInOrder) {
@@ -93,8 +93,6 @@ struct PartialCase {
 };
 
 // Names the row in test listings instead of dumping its bytes.
-void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.name; }
-
 class PartialState : public RequestTest, public ::testing::WithParamInterface<PartialCase> {};
 
 TEST_P(PartialState, KeepsWhatWasWrittenBeforeTheBadField) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/DesignState.h"
+#include "testsupport/CoreTest.h"
 #include "listing/Listing.h"
 #include "platform/Error.h"
 
@@ -90,9 +91,8 @@ const Lines kBandStopLog = {
     " ",
 };
 
-class WriteListingTest : public ::testing::Test {
+class WriteListingTest : public quelba_test::DesignStateTest {
 protected:
-    void SetUp() override { ResetDesignState(); }
 
     static void SetLowPassButterworth2() {
         FilterType = 0;
@@ -194,30 +194,8 @@ TEST_F(WriteListingTest, OrderBelowTwoWritesHeaderOnlyAndKeepsCoefCount) {
     EXPECT_EQ(CoefCount, 3);
 }
 
-// Runs each test in a fresh temporary directory, since the log file name is relative.
-class SaveDesignLogTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "quelba-listing-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
-    }
-
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
-    }
-
-    static std::string ReadBytes(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    std::filesystem::path previous_;
-    std::filesystem::path dir_;
-};
+// The design log's file name is relative: each test runs in a folder of its own.
+using SaveDesignLogTest = quelba_test::TempDirTest;
 
 TEST_F(SaveDesignLogTest, WritesCp1251LinesEachEndedByCrLfOverAnEarlierFile) {
     struct Case {

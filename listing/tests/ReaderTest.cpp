@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "engine/DesignState.h"
+#include "testsupport/CoreTest.h"
 #include "listing/Listing.h"
 #include "platform/Error.h"
 
 namespace {
+
+using quelba_test::PrintTo;
 
 using Lines = std::vector<std::string>;
 
@@ -42,10 +45,6 @@ struct ReadCase {
     std::optional<std::string> error; // the exact message, when the read must fail
     std::vector<Cell> cells;          // every cell the read writes
 };
-
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const std::string kEmptyValue = "'' is not a valid floating point value";
 

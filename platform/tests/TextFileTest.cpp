@@ -1,4 +1,5 @@
 #include "platform/TextFile.h"
+#include "testsupport/CoreTest.h"
 
 #include "platform/Error.h"
 
@@ -19,31 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TextFileTest : public testing::Test {
+class TextFileTest : public quelba_test::TempDirTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "quelba-textfile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        oldCwd_ = fs::current_path();
-    }
-
-    void TearDown() override {
-        fs::current_path(oldCwd_);
-        fs::remove_all(dir_);
-    }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    static std::string ReadBytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    static void WriteBytes(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
     // Names of everything in the folder, to show that no temporary file is left behind.
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
@@ -61,8 +39,6 @@ protected:
         return "";
     }
 
-    fs::path dir_;
-    fs::path oldCwd_;
 };
 
 TEST_F(TextFileTest, WritesWindows1251BytesWithCrLfAfterEveryLine) {

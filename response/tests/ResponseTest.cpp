@@ -1,4 +1,5 @@
 #include "response/Response.h"
+#include "testsupport/CoreTest.h"
 
 #include "engine/Design.h"
 #include "engine/DesignState.h"
@@ -12,9 +13,8 @@
 
 namespace {
 
-class ResponseTest : public ::testing::Test {
+class ResponseTest : public quelba_test::DesignStateTest {
 protected:
-    void SetUp() override { ResetDesignState(); }
     std::vector<ResponsePoint> points;
 };
 
