@@ -24,7 +24,7 @@ void RunGraph(const std::vector<std::string>& lines, int selectedType, char deci
 void SweepTables(int highestPower, int sectionCount, ResponseScale scale, CommandResult& result) {
     // The tables have five rows and twenty columns; nothing outside them is ever read.
     if (highestPower < 0 || highestPower >= kMaxCoefs || sectionCount < 0 || sectionCount > kMaxSections)
-        throw PlatformError(kMsgRangeCheck);
+        throw QuelbaError(kMsgRangeCheck);
     result.highestPower = highestPower;
     result.sectionCount = sectionCount;
     result.swept = true;

@@ -30,14 +30,14 @@ struct CommandResult {
 // Calculate: reads the texts into the design state, checks it, designs, writes the listing (cleared
 // first) and appends the log block, then sweeps the response on `scale` (ResponseScale::None
 // sweeps nothing but still counts as swept). A text that does not convert, and a design or sweep
-// that fails, throw PlatformError with what was done before kept.
+// that fails, throw QuelbaError with what was done before kept.
 void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScale scale, LineSink& listing,
                   LineSink& log, CommandResult& result);
 
 // Graph: reads the listing's lines into the tables and sweeps them at the sampling frequency of the
 // design state. `selectedType` is the filter type selected when the command runs (not the design
 // that produced the listing): it decides the highest power. A listing that does not read throws
-// PlatformError before anything is swept.
+// QuelbaError before anything is swept.
 void RunGraph(const std::vector<std::string>& lines, int selectedType, char decimalSeparator, ResponseScale scale,
               CommandResult& result);
 

@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     }
     try {
         return Run(options);
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         std::cerr << e.what() << '\n';
         return 1;
     }

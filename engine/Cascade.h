@@ -14,5 +14,5 @@ struct Cascade {
 };
 
 // Copies columns 0..sectionCount-1, rows 0..highestPower of CoefA / CoefB (the rest stays zero).
-// Throws PlatformError "Range check error" when either count lies outside the tables.
+// Throws QuelbaError "Range check error" when either count lies outside the tables.
 Cascade CascadeFromTables(int highestPower, int sectionCount, double fs);

@@ -114,7 +114,7 @@ Substitution SubstitutionFor(int filterType, double wc, double w1, double w2) {
         return {{a, b, 1.0}, {1.0, b, a}, 5};
     }
     default:
-        throw PlatformError(kMsgRangeCheck);
+        throw QuelbaError(kMsgRangeCheck);
     }
 }
 
@@ -164,12 +164,12 @@ void DesignFilter(int filterType, double w1, double w2, int approx, double wc, d
     ClearTables();
     // The tables hold 20 sections; a larger order must never index past them.
     if (order / 2 > kMaxSections)
-        throw PlatformError(kMsgRangeCheck);
+        throw QuelbaError(kMsgRangeCheck);
     ClearFpFaults();
     try {
         DesignPrototype(approx, wc, ripple, order);
         TransformSections(SectionCount, 3, wc, w1, w2, filterType);
-    } catch (const PlatformError&) {
+    } catch (const QuelbaError&) {
         // A failed design leaves no NaN or infinity behind for the listing or the plot to meet.
         ClearTables();
         throw;

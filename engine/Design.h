@@ -5,7 +5,7 @@
 // Constantinides' frequency transformations. Edges are normalised: 1.0 is half the sampling rate.
 //
 // Clears both tables, writes SectionCount = order / 2 sections into CoefA / CoefB.
-// Throws PlatformError "Floating point division by zero" (and the other floating-point texts) where
+// Throws QuelbaError "Floating point division by zero" (and the other floating-point texts) where
 // the arithmetic fails, leaving the tables cleared or partly written but never with a NaN or an
 // infinity; throws "Range check error" for an order whose half exceeds the 20 table columns.
 void DesignFilter(int filterType, double w1, double w2, int approx, double wc, double ripple, int order);

@@ -17,7 +17,7 @@ struct RequestTexts {
 
 // Writes the design state from the texts in this order: FilterType, Approx, SampleFreq,
 // FilterOrder, Ripple (0 first, then the text for Chebyshev), FreqLow, FreqHigh (FreqLow first,
-// then the text for the band types). A text that does not convert throws PlatformError with the
+// then the text for the band types). A text that does not convert throws QuelbaError with the
 // conversion message; the variables written before it keep their new values.
 void ReadRequest(const RequestTexts& texts, char decimalSeparator);
 

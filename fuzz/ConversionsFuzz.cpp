@@ -89,7 +89,7 @@ std::optional<int> IntGrammar(std::string_view t) {
 }
 
 // what() is a C string: a text holding a zero byte shows only up to it, in the message as anywhere.
-bool IsMessage(const PlatformError& e, std::string_view text, const char* form) {
+bool IsMessage(const QuelbaError& e, std::string_view text, const char* form) {
     const std::string full = "'" + std::string(text) + form;
     return std::string_view(e.what()) == std::string_view(full.c_str());
 }
@@ -107,7 +107,7 @@ void ExpectReadsBack(const std::string& form, double value, double relative, dou
     double back = 0;
     try {
         back = StrToFloat(form, sep);
-    } catch (const PlatformError&) {
+    } catch (const QuelbaError&) {
         if (std::fabs(value) < 1.797693134862e308)
             Fail("a number form does not read back", form);
         return;
@@ -129,7 +129,7 @@ void CheckFloat(std::string_view text, char sep) {
     double value = 0;
     try {
         value = StrToFloat(text, sep);
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         if (!IsMessage(e, text, "' is not a valid floating point value"))
             Fail("StrToFloat refused with an unknown message", text);
         if (reference)
@@ -166,7 +166,7 @@ void CheckInt(std::string_view text) {
     int value = 0;
     try {
         value = StrToInt(text);
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         if (!IsMessage(e, text, "' is not a valid integer value"))
             Fail("StrToInt refused with an unknown message", text);
         if (reference)

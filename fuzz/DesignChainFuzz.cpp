@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         DesignFromState();
         CheckDesignShape();
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         if (!IsFloatingPointMessage(e.what()))
             Fail("the design failed with an unknown message", e.what());
     }
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<ResponsePoint> points;
     try {
         ComputeResponse(CoefCount - 1, FilterOrder / 2, SampleFreq, scale, points);
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         if (!IsFloatingPointMessage(e.what()))
             Fail("the sweep failed with an unknown message", e.what());
     }

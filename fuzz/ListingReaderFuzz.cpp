@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("section count is not the number of A lines", std::to_string(sections));
         if (bLines > kMaxSections)
             Fail("more than 20 B lines were accepted", std::to_string(bLines));
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         if (!IsKnownRefusal(e.what(), lines, sep))
             Fail("unknown refusal", e.what());
     }

@@ -32,7 +32,7 @@ void WriteListing(LineSink& listing, LineSink& log, char decimalSeparator);
 inline constexpr const char* kDesignLogFile = "out.txt";
 
 // Writes the whole log to "out.txt" in the current directory: Windows-1251, CR LF after every line.
-// Throws PlatformError "Cannot create file out.txt" or "Stream write error"; an earlier file is
+// Throws QuelbaError "Cannot create file out.txt" or "Stream write error"; an earlier file is
 // left as it was on failure.
 void SaveDesignLog(const std::vector<std::string>& logLines);
 
@@ -46,7 +46,7 @@ bool IsNumberChar(char c, char decimalSeparator = ',');
 // passed). A line starting with 'A' (resp. 'B') fills the next column of CoefA (resp. CoefB); its
 // first two characters are dropped and its values, separated by characters with codes 0..32, fill
 // rows 0, 1, ... Every other line, an empty one included, is skipped. Cells no value names keep
-// their contents. Throws PlatformError:
+// their contents. Throws QuelbaError:
 // - the conversion message for an empty or malformed value; the line's values before it stay
 //   stored;
 // - "Строка N: больше пяти коэффициентов" (N counted from 1) when the line holds a sixth token,

@@ -90,13 +90,13 @@ int ReadListing(const std::vector<std::string>& lines, char decimalSeparator) {
             ++aLines;
         }
         if (column >= kMaxSections) {
-            throw PlatformError(kMsgTooManySections);
+            throw QuelbaError(kMsgTooManySections);
         }
 
         MemoLine.assign(DropLabel(line));
         const std::vector<std::string_view> tokens = ScanTokens(MemoLine, decimalSeparator);
         if (tokens.size() > static_cast<std::size_t>(kMaxCoefs)) {
-            throw PlatformError("Строка " + IntToStr(static_cast<long long>(i) + 1) +
+            throw QuelbaError("Строка " + IntToStr(static_cast<long long>(i) + 1) +
                                 ": больше пяти коэффициентов");
         }
 

@@ -26,13 +26,13 @@ std::string IntToStr(long long value);
 
 // Accepts: optional leading blanks, an optional sign, digits with at most one decimal separator (at
 // least one digit in all), an optional exponent (E or e, optional sign, digits), optional trailing
-// blanks. Anything else, or a value beyond the double range, throws PlatformError
+// blanks. Anything else, or a value beyond the double range, throws QuelbaError
 // "'<text>' is not a valid floating point value" with the text as given. Blanks are the space and
 // every control character (codes 1 to 32, so a tab counts). A value too small for a double becomes
 // a denormal or zero; one too large for it is an error.
 double StrToFloat(std::string_view text, char decimalSeparator);
 
 // Accepts an optionally signed decimal integer that fits 32 bits, with optional leading blanks (as
-// for StrToFloat) and nothing after the digits. Anything else throws PlatformError
+// for StrToFloat) and nothing after the digits. Anything else throws QuelbaError
 // "'<text>' is not a valid integer value".
 int StrToInt(std::string_view text);

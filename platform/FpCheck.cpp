@@ -12,8 +12,8 @@ void ThrowOnFpFault() {
         return;
     std::feclearexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
     if (raised & FE_DIVBYZERO)
-        throw PlatformError(kMsgDivByZero);
+        throw QuelbaError(kMsgDivByZero);
     if (raised & FE_OVERFLOW)
-        throw PlatformError(kMsgOverflow);
-    throw PlatformError(kMsgInvalidOp);
+        throw QuelbaError(kMsgOverflow);
+    throw QuelbaError(kMsgInvalidOp);
 }

@@ -2,7 +2,7 @@
 
 // The program was written for a machine that trapped invalid operations, division by zero and
 // overflow. Hardware traps would end the process with SIGFPE, so instead the sticky status flags
-// are cleared before a step and tested after it; a raised flag becomes a PlatformError with the
+// are cleared before a step and tested after it; a raised flag becomes a QuelbaError with the
 // text the trap would have shown.
 //
 // When one step raised several flags the first fault is the one reported. A division by zero or an
@@ -12,5 +12,5 @@
 
 void ClearFpFaults();
 
-// Throws PlatformError when any of the three trapped flags is raised since the last clear.
+// Throws QuelbaError when any of the three trapped flags is raised since the last clear.
 void ThrowOnFpFault();

@@ -19,7 +19,7 @@ class Cp1251Encoder {
 public:
     Cp1251Encoder() : cd_(iconv_open("CP1251", "UTF-8")) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw PlatformError("Cannot convert text to Windows-1251");
+            throw QuelbaError("Cannot convert text to Windows-1251");
     }
     ~Cp1251Encoder() { iconv_close(cd_); }
     Cp1251Encoder(const Cp1251Encoder&) = delete;
@@ -123,18 +123,18 @@ void SaveLinesCp1251(const std::string& fileName, const std::vector<std::string>
     std::string tempName = fileName + ".tmp-XXXXXX";
     const int fd = mkstemp(tempName.data());
     if (fd < 0)
-        throw PlatformError("Cannot create file " + fileName);
+        throw QuelbaError("Cannot create file " + fileName);
 
     const bool written = WriteAll(fd, bytes) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (!written || !closed) {
         unlink(tempName.c_str());
-        throw PlatformError("Stream write error");
+        throw QuelbaError("Stream write error");
     }
 
     if (rename(tempName.c_str(), fileName.c_str()) != 0) {
         unlink(tempName.c_str());
-        throw PlatformError("Cannot create file " + fileName);
+        throw QuelbaError("Cannot create file " + fileName);
     }
 
     // The data is safe already; syncing the folder only makes the new name survive a crash, so a

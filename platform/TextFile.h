@@ -8,7 +8,7 @@
 // `fileName`, so a failed save leaves an earlier file as it was.
 // A character that has no Windows-1251 byte, or a malformed UTF-8 sequence, is written as one '?':
 // the log is the record of the whole run and must not be lost over one odd character.
-// Throws PlatformError "Cannot create file <fileName>" when the temporary file cannot be created or
+// Throws QuelbaError "Cannot create file <fileName>" when the temporary file cannot be created or
 // cannot be renamed over `fileName`, and "Stream write error" when writing it fails; either way the
 // temporary file is removed.
 void SaveLinesCp1251(const std::string& fileName, const std::vector<std::string>& lines);

@@ -44,7 +44,7 @@ void ComputeResponse(int highestPower, int sectionCount, double fs, ResponseScal
                      std::vector<ResponsePoint>& points) {
     points.clear();
     if (highestPower >= kMaxCoefs || sectionCount > kMaxSections)
-        throw PlatformError(kMsgRangeCheck);
+        throw QuelbaError(kMsgRangeCheck);
 
     ClearFpFaults();
     double f = 0.0;

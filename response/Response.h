@@ -16,7 +16,7 @@ inline constexpr double kDecibelIncrement = 10.0;
 // The magnitude response of the cascade of columns 0..sectionCount-1 of CoefA / CoefB, powers
 // z^0..z^-highestPower, at f = 0, fs*0.0025, ... below fs/2 (f advanced by repeated addition).
 // `points` is emptied first and receives one point per frequency (none for ResponseScale::None).
-// On a floating-point failure the points before it stay in `points` and PlatformError is thrown.
+// On a floating-point failure the points before it stay in `points` and QuelbaError is thrown.
 // highestPower is limited to 0..4 and sectionCount to 0..20 by the caller.
 void ComputeResponse(int highestPower, int sectionCount, double fs, ResponseScale scale,
                      std::vector<ResponsePoint>& points);

@@ -53,7 +53,7 @@ void ShowCurrentException() {
     try {
         throw;
     } catch (const std::exception& e) {
-        // PlatformError carries the user's text already; other standard exceptions are shown the
+        // QuelbaError carries the user's text already; other standard exceptions are shown the
         // same way rather than ending the program.
         ShowErrorMessage(QString::fromUtf8(e.what()));
     } catch (...) {

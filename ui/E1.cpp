@@ -422,7 +422,7 @@ void TForm1::HelpClick(QObject*) {
     helpFile_ = QString::fromLatin1(kHelpFileName);
     const QString path = FindHelpFile();
     if (path.isEmpty())
-        throw PlatformError("Файл справки quelba1.hlp не найден ни в текущей папке, ни рядом с программой");
+        throw QuelbaError("Файл справки quelba1.hlp не найден ни в текущей папке, ни рядом с программой");
     if (helpViewer_ == nullptr)
         helpViewer_ = new THelpViewer(this);
     helpViewer_->ShowContents(path);

@@ -48,7 +48,7 @@ TEST_F(CalculateTest, TextThatDoesNotConvertStopsBeforeTheChecks) {
         RunCalculate(Request(kLowPass, kButterworth, "2", "8000", "5OO", "", ""), '.', ResponseScale::Linear, listing_,
                      log_, result_);
         FAIL() << "no error";
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         EXPECT_STREQ(e.what(), "'5OO' is not a valid floating point value");
     }
     EXPECT_TRUE(result_.refused.empty());
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GraphTest,
 TEST(SweepTablesTest, CountsOutsideTheTablesSweepNothing) {
     for (auto [power, sections] : {std::pair{5, 1}, {-1, 1}, {2, 21}, {2, -1}}) {
         CommandResult result;
-        EXPECT_THROW(SweepTables(power, sections, ResponseScale::Linear, result), PlatformError);
+        EXPECT_THROW(SweepTables(power, sections, ResponseScale::Linear, result), QuelbaError);
         EXPECT_FALSE(result.swept);
     }
 }

@@ -306,7 +306,7 @@ TEST_P(DesignFailure, ThrowsTheTrapMessageAndLeavesNoNanBehind) {
     try {
         DesignFilter(c.type, c.w1, c.w2, c.approx, PrototypeCutoff, c.ripple, c.order);
         FAIL() << "no error";
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         EXPECT_STREQ(e.what(), c.message);
     }
     EXPECT_TRUE(TablesFinite());

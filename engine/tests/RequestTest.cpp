@@ -105,7 +105,7 @@ TEST_P(PartialState, KeepsWhatWasWrittenBeforeTheBadField) {
     try {
         ReadRequest(c.texts, ',');
         FAIL() << "no error";
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         EXPECT_STREQ(e.what(), c.message);
     }
     EXPECT_EQ(FilterType, c.texts.filterType);

@@ -223,8 +223,8 @@ TEST_F(SaveDesignLogTest, BlockedFileReportsCannotCreateAndASecondSaveSucceeds) 
 
     try {
         SaveDesignLog(log);
-        FAIL() << "expected PlatformError";
-    } catch (const PlatformError& e) {
+        FAIL() << "expected QuelbaError";
+    } catch (const QuelbaError& e) {
         EXPECT_STREQ(e.what(), "Cannot create file out.txt");
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "out.txt"));

@@ -210,8 +210,8 @@ TEST_P(ReadListingTest, WritesExactlyTheNamedCells) {
     if (c.error) {
         try {
             ReadListing(c.lines, c.sep);
-            ADD_FAILURE() << "expected PlatformError \"" << *c.error << "\"";
-        } catch (const PlatformError& e) {
+            ADD_FAILURE() << "expected QuelbaError \"" << *c.error << "\"";
+        } catch (const QuelbaError& e) {
             EXPECT_EQ(e.what(), *c.error);
         }
     } else {

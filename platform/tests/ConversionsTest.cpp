@@ -251,13 +251,13 @@ TEST(StrToFloat, RejectsEverythingElseNamingTheTextAsGiven) {
         try {
             const double value = StrToFloat(c.input, c.sep);
             ADD_FAILURE() << "accepted as " << value;
-        } catch (const PlatformError& e) {
+        } catch (const QuelbaError& e) {
             EXPECT_EQ(std::string(e.what()),
                       "'" + std::string(c.input) + "' is not a valid floating point value");
         }
     }
     // A NUL cannot survive in the message's C string, so only the rejection is checked.
-    EXPECT_THROW(StrToFloat("1\0"sv, ','), PlatformError) << "NUL is not a blank";
+    EXPECT_THROW(StrToFloat("1\0"sv, ','), QuelbaError) << "NUL is not a blank";
 }
 
 TEST(StrToInt, AcceptsSignedDecimalIntegersThatFit32Bits) {
@@ -310,7 +310,7 @@ TEST(StrToInt, RejectsEverythingElseNamingTheTextAsGiven) {
         try {
             const int value = StrToInt(c.input);
             ADD_FAILURE() << "accepted as " << value;
-        } catch (const PlatformError& e) {
+        } catch (const QuelbaError& e) {
             EXPECT_EQ(std::string(e.what()), "'" + std::string(c.input) + "' is not a valid integer value");
         }
     }

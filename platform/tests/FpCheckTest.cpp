@@ -43,7 +43,7 @@ std::string FaultAfter(void (*step)()) {
     step();
     try {
         ThrowOnFpFault();
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         return e.what();
     }
     return "";

@@ -33,7 +33,7 @@ protected:
     static std::string SaveError(const std::string& fileName, const std::vector<std::string>& lines) {
         try {
             SaveLinesCp1251(fileName, lines);
-        } catch (const PlatformError& e) {
+        } catch (const QuelbaError& e) {
             return e.what();
         }
         return "";

@@ -34,7 +34,7 @@ void ReferenceSweep(int highestPower, int sectionCount, double fs, ResponseScale
     using Ext = long double;
     points.clear();
     if (highestPower >= kMaxCoefs || sectionCount > kMaxSections)
-        throw PlatformError("Range check error");
+        throw QuelbaError("Range check error");
     ClearFpFaults();
     for (double f = 0.0; fs * 0.5 > f;) {
         const double omega = static_cast<double>((2.0L * PiF) * f / fs);
@@ -83,7 +83,7 @@ Outcome Run(Sweep sweep, int highestPower, int sectionCount, double fs, Response
     Outcome o;
     try {
         sweep(highestPower, sectionCount, fs, scale, o.points);
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         o.error = e.what();
     }
     return o;

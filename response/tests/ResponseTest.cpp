@@ -107,7 +107,7 @@ TEST_F(ResponseTest, ZeroDenominatorFailsAtTheFirstPoint) {
     try {
         ComputeResponse(2, 1, 8000, ResponseScale::Decibel, points);
         FAIL() << "no error";
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         EXPECT_STREQ(e.what(), "Invalid floating point operation");
     }
     EXPECT_TRUE(points.empty());
@@ -122,7 +122,7 @@ TEST_F(ResponseTest, FailureMidSweepKeepsThePointsBeforeIt) {
     try {
         ComputeResponse(2, 1, 8000, ResponseScale::Linear, points);
         FAIL() << "no error";
-    } catch (const PlatformError& e) {
+    } catch (const QuelbaError& e) {
         EXPECT_STREQ(e.what(), "Floating point overflow");
     }
     ASSERT_FALSE(points.empty());
@@ -133,8 +133,8 @@ TEST_F(ResponseTest, FailureMidSweepKeepsThePointsBeforeIt) {
 }
 
 TEST_F(ResponseTest, RefusesToReadOutsideTheTables) {
-    EXPECT_THROW(ComputeResponse(5, 1, 8000, ResponseScale::Linear, points), PlatformError);
-    EXPECT_THROW(ComputeResponse(2, 21, 8000, ResponseScale::Linear, points), PlatformError);
+    EXPECT_THROW(ComputeResponse(5, 1, 8000, ResponseScale::Linear, points), QuelbaError);
+    EXPECT_THROW(ComputeResponse(2, 21, 8000, ResponseScale::Linear, points), QuelbaError);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ class Thrower : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::User)
-            throw PlatformError("boom");
+            throw QuelbaError("boom");
         return QObject::event(e);
     }
 };
