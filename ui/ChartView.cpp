@@ -22,6 +22,7 @@ void TChartView::mousePressEvent(QMouseEvent* event) {
         event->accept();
     } else if (event->button() == Qt::RightButton) {
         panFrom_ = event->position();
+        pressedAt_ = event->position();
         panning_ = true;
         event->accept();
     } else {
@@ -57,6 +58,8 @@ void TChartView::mouseReleaseEvent(QMouseEvent* event) {
     } else if (panning_ && event->button() == Qt::RightButton) {
         panning_ = false;
         event->accept();
+        if (contextMenu_ && (event->position() - pressedAt_).manhattanLength() <= kClickSlop)
+            contextMenu_(event->globalPosition().toPoint());
     } else {
         QChartView::mouseReleaseEvent(event);
     }

@@ -4,6 +4,7 @@
 #include "engine/FilterKind.h"
 #include "platform/Error.h"
 #include "ui/Application.h"
+#include "ui/ChartActions.h"
 #include "ui/ChartView.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -146,7 +148,9 @@ void TForm1::BuildChart() {
     responseChart_->setObjectName("Chart1Chart");
     Series1 = responseChart_->Series();
     Series1->setObjectName("Series1");
-    Chart1 = responseChart_->CreateView(window);
+    TChartView* view = responseChart_->CreateView(window);
+    view->SetContextMenuHandler([this](const QPoint& at) { ShowChartMenu(at); });
+    Chart1 = view;
     Chart1->setObjectName("Chart1");
     Chart1->setGeometry(296, 8, 481, 361);
     responseChart_->SetLeftAxisIncrement(0.1);
@@ -227,6 +231,14 @@ void TForm1::BindEvents() {
     onClick(Help, &TForm1::HelpClick);
     onClick(about, &TForm1::aboutClick);
     onClick(exit, &TForm1::exitClick);
+}
+
+void TForm1::ShowChartMenu(const QPoint& at) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName("ChartMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    AddChartActions(menu, responseChart_, Chart1);
+    menu->popup(at);
 }
 
 void TForm1::SetTabOrder() {

@@ -126,6 +126,8 @@ private:
     void BuildChart();
     void BindEvents();
     void SetTabOrder();
+    // The chart's context menu, at a global position.
+    void ShowChartMenu(const QPoint& at);
     void ActivateOnce();
     void ClampToLimits();
 
