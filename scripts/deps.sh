@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
   clang-14 libclang-rt-14-dev
+  help2man man-db groff-base bsdextrautils
+  dpkg-dev
 )
 if [ "${QUELBA_WITH_XVFB:-0}" = 1 ]; then
   packages+=(xvfb xauth)

@@ -28,6 +28,12 @@ bool DisplayAvailable(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const std::int64_t mainStart = MonotonicNs();
+    // Answered before Qt starts, so it needs no display.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("quelba " QUELBA_VERSION);
+            return 0;
+        }
     if (!DisplayAvailable(argc, argv)) {
         std::fputs("quelba: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
                    "Run it in a desktop session, or under a virtual X server:\n"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Renders the generated man page of quelba-design as man would and checks what a reader looks for:
+# the sections, the options from --help, the examples of batch mode and of a CMSIS Q15 export.
+# Usage: man_page_test.sh path/to/quelba-design.1
+set -u
+page=$1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+warnings=$(mktemp)
+trap 'rm -f "$warnings"' EXIT
+text=$(MANWIDTH=100 man --warnings -E UTF-8 -l "$page" 2>"$warnings" | col -b)
+[ -s "$warnings" ] && fail "man warns: $(cat "$warnings")"
+
+for section in NAME SYNOPSIS DESCRIPTION EXAMPLES ENVIRONMENT "SEE ALSO"; do
+  grep -q "^$section\$" <<<"$text" || fail "no $section section"
+done
+grep -q "^ *quelba-design - design a digital IIR filter" <<<"$text" || fail "no one-line description in NAME"
+# --help's options reached the page.
+for option in --type --approx --order --fs --f1 --f2 --ripple --print --scale --help; do
+  grep -q -- "$option" <<<"$text" || fail "option $option missing"
+done
+examples=$(sed -n '/^EXAMPLES$/,/^ENVIRONMENT$/p' <<<"$text")
+grep -q 'quelba-design --batch' <<<"$examples" || fail "no batch-mode example"
+grep -q -- '--print cmsis-q15' <<<"$examples" || fail "no CMSIS Q15 example"
+grep -q '"exports": \["cmsis-q15"\]' <<<"$examples" || fail "the batch example's request is not as typed"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed; the page as rendered:"
+  echo "$text"
+  exit 1
+fi
+echo "man page checks passed"
