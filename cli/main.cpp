@@ -1,10 +1,9 @@
 // quelba-design: the Calculate chain without the window, for scripts and batch work.
 #include "chain/Commands.h"
+#include "platform/DecimalSeparator.h"
 #include "engine/DesignState.h"
 #include "platform/Error.h"
 #include "response/Response.h"
-
-#include <QLocale>
 
 #include <charconv>
 #include <cstdio>
@@ -18,9 +17,7 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: quelba-design [--type lowpass|highpass|bandpass|bandstop] [--approx butterworth|chebyshev]\n"
-    "                     [--order TEXT] [--fs TEXT] [--f1 TEXT] [--f2 TEXT] [--ripple TEXT]\n"
-    "                     [--print listing|log|response|json] [--scale lin|db]\n"
+    "Usage: quelba-design [OPTION]...\n"
     "\n"
     "Designs a digital IIR filter as the Quelba window's Calculate does and prints it.\n"
     "The numbers are read as the window reads its fields, with the decimal separator of the\n"
@@ -38,6 +35,7 @@ const char* const kUsage =
     "              json: the request, the sections and the response\n"
     "  --scale     magnitude scale of the response: lin (default) or db\n"
     "  --help      this text\n"
+    "  --version   the program's name and version\n"
     "\n"
     "Exit status: 0 designed, 1 refused request or failed design (message on stderr), 2 usage error.\n";
 
@@ -50,6 +48,7 @@ struct Options {
     std::string_view print = "listing";
     ResponseScale scale = ResponseScale::Linear;
     bool help = false;
+    bool version = false;
 };
 
 int Pick(std::string_view option, std::string_view value, const std::vector<std::string_view>& words) {
@@ -69,6 +68,10 @@ Options Parse(int argc, char** argv) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            o.version = true;
             continue;
         }
         std::string_view name = arg, value;
@@ -102,12 +105,6 @@ Options Parse(int argc, char** argv) {
             o.scale = Pick(name, value, {"lin", "db"}) == 0 ? ResponseScale::Linear : ResponseScale::Decibel;
     }
     return o;
-}
-
-// The window reads numbers with Qt's system locale; the command does the same.
-char LocaleDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    return point == QStringLiteral(",") ? ',' : '.';
 }
 
 // Shortest text that reads back to the same double.
@@ -154,7 +151,7 @@ void PrintLines(const std::vector<std::string>& lines) {
 }
 
 int Run(const Options& o) {
-    const char separator = LocaleDecimalSeparator();
+    const char separator = SystemDecimalSeparator();
     const bool sweep = o.print == "response" || o.print == "json";
     LineList listing, log;
     CommandResult result;
@@ -192,6 +189,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "quelba-design " QUELBA_VERSION "\n";
         return 0;
     }
     try {

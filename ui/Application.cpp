@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
-#include <QLocale>
+#include "platform/DecimalSeparator.h"
+
 #include <QMessageBox>
 
 #include <utility>
@@ -75,12 +76,7 @@ void SetTerminationHandler(std::function<void()> handler) { terminationHandler =
 char DecimalSeparator() {
     if (separatorOverride != 0)
         return separatorOverride;
-    const QString point = QLocale::system().decimalPoint();
-    // The conversions work on single bytes; a locale whose separator is not ASCII (Arabic, for
-    // one) falls back to the point rather than being cut to a meaningless byte.
-    if (point.size() == 1 && point.front().unicode() < 0x80)
-        return static_cast<char>(point.front().unicode());
-    return '.';
+    return SystemDecimalSeparator();
 }
 
 void SetDecimalSeparatorOverride(char separator) { separatorOverride = separator; }

@@ -50,7 +50,8 @@ void SetMessageDisplay(MessageDisplay display);
 void RequestTermination();
 void SetTerminationHandler(std::function<void()> handler);
 
-// The decimal separator of the user's locale (Qt's system locale); SetDecimalSeparatorOverride
+// The decimal separator of the user's locale (SystemDecimalSeparator, the command's rule too);
+// SetDecimalSeparatorOverride
 // forces ',' or '.' for tests, 0 goes back to the locale.
 char DecimalSeparator();
 void SetDecimalSeparatorOverride(char separator);
