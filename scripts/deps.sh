@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
   clang-14 libclang-rt-14-dev
+  libeigen3-dev nlohmann-json3-dev python3-numpy python3-scipy
 )
 if [ "${QUELBA_WITH_XVFB:-0}" = 1 ]; then
   packages+=(xvfb xauth)
