@@ -1,0 +1,18 @@
+#pragma once
+
+#include "analysis/Frequency.h"
+#include "analysis/PolesZeros.h"
+#include "analysis/Stability.h"
+#include "analysis/TimeResponse.h"
+
+// Everything the analysis print reports about a cascade, in one call.
+struct CascadeAnalysis {
+    std::vector<SectionRoots> roots;
+    Stability stability;
+    std::vector<FrequencyPoint> response;
+    std::vector<double> impulse;
+    std::vector<double> step;
+};
+
+// Throws PlatformError as CascadePolesZeros does.
+CascadeAnalysis AnalyseCascade(const Cascade& cascade);

@@ -1,0 +1,123 @@
+#include "analysis/Frequency.h"
+
+#include <cmath>
+#include <complex>
+
+namespace {
+
+using C = std::complex<double>;
+
+// P(w) = sum p[k] w^k, and sum k p[k] w^k, by Horner.
+void EvaluateSection(const double* const (&rows)[kMaxCoefs], int s, int n, C w, C& p, C& kp) {
+    p = 0.0;
+    kp = 0.0;
+    for (int k = n; k >= 0; --k) {
+        p = p * w + rows[k][s];
+        kp = kp * w + double(k) * rows[k][s];
+    }
+}
+
+double AbsSum(const double (&t)[kMaxCoefs][kMaxSections], int s, int n) {
+    double sum = 0.0;
+    for (int k = 0; k <= n; ++k)
+        sum += std::abs(t[k][s]);
+    return sum;
+}
+
+// Continuous phase of the factor (1 - r e^{-j omega}): for |r| <= 1 its real part is never
+// negative, so the principal value is continuous; for |r| > 1 it is written as
+// -r e^{-j omega} (1 - e^{j omega} / r), whose last factor is of the first kind.
+double FactorPhase(C r, double omega) {
+    const C e(std::cos(omega), -std::sin(omega));
+    if (std::abs(r) <= 1.0)
+        return std::arg(1.0 - r * e);
+    return std::arg(-r) - omega + std::arg(1.0 - std::conj(e) / r);
+}
+
+} // namespace
+
+std::vector<double> SweepFrequencies(double fs) {
+    std::vector<double> out;
+    double f = 0.0;
+    while (fs * 0.5 > f) {
+        out.push_back(f);
+        const double next = f + static_cast<long double>(fs) * 0.0025;
+        if (!(next > f))
+            break;
+        f = next;
+    }
+    return out;
+}
+
+double ExactAngle(double f, double fs) { return 2.0 * std::numbers::pi * f / fs; }
+
+double MagnitudeAt(const Cascade& cascade, double omega) {
+    const double* const rowsA[kMaxCoefs] = {cascade.a[0], cascade.a[1], cascade.a[2], cascade.a[3], cascade.a[4]};
+    const double* const rowsB[kMaxCoefs] = {cascade.b[0], cascade.b[1], cascade.b[2], cascade.b[3], cascade.b[4]};
+    const C w(std::cos(omega), -std::sin(omega));
+    double m = 1.0;
+    for (int s = 0; s < cascade.sectionCount; ++s) {
+        C a, ka, b, kb;
+        EvaluateSection(rowsA, s, cascade.highestPower, w, a, ka);
+        EvaluateSection(rowsB, s, cascade.highestPower, w, b, kb);
+        m *= std::abs(a) / std::abs(b);
+    }
+    return m;
+}
+
+std::vector<FrequencyPoint> FrequencyAnalysis(const Cascade& cascade, const std::vector<SectionRoots>& roots) {
+    const double* const rowsA[kMaxCoefs] = {cascade.a[0], cascade.a[1], cascade.a[2], cascade.a[3], cascade.a[4]};
+    const double* const rowsB[kMaxCoefs] = {cascade.b[0], cascade.b[1], cascade.b[2], cascade.b[3], cascade.b[4]};
+    const int n = cascade.highestPower;
+    std::vector<double> sizeA(cascade.sectionCount), sizeB(cascade.sectionCount);
+    for (int s = 0; s < cascade.sectionCount; ++s) {
+        sizeA[s] = AbsSum(cascade.a, s, n);
+        sizeB[s] = AbsSum(cascade.b, s, n);
+    }
+
+    std::vector<FrequencyPoint> out;
+    std::optional<double> offset; // multiple of 360 degrees bringing the first phase into (-180, 180]
+    for (double f : SweepFrequencies(cascade.fs)) {
+        const double omega = ExactAngle(f, cascade.fs);
+        const C w(std::cos(omega), -std::sin(omega));
+        FrequencyPoint pt;
+        pt.f = f;
+        double m = 1.0;
+        double tau = 0.0;
+        bool defined = true;
+        for (int s = 0; s < cascade.sectionCount; ++s) {
+            C a, ka, b, kb;
+            EvaluateSection(rowsA, s, n, w, a, ka);
+            EvaluateSection(rowsB, s, n, w, b, kb);
+            m *= std::abs(a) / std::abs(b);
+            if (!(std::abs(a) > kOnCircleTolerance * sizeA[s]) || !(std::abs(b) > kOnCircleTolerance * sizeB[s])) {
+                defined = false;
+                continue;
+            }
+            tau += (ka / a).real() - (kb / b).real();
+        }
+        pt.magnitude = m;
+        if (defined && std::isfinite(tau)) {
+            double phase = 0.0;
+            for (const SectionRoots& r : roots) {
+                if (r.gain < 0.0)
+                    phase += std::numbers::pi;
+                phase -= r.zerosAtInfinity * omega;
+                for (const C& z : r.zeros)
+                    phase += FactorPhase(z, omega);
+                for (const C& p : r.poles)
+                    phase -= FactorPhase(p, omega);
+            }
+            double deg = phase * (180.0 / std::numbers::pi);
+            if (!offset)
+                offset = -360.0 * std::ceil((deg - 180.0) / 360.0);
+            deg += *offset;
+            if (std::isfinite(deg)) {
+                pt.phaseDeg = deg;
+                pt.groupDelay = tau;
+            }
+        }
+        out.push_back(pt);
+    }
+    return out;
+}

@@ -1,0 +1,32 @@
+#include "analysis/PolesZeros.h"
+
+#include "analysis/Roots.h"
+#include "platform/Error.h"
+
+#include <string>
+
+std::vector<SectionRoots> CascadePolesZeros(const Cascade& cascade) {
+    std::vector<SectionRoots> out;
+    const int n = cascade.highestPower;
+    for (int s = 0; s < cascade.sectionCount; ++s) {
+        double num[kMaxCoefs];
+        double den[kMaxCoefs];
+        for (int k = 0; k <= n; ++k) {
+            num[k] = cascade.a[k][s];
+            den[k] = cascade.b[k][s];
+        }
+        if (den[0] == 0.0)
+            throw PlatformError("Секция " + std::to_string(s + 1) + kMsgDenominatorLeadZero);
+        SectionRoots r;
+        // Descending powers of z of z^n * H's numerator are the z^-k coefficients in order.
+        r.zeros = PolynomialRoots(num, n);
+        r.poles = PolynomialRoots(den, n);
+        int lead = 0;
+        while (lead <= n && num[lead] == 0.0)
+            ++lead;
+        r.zerosAtInfinity = lead <= n ? lead : 0;
+        r.gain = lead <= n ? num[lead] / den[0] : 0.0;
+        out.push_back(std::move(r));
+    }
+    return out;
+}

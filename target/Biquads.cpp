@@ -1,0 +1,154 @@
+#include "target/Biquads.h"
+
+#include "platform/Error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using C = std::complex<double>;
+
+// A pair of roots; an absent member is a root at infinity (numerators only).
+struct RootPair {
+    C r[2];
+    int finite = 2;
+    double Radius() const {
+        double m = 0.0;
+        for (int i = 0; i < finite; ++i)
+            m = std::max(m, std::abs(r[i]));
+        return m;
+    }
+    double DistanceTo(C z) const {
+        double d = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < finite; ++i)
+            d = std::min(d, std::abs(r[i] - z));
+        return d;
+    }
+    // The factor in w = z^-1 whose roots these are: (1 - r0 w)(1 - r1 w); a root at infinity
+    // contributes w instead of (1 - r w).
+    void Factor(double* c) const {
+        if (finite == 2) {
+            c[0] = 1.0;
+            c[1] = -(r[0] + r[1]).real();
+            c[2] = (r[0] * r[1]).real();
+        } else if (finite == 1) {
+            c[0] = 0.0;
+            c[1] = 1.0;
+            c[2] = -r[0].real();
+        } else {
+            c[0] = 0.0;
+            c[1] = 0.0;
+            c[2] = 1.0;
+        }
+    }
+};
+
+// Conjugate pairs (adjacent in PolynomialRoots' output) together, real roots sorted and taken two
+// by two, a left-over real root with a root at infinity, then infinity with infinity.
+std::vector<RootPair> PairRoots(const std::vector<C>& roots, int atInfinity) {
+    std::vector<RootPair> pairs;
+    std::vector<double> reals;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        if (roots[i].imag() != 0.0 && i + 1 < roots.size() && roots[i + 1] == std::conj(roots[i])) {
+            pairs.push_back({{roots[i], roots[i + 1]}, 2});
+            ++i;
+        } else {
+            reals.push_back(roots[i].real());
+        }
+    }
+    std::sort(reals.begin(), reals.end());
+    std::size_t i = 0;
+    for (; i + 1 < reals.size(); i += 2)
+        pairs.push_back({{C(reals[i]), C(reals[i + 1])}, 2});
+    if (i < reals.size()) {
+        pairs.push_back({{C(reals[i]), C()}, 1});
+        --atInfinity;
+    }
+    for (; atInfinity > 0; atInfinity -= 2)
+        pairs.push_back({{C(), C()}, 0});
+    return pairs;
+}
+
+Biquad MakeBiquad(const RootPair& zeros, const RootPair& poles, double gain) {
+    Biquad q;
+    zeros.Factor(q.b);
+    poles.Factor(q.a);
+    for (double& v : q.b)
+        v *= gain;
+    return q;
+}
+
+void SplitSection(const SectionRoots& r, std::vector<Biquad>& out) {
+    // A root at z = 0 has the factor 1: padding with them makes every section a quartic.
+    std::vector<C> poleRoots = r.poles;
+    while (poleRoots.size() < 4)
+        poleRoots.emplace_back(0.0, 0.0);
+    std::vector<RootPair> poles = PairRoots(poleRoots, 0);
+    std::vector<RootPair> zeros;
+    if (r.gain != 0.0) {
+        std::vector<C> zeroRoots = r.zeros;
+        while (zeroRoots.size() + r.zerosAtInfinity < 4)
+            zeroRoots.emplace_back(0.0, 0.0);
+        zeros = PairRoots(zeroRoots, r.zerosAtInfinity);
+    }
+    while (zeros.size() < 2)
+        zeros.push_back({{C(), C()}, 0});
+    if (poles[0].Radius() > poles[1].Radius())
+        std::swap(poles[0], poles[1]);
+    // The outer pole pair chooses first.
+    const C outer = poles[1].r[0];
+    const int nearest = zeros[0].DistanceTo(outer) <= zeros[1].DistanceTo(outer) ? 0 : 1;
+    const RootPair& outerZeros = zeros[nearest];
+    const RootPair& innerZeros = zeros[1 - nearest];
+
+    const double g = std::sqrt(std::abs(r.gain));
+    out.push_back(MakeBiquad(innerZeros, poles[0], std::copysign(g, r.gain)));
+    out.push_back(MakeBiquad(outerZeros, poles[1], g));
+}
+
+} // namespace
+
+std::vector<Biquad> CascadeBiquads(const Cascade& cascade, const std::vector<SectionRoots>& roots) {
+    std::vector<Biquad> out;
+    for (int s = 0; s < cascade.sectionCount; ++s) {
+        if (cascade.highestPower <= 2) {
+            Biquad q;
+            const double b0 = cascade.b[0][s];
+            for (int k = 0; k <= cascade.highestPower; ++k) {
+                q.b[k] = cascade.a[k][s] / b0;
+                q.a[k] = cascade.b[k][s] / b0;
+            }
+            q.a[0] = 1.0;
+            out.push_back(q);
+        } else {
+            SplitSection(roots[s], out);
+        }
+    }
+    for (const Biquad& q : out)
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(q.b[k]) || !std::isfinite(q.a[k]))
+                throw PlatformError(kMsgOverflow);
+    return out;
+}
+
+std::vector<Biquad> CascadeBiquads(const Cascade& cascade) {
+    return CascadeBiquads(cascade, CascadePolesZeros(cascade));
+}
+
+C BiquadResponse(const Biquad& q, double omega) {
+    const C w(std::cos(omega), -std::sin(omega));
+    return (q.b[0] + w * (q.b[1] + w * q.b[2])) / (q.a[0] + w * (q.a[1] + w * q.a[2]));
+}
+
+C BiquadsResponse(const std::vector<Biquad>& qs, double omega, std::size_t first, std::size_t last) {
+    const C w(std::cos(omega), -std::sin(omega));
+    C h = 1.0;
+    last = std::min(last, qs.size());
+    for (std::size_t i = first; i < last; ++i) {
+        const Biquad& q = qs[i];
+        h *= (q.b[0] + w * (q.b[1] + w * q.b[2])) / (q.a[0] + w * (q.a[1] + w * q.a[2]));
+    }
+    return h;
+}

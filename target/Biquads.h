@@ -1,0 +1,31 @@
+#pragma once
+
+#include "analysis/PolesZeros.h"
+#include "engine/Cascade.h"
+
+#include <vector>
+
+// A second-order section in the layout every common runtime takes (scipy's sos, MATLAB's sos):
+// H(z) = (b[0] + b[1] z^-1 + b[2] z^-2) / (a[0] + a[1] z^-1 + a[2] z^-2), with a[0] = 1.
+struct Biquad {
+    double b[3] = {0.0, 0.0, 0.0};
+    double a[3] = {1.0, 0.0, 0.0};
+};
+
+// The cascade as biquads, in the cascade's section order.
+// - A second-order section passes through, divided by its b[0] (1 already for a design).
+// - A fourth-order section becomes two biquads: its poles grouped into pairs (a conjugate pair, or
+//   two adjacent real poles), the pair nearer the unit circle takes the nearest zero pair first
+//   (as zpk2sos's 'nearest' does), the other pair the remaining zeros; the biquad whose poles have
+//   the lower radius comes first. Zero pairs are formed before the matching (conjugate pairs; real
+//   zeros sorted and taken two by two), so that a double zero stays in one biquad. The section's
+//   gain is split evenly: sqrt(|gain|) on each biquad, the sign on the first.
+// `roots` must be CascadePolesZeros(cascade). Throws PlatformError kMsgOverflow when a coefficient
+// of a biquad is not finite.
+std::vector<Biquad> CascadeBiquads(const Cascade& cascade, const std::vector<SectionRoots>& roots);
+std::vector<Biquad> CascadeBiquads(const Cascade& cascade);
+
+// Complex response of one biquad / of biquads [first, last) at the angle omega (radians).
+std::complex<double> BiquadResponse(const Biquad& q, double omega);
+std::complex<double> BiquadsResponse(const std::vector<Biquad>& qs, double omega, std::size_t first = 0,
+                                     std::size_t last = static_cast<std::size_t>(-1));

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/Cascade.h"
+#include "response/Response.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Every text a user saves or pastes to run a design elsewhere. Each command form is one call:
+//   ExportText(*ExportFormatNamed("cmsis-q15"), source)
+enum class ExportFormat { Sos, Csv, Numpy, Matlab, C, CFloat, CmsisF32, CmsisQ31, CmsisQ15, Json, Analysis };
+
+// "sos", "csv", "numpy", "matlab", "c", "c-float", "cmsis-f32", "cmsis-q31", "cmsis-q15", "json",
+// "analysis"; nullopt for any other word.
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
+std::string_view ExportFormatName(ExportFormat format);
+
+// The request a design came from, as the design state holds it.
+struct DesignDescription {
+    int filterType = 0; // FilterKind
+    int approx = 0;     // Approximation
+    int order = 0;
+    double fs = 0.0;
+    double f1 = 0.0;
+    double f2 = 0.0; // equal to f1 for low-pass and high-pass, as the design state keeps it
+    double ripple = 0.0;
+};
+
+// FilterType, Approx, FilterOrder, SampleFreq, FreqLow, FreqHigh, Ripple of the design state.
+DesignDescription DescriptionFromState();
+
+struct ExportSource {
+    Cascade cascade;
+    std::optional<DesignDescription> design; // absent: an edited listing
+    // json only: the scale of the chart response it carries, as --scale gives it.
+    ResponseScale scale = ResponseScale::Linear;
+};
+
+// The complete text of the format, ending with a line break:
+// - sos: one biquad per line, "b0 b1 b2 a0 a1 a2", a0 = 1, single spaces, no comments;
+// - csv: the header "b0,b1,b2,a0,a1,a2", then the same rows comma-separated;
+// - numpy: Python source needing only numpy (fs, sos in scipy's layout);
+// - matlab: MATLAB/Octave source (fs, sos one row per biquad, g = 1);
+// - c, c-float: a self-contained C99/C++17 header running the cascade in transposed direct form II;
+// - cmsis-f32: C source for arm_biquad_cascade_df2T_init_f32 ({b0, b1, b2, -a1, -a2} per stage);
+// - cmsis-q31, cmsis-q15: C source for arm_biquad_cascade_df1_init_q31 / _q15 with the
+//   L-infinity-scaled biquads in fixed point and QUELBA_POST_SHIFT;
+// - json: DesignJsonText(source, true); analysis: AnalysisJsonText(source).
+// The commented formats open with the design (or "edited listing"), the layout and the sign
+// convention; the float and fixed-point ones close with the report on their rounded
+// coefficients. Numbers use '.' whatever the locale, doubles in the shortest round-trip form.
+// Throws PlatformError when the cascade cannot be exported: a section with B0 = 0
+// (kMsgDenominatorLeadZero), a coefficient that overflows a format (kMsgOverflow,
+// kMsgShiftTooLarge), or a C-family format asked for a cascade with no section (kMsgNoSections).
+std::string ExportText(ExportFormat format, const ExportSource& source);
+
+// The design command's json print: {"request": {...}, "sections": [{"a": [...], "b": [...]}, ...],
+// "response": [[f, m], ...]} with the chart's response (ComputeResponse, the chart's sweep and
+// pi) in source.scale. With extended = false the text is byte for byte what quelba-design
+// --print json has written so far; extended adds "biquads", "poles", "zeros",
+// "max_pole_radius", "stable" and "marginal" after "response". For an edited listing the request
+// is {"listing": "edited", "fs": fs, "scale": ...}.
+// ComputeResponse reads the section tables, so the cascade is copied into CoefA / CoefB for the
+// call and the tables' previous contents are put back before returning (or throwing).
+std::string DesignJsonText(const ExportSource& source, bool extended);
+
+// {"poles": [[re, im], ...], "zeros": [...], "max_pole_radius": r, "stable": b, "marginal": b,
+//  "biquads": [[b0, b1, b2, 1, a1, a2], ...], "response": [[f, magnitude, phase_deg,
+//  group_delay_samples], ...], "impulse": [...], "step": [...]}; phase and group delay null where
+// undefined, any non-finite number (an unstable response that overflowed) null.
+std::string AnalysisJsonText(const ExportSource& source);
+
+inline constexpr const char* kMsgNoSections = "Нет ни одной секции: экспортировать нечего";

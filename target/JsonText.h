@@ -1,0 +1,17 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Writes a top-level JSON object in the layout of the design command's json print: one key per
+// line indented by two spaces, the arrays named in `blockKeys` with one element per line
+// (indented by four), everything else on one line with ", " and ": " between items. Numbers:
+// integers as integers, every double in its shortest round-trip form (std::to_chars, always '.'),
+// and a NaN or an infinity as null (JSON has no such number). Ends with a line break.
+//
+// nlohmann::json's own dump cannot give this text: it writes 8000.0 where the command has always
+// written 8000, and its pretty-printer puts every array element on a line of its own.
+std::string JsonText(const nlohmann::ordered_json& object, std::initializer_list<std::string_view> blockKeys);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "target/Biquads.h"
+
+#include <vector>
+
+// L-infinity scaling for fixed point: the numerator of biquad k is multiplied by a factor that
+// brings the peak magnitude of the partial cascade 1..k to 1, for k = 1 .. n-1; the last biquad
+// carries what is left of the total gain, so the whole cascade is unchanged. The peaks are taken
+// on a dense grid: kScalingGrid uniform angles on [0, pi], plus the angle of every pole (where a
+// narrow peak sits), the largest of them refined by a golden-section search between its
+// neighbours.
+inline constexpr int kScalingGrid = 1024;
+
+std::vector<Biquad> LinfScaled(const std::vector<Biquad>& biquads);
+
+// Peak of |H| of biquads [0, count) on the same grid.
+double PartialPeak(const std::vector<Biquad>& biquads, std::size_t count);

@@ -1,0 +1,149 @@
+// Biquads, scaling and fixed point against the section cascade they come from.
+#include "TestDesigns.h"
+
+#include "analysis/Frequency.h"
+#include "analysis/PolesZeros.h"
+#include "target/Biquads.h"
+#include "target/Quantize.h"
+#include "target/Report.h"
+#include "target/Scaling.h"
+
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace {
+
+using C = std::complex<double>;
+
+C SectionCascade(const Cascade& c, double w) {
+    const C e(std::cos(w), -std::sin(w));
+    C h = 1.0;
+    for (int s = 0; s < c.sectionCount; ++s) {
+        C a = 0.0, b = 0.0;
+        for (int k = c.highestPower; k >= 0; --k) {
+            a = a * e + c.a[k][s];
+            b = b * e + c.b[k][s];
+        }
+        h *= a / b;
+    }
+    return h;
+}
+
+// Every type, both approximations, every order 2..40: the biquads' response equals the section
+// cascade's within 1e-9 relative at every sweep point (exact pi). Where the section cascade itself
+// is below 1e-6 of its peak (-120 dB; the sweep point at f = 0 sits on the band-pass and high-pass
+// zero at z = 1, where both are 0 up to rounding) the difference is taken relative to 1e-6 of the
+// peak instead: there eps * ||coefficients|| / |H| exceeds 1e-10 and the value is rounding noise.
+TEST(CascadeBiquads, MatchTheSectionCascadeForEveryTypeApproximationAndOrder) {
+    for (int type : {kLowPass, kHighPass, kBandPass, kBandStop})
+        for (int approx : {kButterworth, kChebyshev})
+            for (int order = 2; order <= 40; order += 2)
+                for (auto edges : {std::pair{500.0, 1500.0}, std::pair{1900.0, 2000.0}, std::pair{10.0, 3900.0}}) {
+                    SCOPED_TRACE(testing::Message() << "type " << type << " approx " << approx << " order " << order
+                                                    << " edges " << edges.first << " " << edges.second);
+                    const ExportSource src = Designed(type, approx, order, 8000, edges.first, edges.second, 1.0);
+                    const auto roots = CascadePolesZeros(src.cascade);
+                    const auto qs = CascadeBiquads(src.cascade, roots);
+                    ASSERT_EQ(qs.size(), std::size_t(IsBandType(type) ? order : order / 2));
+                    const std::vector<double> freqs = SweepFrequencies(8000);
+                    std::vector<C> ref;
+                    double peak = 0.0;
+                    for (double f : freqs) {
+                        ref.push_back(SectionCascade(src.cascade, ExactAngle(f, 8000)));
+                        peak = std::max(peak, std::abs(ref.back()));
+                    }
+                    double worst = 0.0;
+                    for (std::size_t i = 0; i < freqs.size(); ++i) {
+                        const C got = BiquadsResponse(qs, ExactAngle(freqs[i], 8000));
+                        const double scale = std::max(std::abs(ref[i]), 1e-6 * peak);
+                        worst = std::max(worst, std::abs(got - ref[i]) / scale);
+                    }
+                    EXPECT_LE(worst, 1e-9);
+                    // Within a fourth-order section the biquad with the lower pole radius comes first.
+                    if (IsBandType(type))
+                        for (std::size_t k = 0; k < qs.size(); k += 2)
+                            EXPECT_LE(BiquadPoleRadius(qs[k]), BiquadPoleRadius(qs[k + 1]));
+                }
+}
+
+TEST(CascadeBiquads, SecondOrderSectionsPassThroughUnchanged) {
+    const ExportSource src = Designed(kLowPass, kChebyshev, 10, 8000, 700, 0, 2.0);
+    const auto qs = CascadeBiquads(src.cascade);
+    for (int s = 0; s < 5; ++s)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(qs[s].b[k], src.cascade.a[k][s]);
+            EXPECT_EQ(qs[s].a[k], src.cascade.b[k][s]);
+        }
+}
+
+// The zeros follow the nearest poles: in a band-pass, the biquad whose poles lie at the lower edge
+// takes the double zero at z = 1 (b = g (1, -2, 1)), the upper one the zero at z = -1.
+TEST(CascadeBiquads, PairsEachPolePairWithTheNearestZeroPair) {
+    const ExportSource src = Designed(kBandPass, kButterworth, 2, 8000, 300, 3500, 0);
+    const auto qs = CascadeBiquads(src.cascade);
+    ASSERT_EQ(qs.size(), 2u);
+    for (const Biquad& q : qs) {
+        const double poleCos = -q.a[1] / (2 * std::sqrt(q.a[2])); // cos of the pole angle
+        const double expectedB1 = poleCos > 0 ? -2.0 : 2.0;
+        EXPECT_NEAR(q.b[1] / q.b[0], expectedB1, 1e-12);
+        EXPECT_NEAR(q.b[2] / q.b[0], 1.0, 1e-12);
+    }
+}
+
+// L-infinity scaling: every partial cascade peaks at 1 (to the grid's refinement), the last stage
+// carries the rest, and the whole cascade is unchanged.
+TEST(LinfScaled, EveryPartialCascadePeaksAtOneAndTheWholeIsUnchanged) {
+    for (const ExportSource& src : {Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1100, 1.0),
+                                    Designed(kLowPass, kButterworth, 12, 8000, 200, 0, 0),
+                                    Designed(kBandStop, kChebyshev, 8, 8000, 500, 1500, 5.0)}) {
+        const auto qs = CascadeBiquads(src.cascade);
+        const auto scaled = LinfScaled(qs);
+        for (std::size_t k = 1; k < scaled.size(); ++k) {
+            const double peak = PartialPeak(scaled, k);
+            EXPECT_NEAR(peak, 1.0, 1e-9) << "partial 1.." << k;
+            // A much finer grid finds no higher value than the scaled peak.
+            for (int i = 0; i <= 20000; ++i)
+                ASSERT_LE(std::abs(BiquadsResponse(scaled, std::numbers::pi * i / 20000, 0, k)), 1.0 + 1e-9);
+        }
+        for (double f : SweepFrequencies(8000)) {
+            const double w = ExactAngle(f, 8000);
+            EXPECT_LE(std::abs(BiquadsResponse(scaled, w) - BiquadsResponse(qs, w)), 1e-12 * std::abs(BiquadsResponse(qs, w)) + 1e-15);
+        }
+    }
+}
+
+// Fixed point: the smallest postShift that fits, every value within half an LSB (times 2^shift)
+// of the scaled coefficient, in CMSIS's {b0, b1, b2, -a1, -a2} order.
+TEST(QuantizeBiquads, SmallestShiftAndRoundToNearest) {
+    const auto qs = LinfScaled(CascadeBiquads(Designed(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1.0).cascade));
+    for (FixedFormat f : {FixedFormat::Q31, FixedFormat::Q15}) {
+        const int bits = FractionalBits(f);
+        const FixedPointBiquads q = QuantizeBiquads(qs, f);
+        double largest = 0.0;
+        for (std::size_t k = 0; k < qs.size(); ++k) {
+            const double v[5] = {qs[k].b[0], qs[k].b[1], qs[k].b[2], -qs[k].a[1], -qs[k].a[2]};
+            for (int i = 0; i < 5; ++i) {
+                largest = std::max(largest, std::abs(v[i]));
+                EXPECT_LE(std::abs(std::ldexp(double(q.coeffs[k][i]), q.postShift - bits) - v[i]),
+                          std::ldexp(0.5, q.postShift - bits) * (1 + 1e-12));
+            }
+        }
+        // a1 of these stages lies between 1 and 2: shift 1 fits, shift 0 does not.
+        EXPECT_EQ(q.postShift, 1);
+        EXPECT_GT(largest, 1.0);
+    }
+}
+
+TEST(QuantizeBiquads, RefusesValuesNoShiftCanFit) {
+    Biquad q;
+    q.b[0] = 1e6;
+    EXPECT_THROW(QuantizeBiquads({q}, FixedFormat::Q15), PlatformError);
+    EXPECT_NO_THROW(QuantizeBiquads({q}, FixedFormat::Q31)); // 1e6 < 2^31 with a shift of 20
+}
+
+} // namespace

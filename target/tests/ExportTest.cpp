@@ -1,0 +1,351 @@
+// Every export read back: its numbers parsed and compared with the biquads they come from.
+#include "TestDesigns.h"
+
+#include "analysis/Analysis.h"
+#include "platform/Error.h"
+#include "target/Biquads.h"
+#include "target/Quantize.h"
+#include "target/Report.h"
+#include "target/Scaling.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+// Every number of a line, in order (integers and decimals; the letters of "1e-05" belong to it).
+std::vector<double> Numbers(const std::string& line) {
+    static const std::regex number(R"([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)");
+    std::vector<double> out;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), number); it != std::sregex_iterator(); ++it) {
+        const std::string s = it->str();
+        double v = 0;
+        const auto r = std::from_chars(s.data() + (s[0] == '+'), s.data() + s.size(), v);
+        EXPECT_EQ(r.ptr, s.data() + s.size()) << s;
+        out.push_back(v);
+    }
+    return out;
+}
+
+std::vector<std::array<double, 6>> SosOf(const std::vector<Biquad>& qs) {
+    std::vector<std::array<double, 6>> out;
+    for (const Biquad& q : qs)
+        out.push_back({q.b[0], q.b[1], q.b[2], 1.0, q.a[1], q.a[2]});
+    return out;
+}
+
+// The rows of a text whose lines between `begin` and `end` (regexes) hold six numbers each.
+std::vector<std::array<double, 6>> Rows(const std::string& text, const std::string& begin, const std::string& end) {
+    std::vector<std::array<double, 6>> out;
+    bool inside = false;
+    for (const std::string& l : Lines(text)) {
+        if (!inside) {
+            inside = std::regex_search(l, std::regex(begin));
+            continue;
+        }
+        if (std::regex_search(l, std::regex(end)))
+            break;
+        const auto n = Numbers(l);
+        EXPECT_EQ(n.size(), 6u) << l;
+        if (n.size() == 6)
+            out.push_back({n[0], n[1], n[2], n[3], n[4], n[5]});
+    }
+    return out;
+}
+
+class ExportTest : public testing::Test {
+protected:
+    // The issue's sample: an order-4 Chebyshev band-pass, 8000 Hz, 500-1500 Hz, ripple 1 %.
+    ExportSource src = Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0);
+    std::vector<Biquad> qs = CascadeBiquads(src.cascade);
+};
+
+TEST_F(ExportTest, DoubleFormatsReadBackBitForBit) {
+    const auto expected = SosOf(qs);
+    const std::string sos = ExportText(ExportFormat::Sos, src);
+    std::vector<std::array<double, 6>> got;
+    for (const std::string& l : Lines(sos)) {
+        EXPECT_EQ(std::count(l.begin(), l.end(), ' '), 5) << l;
+        const auto n = Numbers(l);
+        got.push_back({n[0], n[1], n[2], n[3], n[4], n[5]});
+    }
+    EXPECT_EQ(got, expected);
+
+    const std::string csv = ExportText(ExportFormat::Csv, src);
+    EXPECT_EQ(Lines(csv).front(), "b0,b1,b2,a0,a1,a2");
+    EXPECT_EQ(Rows(csv, "^b0,", "^$"), expected);
+
+    const std::string numpy = ExportText(ExportFormat::Numpy, src);
+    EXPECT_NE(numpy.find("import numpy as np\n"), std::string::npos);
+    EXPECT_NE(numpy.find("\nfs = 8000\n"), std::string::npos);
+    EXPECT_EQ(Rows(numpy, R"(^sos = np\.array\(\[$)", R"(^\], dtype=float\)$)"), expected);
+
+    const std::string matlab = ExportText(ExportFormat::Matlab, src);
+    EXPECT_NE(matlab.find("\nfs = 8000;\n"), std::string::npos);
+    EXPECT_NE(matlab.find("\ng = 1;\n"), std::string::npos);
+    EXPECT_EQ(Rows(matlab, R"(^sos = \[$)", R"(^\];$)"), expected);
+
+    const std::string c = ExportText(ExportFormat::C, src);
+    EXPECT_NE(c.find("#define QUELBA_STAGES 4\n"), std::string::npos);
+    EXPECT_NE(c.find("#define QUELBA_FS 8000.0\n"), std::string::npos);
+    EXPECT_EQ(Rows(c, R"(quelba_sos\[QUELBA_STAGES\]\[6\] = \{$)", R"(^\};$)"), expected);
+
+    const Json j = Json::parse(ExportText(ExportFormat::Json, src));
+    std::vector<std::array<double, 6>> fromJson;
+    for (const auto& row : j["biquads"])
+        fromJson.push_back(row.get<std::array<double, 6>>());
+    EXPECT_EQ(fromJson, expected);
+}
+
+TEST_F(ExportTest, FloatFormatsHoldTheFloatRoundedBiquads) {
+    const auto expected = SosOf(FloatRoundedBiquads(qs));
+    const std::string c = ExportText(ExportFormat::CFloat, src);
+    EXPECT_NE(c.find("static const float quelba_sos[QUELBA_STAGES][6]"), std::string::npos);
+    // A float literal is the shortest text of the float: read as float, not as double.
+    auto rows = Rows(c, R"(quelba_sos\[QUELBA_STAGES\]\[6\] = \{$)", R"(^\};$)");
+    for (auto& row : rows)
+        for (double& v : row)
+            v = static_cast<float>(v);
+    EXPECT_EQ(rows, expected);
+
+    const std::string f32 = ExportText(ExportFormat::CmsisF32, src);
+    std::vector<std::array<double, 5>> five;
+    bool inside = false;
+    for (const std::string& l : Lines(f32)) {
+        if (!inside) {
+            inside = l.find("quelba_coeffs[5 * QUELBA_NUM_STAGES] = {") != std::string::npos;
+            continue;
+        }
+        if (l == "};")
+            break;
+        const auto n = Numbers(l);
+        ASSERT_EQ(n.size(), 5u) << l;
+        five.push_back({float(n[0]), float(n[1]), float(n[2]), float(n[3]), float(n[4])});
+    }
+    ASSERT_EQ(five.size(), expected.size());
+    for (std::size_t k = 0; k < five.size(); ++k) {
+        const std::array<double, 5> e{expected[k][0], expected[k][1], expected[k][2], -expected[k][4], -expected[k][5]};
+        EXPECT_EQ(five[k], e);
+    }
+}
+
+TEST_F(ExportTest, FixedPointFormatsHoldTheQuantizedScaledBiquads) {
+    for (FixedFormat f : {FixedFormat::Q31, FixedFormat::Q15}) {
+        const bool q31 = f == FixedFormat::Q31;
+        const FixedPointBiquads q = QuantizeBiquads(LinfScaled(qs), f);
+        const std::string text = ExportText(q31 ? ExportFormat::CmsisQ31 : ExportFormat::CmsisQ15, src);
+        EXPECT_NE(text.find("#define QUELBA_POST_SHIFT " + std::to_string(q.postShift) + "\n"), std::string::npos);
+        std::vector<std::vector<double>> rows;
+        bool inside = false;
+        for (const std::string& l : Lines(text)) {
+            if (!inside) {
+                inside = l.find("quelba_coeffs[") != std::string::npos;
+                continue;
+            }
+            if (l == "};")
+                break;
+            rows.push_back(Numbers(l));
+        }
+        ASSERT_EQ(rows.size(), q.coeffs.size());
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            std::vector<double> e(q.coeffs[k].begin(), q.coeffs[k].end());
+            if (!q31)
+                e.insert(e.begin() + 1, 0.0);
+            EXPECT_EQ(rows[k], e);
+        }
+        EXPECT_EQ(text.find("UNSTABLE"), std::string::npos);
+        EXPECT_NE(text.find("peak output for a full-scale input"), std::string::npos);
+    }
+}
+
+// Every commented format opens with the design, the layout and the sign convention; an edited
+// listing says so; no export contains "UNSTABLE" for this stable design.
+TEST_F(ExportTest, CommentsNameTheDesignLayoutAndSigns) {
+    ExportSource listing = src;
+    listing.design.reset();
+    for (ExportFormat f : {ExportFormat::Numpy, ExportFormat::Matlab, ExportFormat::C, ExportFormat::CFloat,
+                           ExportFormat::CmsisF32, ExportFormat::CmsisQ31, ExportFormat::CmsisQ15}) {
+        SCOPED_TRACE(std::string(ExportFormatName(f)));
+        const auto lines = Lines(ExportText(f, src));
+        EXPECT_NE(lines[0].find("Chebyshev type I band-pass, order 4, fs 8000 Hz, edges 500 Hz and 1500 Hz, ripple 1 %"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[1].find("Layout:"), std::string::npos);
+        EXPECT_NE(lines[2].find("H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2)"), std::string::npos);
+        EXPECT_NE(Lines(ExportText(f, listing))[0].find("edited listing"), std::string::npos);
+    }
+    for (std::string_view name : {"sos", "csv", "numpy", "matlab", "c", "c-float", "cmsis-f32", "cmsis-q31",
+                                  "cmsis-q15", "json", "analysis"}) {
+        ASSERT_TRUE(ExportFormatNamed(name)) << name;
+        EXPECT_EQ(ExportFormatName(*ExportFormatNamed(name)), name);
+        EXPECT_EQ(ExportText(*ExportFormatNamed(name), src).find("UNSTABLE"), std::string::npos) << name;
+    }
+    EXPECT_FALSE(ExportFormatNamed("listing"));
+}
+
+// A narrow order-20 band-pass (2 Hz wide at 8000 Hz): its poles sit so close to the circle that
+// Q15's coefficient step (2^-14 with postShift 1) moves some onto or outside it. The report must
+// say so; Q31 keeps it stable.
+TEST(ExportReport, Q15BreaksANarrowOrder20BandPassAndSaysSo) {
+    const ExportSource src = Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1002, 1.0);
+    const std::string q15 = ExportText(ExportFormat::CmsisQ15, src);
+    EXPECT_NE(q15.find("UNSTABLE"), std::string::npos);
+    EXPECT_NE(q15.find("the cascade is not stable"), std::string::npos);
+    // The verdict is the radius of the quantized poles, recomputed here from the integers.
+    const auto fixed = QuantizeBiquads(LinfScaled(CascadeBiquads(src.cascade)), FixedFormat::Q15);
+    bool anyOutside = false;
+    for (const Biquad& q : DequantizedBiquads(fixed))
+        anyOutside = anyOutside || BiquadPoleRadius(q) >= 1.0;
+    EXPECT_TRUE(anyOutside);
+    EXPECT_EQ(ExportText(ExportFormat::CmsisQ31, src).find("UNSTABLE"), std::string::npos);
+}
+
+// quelba-design --print json so far, transcribed: the extended=false text must be identical.
+std::string LegacyJson(const DesignDescription& d, const char* scale, const std::vector<ResponsePoint>& points) {
+    const char* types[] = {"lowpass", "highpass", "bandpass", "bandstop"};
+    const char* approx[] = {"butterworth", "chebyshev"};
+    const auto exact = [](double v) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        return std::string(buf, r.ptr);
+    };
+    std::string out = "{\n  \"request\": {";
+    out += "\"type\": \"" + std::string(types[d.filterType]) + "\", ";
+    out += "\"approx\": \"" + std::string(approx[d.approx]) + "\", ";
+    out += "\"order\": " + std::to_string(d.order) + ", ";
+    out += "\"fs\": " + exact(d.fs) + ", ";
+    out += "\"f1\": " + exact(d.f1) + ", ";
+    out += "\"f2\": " + exact(d.f2) + ", ";
+    out += "\"ripple\": " + exact(d.ripple) + ", ";
+    out += std::string("\"scale\": \"") + scale + "\"},\n";
+    out += "  \"sections\": [";
+    for (int s = 0; s < d.order / 2; ++s) {
+        out += s ? ",\n    " : "\n    ";
+        for (const auto* table : {&CoefA, &CoefB}) {
+            out += table == &CoefA ? "{\"a\": [" : ", \"b\": [";
+            for (int k = 0; k < CoefCount; ++k)
+                out += (k ? ", " : "") + exact((*table)[k][s]);
+            out += "]";
+        }
+        out += "}";
+    }
+    out += "\n  ],\n  \"response\": [";
+    for (std::size_t i = 0; i < points.size(); ++i)
+        out += (i ? ", [" : "[") + exact(points[i].f) + ", " + exact(points[i].m) + "]";
+    out += "]\n}\n";
+    return out;
+}
+
+TEST(DesignJsonText, ReproducesTheCommandsJsonByteForByte) {
+    struct Case {
+        int type, approx, order;
+        double f1, f2, ripple;
+        ResponseScale scale;
+    } cases[] = {{kBandPass, kChebyshev, 4, 500, 1500, 1, ResponseScale::Linear},
+                 {kLowPass, kButterworth, 2, 500, 0, 0, ResponseScale::Decibel},
+                 {kBandStop, kChebyshev, 40, 123.25, 3999.5, 0.001, ResponseScale::Decibel},
+                 {kHighPass, kChebyshev, 12, 0.1, 0, 99, ResponseScale::Linear}};
+    for (const Case& c : cases) {
+        ExportSource src = Designed(c.type, c.approx, c.order, 8000, c.f1, c.f2, c.ripple);
+        src.scale = c.scale;
+        CoefCount = HighestPower(c.type) + 1;
+        std::vector<ResponsePoint> points;
+        ComputeResponse(CoefCount - 1, c.order / 2, 8000, c.scale, points);
+        const std::string expected = LegacyJson(*src.design, c.scale == ResponseScale::Decibel ? "db" : "lin", points);
+        EXPECT_EQ(DesignJsonText(src, false), expected);
+        // The extended text is the same object with more keys after "response".
+        const Json legacy = Json::parse(expected);
+        Json extended = Json::parse(DesignJsonText(src, true));
+        for (const char* key : {"biquads", "poles", "zeros", "max_pole_radius", "stable", "marginal"}) {
+            EXPECT_TRUE(extended.contains(key)) << key;
+            extended.erase(key);
+        }
+        EXPECT_EQ(extended, legacy);
+    }
+}
+
+TEST(DesignJsonText, LeavesTheSectionTablesAsTheyWere) {
+    const ExportSource src = Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0);
+    ResetDesignState();
+    CoefA[3][7] = 42.0;
+    DesignJsonText(src, true);
+    EXPECT_EQ(CoefA[3][7], 42.0);
+    EXPECT_EQ(CoefA[0][0], 0.0);
+}
+
+TEST(AnalysisJsonText, CarriesEveryKeyAndNullWherePhaseIsUndefined) {
+    const ExportSource src = Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0);
+    const Json j = Json::parse(AnalysisJsonText(src));
+    const CascadeAnalysis a = AnalyseCascade(src.cascade);
+    ASSERT_EQ(j["poles"].size(), 8u);
+    ASSERT_EQ(j["zeros"].size(), 8u);
+    EXPECT_EQ(j["max_pole_radius"].get<double>(), a.stability.maxPoleRadius);
+    EXPECT_TRUE(j["stable"].get<bool>());
+    EXPECT_FALSE(j["marginal"].get<bool>());
+    EXPECT_EQ(j["biquads"].size(), 4u);
+    ASSERT_EQ(j["response"].size(), a.response.size());
+    EXPECT_TRUE(j["response"][0][2].is_null()); // the zero at z = 1 lies on f = 0
+    EXPECT_TRUE(j["response"][0][3].is_null());
+    EXPECT_EQ(j["response"][40][3].get<double>(), *a.response[40].groupDelay);
+    EXPECT_EQ(j["impulse"].get<std::vector<double>>(), a.impulse);
+    EXPECT_EQ(j["step"].get<std::vector<double>>(), a.step);
+
+    // An unstable listing still prints, with "stable": false and 256 samples.
+    ExportSource unstable = src;
+    unstable.design.reset();
+    unstable.cascade.b[2][0] = 1.2;
+    const Json u = Json::parse(AnalysisJsonText(unstable));
+    EXPECT_FALSE(u["stable"].get<bool>());
+    EXPECT_GT(u["max_pole_radius"].get<double>(), 1.0);
+    EXPECT_EQ(u["impulse"].size(), 256u);
+}
+
+TEST(ExportText, WritesAPointWhateverTheLocale) {
+    const char* found = nullptr;
+    for (const char* name : {"ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "C.UTF-8"})
+        if ((found = std::setlocale(LC_ALL, name)) && std::string(std::localeconv()->decimal_point) == ",")
+            break;
+    const ExportSource src = Designed(kLowPass, kChebyshev, 4, 8000.5, 500.25, 0, 1.5);
+    for (ExportFormat f : {ExportFormat::Sos, ExportFormat::Numpy, ExportFormat::C, ExportFormat::Json})
+        EXPECT_EQ(ExportText(f, src).find(','), ExportText(f, src).find(',')); // deterministic
+    const std::string sos = ExportText(ExportFormat::Sos, src);
+    EXPECT_EQ(sos.find(','), std::string::npos);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(ExportText(ExportFormat::Sos, src), sos);
+}
+
+TEST(ExportText, RefusesWhatItCannotWrite) {
+    ExportSource empty;
+    empty.cascade.fs = 8000;
+    EXPECT_EQ(ExportText(ExportFormat::Sos, empty), "");
+    EXPECT_EQ(ExportText(ExportFormat::Csv, empty), "b0,b1,b2,a0,a1,a2\n");
+    for (ExportFormat f : {ExportFormat::C, ExportFormat::CmsisQ15}) {
+        try {
+            ExportText(f, empty);
+            ADD_FAILURE() << "no error";
+        } catch (const PlatformError& e) {
+            EXPECT_EQ(std::string(e.what()), kMsgNoSections);
+        }
+    }
+    ExportSource noB0 = Designed(kLowPass, kButterworth, 2, 8000, 500, 0, 0);
+    noB0.cascade.b[0][0] = 0.0;
+    EXPECT_THROW(ExportText(ExportFormat::Sos, noB0), PlatformError);
+}
+
+} // namespace
