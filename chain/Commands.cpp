@@ -7,11 +7,16 @@
 void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScale scale, LineSink& listing,
                   LineSink& log, CommandResult& result) {
     ReadRequest(texts, decimalSeparator);
+    RunDesign(decimalSeparator, scale, &listing, &log, result);
+}
+
+void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, LineSink* log, CommandResult& result) {
     result.refused = FailedChecks();
     if (!result.refused.empty())
         return;
     DesignFromState();
-    WriteListing(listing, log, decimalSeparator);
+    if (listing != nullptr && log != nullptr)
+        WriteListing(*listing, *log, decimalSeparator);
     SweepTables(HighestPower(FilterType), FilterOrder / 2, scale, result);
 }
 

@@ -34,6 +34,11 @@ struct CommandResult {
 void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScale scale, LineSink& listing,
                   LineSink& log, CommandResult& result);
 
+// The steps of Calculate after the texts are read, on the design state as it stands: checks,
+// design, the listing and log block when sinks are given (a caller that wants neither, like the
+// batch mode, passes none and saves their cost), and the sweep.
+void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, LineSink* log, CommandResult& result);
+
 // Graph: reads the listing's lines into the tables and sweeps them at the sampling frequency of the
 // design state. `selectedType` is the filter type selected when the command runs (not the design
 // that produced the listing): it decides the highest power. A listing that does not read throws

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -117,24 +118,34 @@ std::string FolderOf(const std::string& fileName) {
 
 } // namespace
 
-void SaveLinesCp1251(const std::string& fileName, const std::vector<std::string>& lines) {
-    const std::string bytes = EncodeLines(lines);
+// Where a replacing write failed, and the errno of the failure.
+enum class WriteStep { Ok, Create, Write, Rename };
+struct WriteOutcome {
+    WriteStep step = WriteStep::Ok;
+    int error = 0;
+};
 
+// Writes `bytes` to a temporary file beside `fileName` and renames it over `fileName`; on any
+// failure the temporary file is removed and an earlier file of that name is left as it was.
+static WriteOutcome ReplaceFile(const std::string& fileName, const std::string& bytes) {
     std::string tempName = fileName + ".tmp-XXXXXX";
     const int fd = mkstemp(tempName.data());
     if (fd < 0)
-        throw QuelbaError("Cannot create file " + fileName);
+        return {WriteStep::Create, errno};
 
     const bool written = WriteAll(fd, bytes) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
+    const int writeError = errno;
     const bool closed = close(fd) == 0;
     if (!written || !closed) {
+        const int error = written ? errno : writeError;
         unlink(tempName.c_str());
-        throw QuelbaError("Stream write error");
+        return {WriteStep::Write, error};
     }
 
     if (rename(tempName.c_str(), fileName.c_str()) != 0) {
+        const int error = errno;
         unlink(tempName.c_str());
-        throw QuelbaError("Cannot create file " + fileName);
+        return {WriteStep::Rename, error};
     }
 
     // The data is safe already; syncing the folder only makes the new name survive a crash, so a
@@ -144,4 +155,25 @@ void SaveLinesCp1251(const std::string& fileName, const std::vector<std::string>
         fsync(dirFd);
         close(dirFd);
     }
+    return {};
+}
+
+void SaveLinesCp1251(const std::string& fileName, const std::vector<std::string>& lines) {
+    switch (ReplaceFile(fileName, EncodeLines(lines)).step) {
+    case WriteStep::Ok:
+        return;
+    case WriteStep::Write:
+        throw QuelbaError("Stream write error");
+    case WriteStep::Create:
+    case WriteStep::Rename:
+        throw QuelbaError("Cannot create file " + fileName);
+    }
+}
+
+void SaveFileReplacing(const std::string& fileName, const std::string& bytes) {
+    const WriteOutcome outcome = ReplaceFile(fileName, bytes);
+    if (outcome.step == WriteStep::Ok)
+        return;
+    const char* what = outcome.step == WriteStep::Write ? "Cannot write file " : "Cannot create file ";
+    throw QuelbaError(what + fileName + ": " + std::strerror(outcome.error));
 }

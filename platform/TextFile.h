@@ -12,3 +12,8 @@
 // cannot be renamed over `fileName`, and "Stream write error" when writing it fails; either way the
 // temporary file is removed.
 void SaveLinesCp1251(const std::string& fileName, const std::vector<std::string>& lines);
+
+// Writes `bytes` unchanged to `fileName` the same way: a temporary file in the same folder renamed
+// over it, so a failure leaves an earlier file as it was. Throws QuelbaError
+// "Cannot create file <fileName>: <the system's reason>" (or "Cannot write file ...").
+void SaveFileReplacing(const std::string& fileName, const std::string& bytes);

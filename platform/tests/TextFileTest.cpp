@@ -140,3 +140,39 @@ TEST_F(TextFileTest, AFailedWriteLeavesTheEarlierFileUnchanged) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextFileTest, SaveFileReplacingWritesTheBytesAsGivenOverAnEarlierFile) {
+    using namespace std::string_literals;
+    WriteBytes(PathOf("sos.txt"), "earlier");
+    SaveFileReplacing(PathOf("sos.txt"), "1 2 3\n\r\x00\xff"s);
+    EXPECT_EQ(ReadBytes(PathOf("sos.txt")), "1 2 3\n\r\x00\xff"s);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"sos.txt"});
+}
+
+TEST_F(TextFileTest, SaveFileReplacingNamesTheSystemsReasonAndKeepsTheEarlierEntry) {
+    const struct {
+        const char* name;
+        std::string target;
+        std::string expected; // the system's texts for ENOENT and EISDIR
+    } cases[] = {
+        {"missing folder", "no-such-folder/x.txt",
+         "Cannot create file " + PathOf("no-such-folder/x.txt") + ": No such file or directory"},
+        {"a folder in the way", "taken", "Cannot create file " + PathOf("taken") + ": Is a directory"},
+    };
+    fs::create_directory(PathOf("taken"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            SaveFileReplacing(PathOf(c.target), "text");
+            ADD_FAILURE() << "no error";
+        } catch (const QuelbaError& e) {
+            EXPECT_EQ(std::string(e.what()), c.expected);
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(PathOf("taken")));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"taken"});
+}
+
+} // namespace
