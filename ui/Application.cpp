@@ -3,6 +3,7 @@
 #include "platform/DecimalSeparator.h"
 
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -11,6 +12,40 @@ namespace {
 MessageDisplay messageDisplay;
 std::function<void()> terminationHandler;
 char separatorOverride = 0;
+
+// lupdate reads literals only, so the core's messages are repeated here; the window's tests check
+// that every message constant of the core is among them.
+constexpr const char* kMessageContext = "Messages";
+const char* const kFixedMessages[] = {
+    QT_TRANSLATE_NOOP("Messages", "Floating point division by zero"),
+    QT_TRANSLATE_NOOP("Messages", "Invalid floating point operation"),
+    QT_TRANSLATE_NOOP("Messages", "Floating point overflow"),
+    QT_TRANSLATE_NOOP("Messages", "Range check error"),
+    QT_TRANSLATE_NOOP("Messages", "Частоты не могут быть больше половины частоты дискретизации"),
+    QT_TRANSLATE_NOOP("Messages", "Нижняя частота не может быть больше верхней"),
+    QT_TRANSLATE_NOOP("Messages", "Пульсации не могут быть больше 99%"),
+    QT_TRANSLATE_NOOP("Messages", "Порядок фильтра должен быть чётным числом от 2 до 40"),
+    QT_TRANSLATE_NOOP("Messages", "Частоты должны быть больше нуля"),
+    QT_TRANSLATE_NOOP("Messages", "Пульсации должны быть больше 0%"),
+    QT_TRANSLATE_NOOP("Messages", "В листинге больше 20 секций"),
+    QT_TRANSLATE_NOOP("Messages", "Cannot convert text to Windows-1251"),
+    QT_TRANSLATE_NOOP("Messages", "Stream write error"),
+    QT_TRANSLATE_NOOP("Messages", "Unknown exception"),
+};
+const char* const kMessagePatterns[] = {
+    QT_TRANSLATE_NOOP("Messages", "'%1' is not a valid floating point value"),
+    QT_TRANSLATE_NOOP("Messages", "'%1' is not a valid integer value"),
+    QT_TRANSLATE_NOOP("Messages", "Строка %1: больше пяти коэффициентов"),
+    QT_TRANSLATE_NOOP("Messages", "Cannot create file %1"),
+};
+
+// The pattern as a whole-text expression: the text around %1 literally, %1 any characters.
+QRegularExpression PatternExpression(const QString& pattern) {
+    const qsizetype at = pattern.indexOf(QLatin1String("%1"));
+    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(pattern.left(at)) + QStringLiteral("(.*)") +
+                                  QRegularExpression::escape(pattern.mid(at + 2)) + QLatin1Char('$'),
+                              QRegularExpression::DotMatchesEverythingOption);
+}
 
 void ShowBox(MessageKind kind, const QString& text) {
     if (messageDisplay) {
@@ -40,7 +75,33 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-void ShowMessage(const QString& text) { ShowBox(MessageKind::Information, text); }
+QString TranslateMessage(const QString& message) {
+    const QByteArray source = message.toUtf8();
+    const QString fixed = QCoreApplication::translate(kMessageContext, source.constData());
+    if (fixed != message)
+        return fixed;
+    for (const char* pattern : kMessagePatterns) {
+        const QString sourcePattern = QString::fromUtf8(pattern);
+        const QString translated = QCoreApplication::translate(kMessageContext, pattern);
+        if (translated == sourcePattern)
+            continue; // nothing to do, and the message stays byte for byte as it came
+        const QRegularExpressionMatch match = PatternExpression(sourcePattern).match(message);
+        if (match.hasMatch())
+            return QString(translated).replace(QLatin1String("%1"), match.captured(1));
+    }
+    return message;
+}
+
+QStringList TranslatableMessages() {
+    QStringList all;
+    for (const char* text : kFixedMessages)
+        all << QString::fromUtf8(text);
+    for (const char* text : kMessagePatterns)
+        all << QString::fromUtf8(text);
+    return all;
+}
+
+void ShowMessage(const QString& text) { ShowBox(MessageKind::Information, TranslateMessage(text)); }
 
 QString ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QChar(u'.'))
@@ -48,7 +109,9 @@ QString ErrorBoxText(const QString& message) {
     return message;
 }
 
-void ShowErrorMessage(const QString& message) { ShowBox(MessageKind::Error, ErrorBoxText(message)); }
+void ShowErrorMessage(const QString& message) {
+    ShowBox(MessageKind::Error, ErrorBoxText(TranslateMessage(message)));
+}
 
 void ShowCurrentException() {
     try {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -21,13 +22,26 @@ public:
 
 enum class MessageKind { Information, Error };
 
-// A modal box with an OK button that returns when the user closes it.
+// A modal box with an OK button that returns when the user closes it. Both boxes show their text
+// in the window's language (TranslateMessage).
 void ShowMessage(const QString& text);
 
 // The error box for an exception: the message with a final period added when its last character
 // sorts after "." (so "value" gets one and "99%" or "error." do not).
 void ShowErrorMessage(const QString& message);
 QString ErrorBoxText(const QString& message);
+
+// A message of the core (which speaks Russian for the request checks and the listing reader and
+// English for the conversions, the files and the floating-point faults) in the window's language,
+// from the catalogue's "Messages" context. Messages that carry a value ("'abc' is not a valid
+// floating point value", "Строка 3: больше пяти коэффициентов", "Cannot create file out.txt") are
+// matched by their catalogue pattern, the value standing for %1. A message the catalogue does not
+// know, and every message while the window speaks Russian, comes back unchanged.
+QString TranslateMessage(const QString& message);
+
+// The texts TranslateMessage knows, in their source form (patterns with %1); tests check them
+// against the core's constants.
+QStringList TranslatableMessages();
 
 // Shows the exception being handled; call only from inside a catch block.
 void ShowCurrentException();

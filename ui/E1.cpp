@@ -90,7 +90,7 @@ void TForm1::BuildLayout() {
     QWidget* window = client_;
 
     GroupBox1 = Frame(window, "GroupBox1", 0, 56, 297, 305, QString());
-    GroupBox2 = Frame(GroupBox1, "GroupBox2", 168, 120, 105, 57, QStringLiteral("Порядок"));
+    GroupBox2 = Frame(GroupBox1, "GroupBox2", 168, 120, 105, 57, tr("Порядок"));
     Order = Place<QComboBox>(GroupBox2, "Order", 24, 16, 65, 24);
     Order->setEditable(true);
     // The order is taken exactly as typed: no completion from the list, no item added on Enter.
@@ -100,45 +100,45 @@ void TForm1::BuildLayout() {
         Order->addItem(QString::number(order));
     Order->setCurrentIndex(0);
 
-    GroupBox3 = Frame(GroupBox1, "GroupBox3", 8, 184, 281, 113, QStringLiteral("Параметры"));
-    Label_fl = Caption(GroupBox3, "Label_fl", 8, 25, QStringLiteral("Частота среза"));
-    Label_love = Caption(GroupBox3, "Label_love", 104, 25, QStringLiteral("- нижняя"));
-    Label_fh = Caption(GroupBox3, "Label_fh", 8, 57, QStringLiteral("Частота среза верхняя"));
-    Label_fluc = Caption(GroupBox3, "Label_fluc", 8, 81, QStringLiteral("Неравномерность %"));
+    GroupBox3 = Frame(GroupBox1, "GroupBox3", 8, 184, 281, 113, tr("Параметры"));
+    Label_fl = Caption(GroupBox3, "Label_fl", 8, 25, tr("Частота среза"));
+    Label_love = Caption(GroupBox3, "Label_love", 104, 25, tr("- нижняя"));
+    Label_fh = Caption(GroupBox3, "Label_fh", 8, 57, tr("Частота среза верхняя"));
+    Label_fluc = Caption(GroupBox3, "Label_fluc", 8, 81, tr("Неравномерность %"));
     Freq1 = Place<QLineEdit>(GroupBox3, "Freq1", 184, 17, 81, 24);
     Oscil = Place<QLineEdit>(GroupBox3, "Oscil", 184, 81, 81, 24);
     Freq2 = Place<QLineEdit>(GroupBox3, "Freq2", 184, 48, 81, 24);
 
-    GroupBox4 = Frame(GroupBox1, "GroupBox4", 8, 120, 153, 57, QStringLiteral("Частота дискрет."));
+    GroupBox4 = Frame(GroupBox1, "GroupBox4", 8, 120, 153, 57, tr("Частота дискрет."));
     Sample = Place<QLineEdit>(GroupBox4, "Sample", 8, 20, 121, 24);
     Sample->setText(QStringLiteral("8000"));
 
     Panel1 = Place<TPanel>(GroupBox1, "Panel1", 152, 8, 129, 113);
-    RadioGroup1 = Frame(Panel1, "RadioGroup1", 16, 8, 105, 97, QStringLiteral("Тип"));
-    FL = Radio(Panel1, "FL", 32, 32, 65, QStringLiteral("ФНЧ"));
-    FH = Radio(Panel1, "FH", 32, 48, 65, QStringLiteral("ФВЧ"));
-    FB = Radio(Panel1, "FB", 32, 64, 65, QStringLiteral("ПФ"));
-    FR = Radio(Panel1, "FR", 32, 80, 65, QStringLiteral("РФ"));
+    RadioGroup1 = Frame(Panel1, "RadioGroup1", 16, 8, 105, 97, tr("Тип"));
+    FL = Radio(Panel1, "FL", 32, 32, 65, tr("ФНЧ"));
+    FH = Radio(Panel1, "FH", 32, 48, 65, tr("ФВЧ"));
+    FB = Radio(Panel1, "FB", 32, 64, 65, tr("ПФ"));
+    FR = Radio(Panel1, "FR", 32, 80, 65, tr("РФ"));
     FL->setChecked(true);
 
-    RadioGroup2 = Frame(GroupBox1, "RadioGroup2", 8, 16, 121, 97, QStringLiteral("Апроксимация"));
-    Bat = Radio(GroupBox1, "Bat", 16, 48, 105, QStringLiteral("Баттерворта"));
-    Cheb1 = Radio(GroupBox1, "Cheb1", 16, 72, 105, QStringLiteral("Чебышева "));
+    RadioGroup2 = Frame(GroupBox1, "RadioGroup2", 8, 16, 121, 97, tr("Апроксимация"));
+    Bat = Radio(GroupBox1, "Bat", 16, 48, 105, tr("Баттерворта"));
+    Cheb1 = Radio(GroupBox1, "Cheb1", 16, 72, 105, tr("Чебышева "));
     Bat->setChecked(true);
 
     Memo = MemoControl(window, "Memo", 280, 376, 497, 153);
     Memo->setFont(MonoFont(13));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Start = Button(window, "Start", 16, 368, 97, 33, QStringLiteral("Расчет"));
-    about = Button(window, "about", 16, 16, 113, 33, QStringLiteral("О программе"));
+    Start = Button(window, "Start", 16, 368, 97, 33, tr("Расчет"));
+    about = Button(window, "about", 16, 16, 113, 33, tr("О программе"));
     QFont aboutFont = FormFont();
     aboutFont.setBold(true);
     about->setFont(aboutFont);
     QPalette aboutPalette = about->palette();
     aboutPalette.setColor(QPalette::ButtonText, QColor(255, 0, 255));
     about->setPalette(aboutPalette);
-    exit = Button(window, "exit", 16, 488, 97, 33, QStringLiteral("Выход"));
+    exit = Button(window, "exit", 16, 488, 97, 33, tr("Выход"));
 }
 
 void TForm1::BuildChart() {
@@ -155,20 +155,20 @@ void TForm1::BuildChart() {
     Chart1->setGeometry(296, 8, 481, 361);
     responseChart_->SetLeftAxisIncrement(0.1);
 
-    Grafic = Button(window, "Grafic", 168, 368, 97, 33, QStringLiteral("График"));
+    Grafic = Button(window, "Grafic", 168, 368, 97, 33, tr("График"));
 
     Panel2 = Place<TPanel>(window, "Panel2", 160, 448, 105, 81);
     Panel2->SetCaption(QStringLiteral("Panel2"));
-    RadioGroup3 = Frame(Panel2, "RadioGroup3", 8, 8, 97, 67, QStringLiteral("Шкала"));
-    Lin = Radio(Panel2, "Lin", 24, 26, 65, QStringLiteral("Lin"));
-    Db = Radio(Panel2, "Db", 24, 50, 65, QStringLiteral("Db"));
+    RadioGroup3 = Frame(Panel2, "RadioGroup3", 8, 8, 97, 67, tr("Шкала"));
+    Lin = Radio(Panel2, "Lin", 24, 26, 65, tr("Lin"));
+    Db = Radio(Panel2, "Db", 24, 50, 65, tr("Db"));
     Lin->setChecked(true);
 
     Out = MemoControl(window, "Out", 8, 8, 41, 41);
     Out->setUndoRedoEnabled(false);
     Out->setVisible(false);
 
-    Help = Button(window, "Help", 168, 16, 75, 33, QStringLiteral("Help"));
+    Help = Button(window, "Help", 168, 16, 75, 33, tr("Help"));
 }
 
 // Radio buttons exclude each other by parent. Qt's own auto-exclusion also reaches the buttons of
@@ -431,10 +431,12 @@ void TForm1::GraficClick(QObject*) {
 }
 
 void TForm1::HelpClick(QObject*) {
-    helpFile_ = QString::fromLatin1(kHelpFileName);
+    helpFile_ = HelpFileName();
     const QString path = FindHelpFile();
     if (path.isEmpty())
-        throw QuelbaError("Файл справки quelba1.hlp не найден ни в текущей папке, ни рядом с программой");
+        throw QuelbaError(tr("Файл справки %1 не найден ни в текущей папке, ни рядом с программой")
+                              .arg(helpFile_)
+                              .toStdString());
     if (helpViewer_ == nullptr)
         helpViewer_ = new THelpViewer(this);
     helpViewer_->ShowContents(path);

@@ -1,5 +1,7 @@
 #include "ui/HelpViewer.h"
 
+#include "ui/Language.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,12 +21,15 @@ QString HelpProgramDir() {
     return helpProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : helpProgramDir;
 }
 
+QString HelpFileName() {
+    return QString::fromLatin1(CurrentLanguage() == Language::English ? kEnglishHelpFileName : kHelpFileName);
+}
+
 QString FindHelpFile(const QString& programDir) {
-    const QFileInfo here(QString::fromLatin1(kHelpFileName));
+    const QFileInfo here(HelpFileName());
     if (here.isFile())
         return here.absoluteFilePath();
-    const QFileInfo beside(QDir(programDir.isEmpty() ? HelpProgramDir() : programDir),
-                           QString::fromLatin1(kHelpFileName));
+    const QFileInfo beside(QDir(programDir.isEmpty() ? HelpProgramDir() : programDir), HelpFileName());
     if (beside.isFile())
         return beside.absoluteFilePath();
     return QString();
@@ -32,13 +37,13 @@ QString FindHelpFile(const QString& programDir) {
 
 THelpViewer::THelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName("HelpViewer");
-    setWindowTitle(QStringLiteral("Quelba — справка"));
+    setWindowTitle(QCoreApplication::translate("THelpViewer", "Quelba — справка"));
     resize(620, 520);
     // Closing the main window ends the program even while the help is open.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    auto* contents = new QPushButton(QStringLiteral("Содержание"), this);
-    auto* back = new QPushButton(QStringLiteral("Назад"), this);
+    auto* contents = new QPushButton(QCoreApplication::translate("THelpViewer", "Содержание"), this);
+    auto* back = new QPushButton(QCoreApplication::translate("THelpViewer", "Назад"), this);
     browser_ = new QTextBrowser(this);
     browser_->setObjectName("HelpBrowser");
     browser_->setOpenExternalLinks(true);

@@ -5,10 +5,15 @@
 
 class QTextBrowser;
 
-// The help file's name, looked up relative to the current directory first.
+// The help files' names, one for each language of the window; each is looked up relative to the
+// current directory first.
 inline constexpr const char* kHelpFileName = "quelba1.hlp";
+inline constexpr const char* kEnglishHelpFileName = "quelba1_en.hlp";
 
-// The help file to open: "quelba1.hlp" in the current directory, else beside the program; empty
+// The help file of the window's current language (see ui/Language.h).
+QString HelpFileName();
+
+// The help file to open: HelpFileName() in the current directory, else beside the program; empty
 // when neither exists. `programDir` empty means the running program's own folder.
 QString FindHelpFile(const QString& programDir = QString());
 

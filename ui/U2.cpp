@@ -26,7 +26,7 @@ TAboutBox::TAboutBox(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("AboutBox");
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setModal(true);
     setFont(SansFont(14));
     setFixedSize(231, 190);
@@ -47,9 +47,9 @@ TAboutBox::TAboutBox(QWidget* owner)
     ProductName->setFont(SansFont(13, true));
     ProductName->adjustSize();
 
-    Version = Text(Panel1, "Version", 8, 88, QStringLiteral("Version 1.0"));
+    Version = Text(Panel1, "Version", 8, 88, tr("Version 1.0"));
 
-    Copyright = Text(Panel1, "Copyright", 8, 112, QStringLiteral("© Quelba team"));
+    Copyright = Text(Panel1, "Copyright", 8, 112, tr("© Quelba team"));
     Copyright->setFont(SansFont(14));
     QPalette navy = Copyright->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));

@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 #include "ui/E1.h"
 #include "ui/FirstPaint.h"
+#include "ui/Language.h"
 
 #include <QChartView>
 #include <QIcon>
@@ -34,6 +35,11 @@ int main(int argc, char** argv) {
             std::puts("quelba " QUELBA_VERSION);
             return 0;
         }
+    const LanguageChoice language = ChooseLanguage(argc, argv, std::getenv(kLanguageVariable));
+    if (!language.error.empty()) {
+        std::fprintf(stderr, "quelba: %s\n", language.error.c_str());
+        return 2;
+    }
     if (!DisplayAvailable(argc, argv)) {
         std::fputs("quelba: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
                    "Run it in a desktop session, or under a virtual X server:\n"
@@ -45,6 +51,10 @@ int main(int argc, char** argv) {
 
     TApplication application(argc, argv);
     application.setWindowIcon(QIcon(QStringLiteral(":/quelba/quelba.png")));
+    if (!ApplyLanguage(language.language)) {
+        std::fputs("quelba: the English catalogue built into the program does not load\n", stderr);
+        return 1;
+    }
     try {
         CreateForms();
         // Off by default; see ui/FirstPaint.h.
