@@ -6,6 +6,7 @@
 #include "ui/ResponseChart.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QChartView>
 #include <QClipboard>
 #include <QFileInfo>
@@ -46,23 +47,23 @@ QString ChartPointsText(const QXYSeries* series, char decimalSeparator) {
 }
 
 void AddChartActions(QMenu* menu, TResponseChart* chart, QChartView* view) {
-    QAction* save = menu->addAction(QStringLiteral("Сохранить график…"));
+    QAction* save = menu->addAction(QCoreApplication::translate("ChartActions", "Сохранить график…"));
     save->setObjectName("actionSaveChart");
     QObject::connect(save, &QAction::triggered, view, [view] {
         RunHandler([view] {
-            const QString path = AskSaveFileName(view->window(), QStringLiteral("Сохранить график"),
-                                                 QStringLiteral("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"),
+            const QString path = AskSaveFileName(view->window(), QCoreApplication::translate("ChartActions", "Сохранить график"),
+                                                 QCoreApplication::translate("ChartActions", "Рисунок PNG (*.png);;Рисунок SVG (*.svg)"),
                                                  QStringLiteral("png"));
             if (!path.isEmpty())
                 SaveChartImage(view, path);
         });
     });
-    QAction* copy = menu->addAction(QStringLiteral("Копировать точки"));
+    QAction* copy = menu->addAction(QCoreApplication::translate("ChartActions", "Копировать точки"));
     copy->setObjectName("actionCopyPoints");
     QObject::connect(copy, &QAction::triggered, view, [chart] {
         QApplication::clipboard()->setText(ChartPointsText(chart->Series(), DecimalSeparator()));
     });
-    QAction* reset = menu->addAction(QStringLiteral("Сбросить масштаб"));
+    QAction* reset = menu->addAction(QCoreApplication::translate("ChartActions", "Сбросить масштаб"));
     reset->setObjectName("actionResetZoom");
     QObject::connect(reset, &QAction::triggered, view, [chart] { chart->ResetZoom(); });
 }

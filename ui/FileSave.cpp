@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -37,12 +38,12 @@ void WriteFileSafely(const QString& path, const std::function<bool(QIODevice&)>&
     QSaveFile file(path);
     auto fail = [&](const QString& reason) {
         file.cancelWriting();
-        throw QuelbaError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, reason).toStdString());
+        throw QuelbaError(QCoreApplication::translate("FileSave", "Не удалось записать файл %1: %2").arg(path, reason).toStdString());
     };
     if (!file.open(QIODevice::WriteOnly))
         fail(file.errorString());
     if (!write(file))
-        fail(file.errorString().isEmpty() ? QStringLiteral("ошибка записи") : file.errorString());
+        fail(file.errorString().isEmpty() ? QCoreApplication::translate("FileSave", "ошибка записи") : file.errorString());
     if (!file.commit())
         fail(file.errorString());
 }

@@ -2,6 +2,40 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
+    <name>ChartActions</name>
+    <message>
+        <source>Сохранить график…</source>
+        <translation>Save chart…</translation>
+    </message>
+    <message>
+        <source>Сохранить график</source>
+        <translation>Save chart</translation>
+    </message>
+    <message>
+        <source>Рисунок PNG (*.png);;Рисунок SVG (*.svg)</source>
+        <translation>PNG image (*.png);;SVG image (*.svg)</translation>
+    </message>
+    <message>
+        <source>Копировать точки</source>
+        <translation>Copy points</translation>
+    </message>
+    <message>
+        <source>Сбросить масштаб</source>
+        <translation>Reset zoom</translation>
+    </message>
+</context>
+<context>
+    <name>FileSave</name>
+    <message>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Cannot write file %1: %2</translation>
+    </message>
+    <message>
+        <source>ошибка записи</source>
+        <translation>write error</translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
         <source>Floating point division by zero</source>
