@@ -1,179 +1,138 @@
-// quelba-design: the Calculate chain without the window, for scripts and batch work.
+// quelba-design: the window's Calculate and Graph without the window, for scripts and batch work.
 #include "chain/Commands.h"
-#include "platform/DecimalSeparator.h"
+#include "cli/Batch.h"
+#include "cli/Options.h"
+#include "engine/Cascade.h"
 #include "engine/DesignState.h"
+#include "engine/FilterKind.h"
+#include "engine/OrderSearch.h"
+#include "platform/Conversions.h"
+#include "platform/DecimalSeparator.h"
 #include "platform/Error.h"
-#include "response/Response.h"
+#include "platform/TextFile.h"
+#include "target/Export.h"
+#include "target/Numbers.h"
 
-#include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <fstream>
 #include <iostream>
-#include <map>
+#include <iterator>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
 
-const char* const kUsage =
-    "Usage: quelba-design [OPTION]...\n"
-    "\n"
-    "Designs a digital IIR filter as the Quelba window's Calculate does and prints it.\n"
-    "The numbers are read as the window reads its fields, with the decimal separator of the\n"
-    "user's locale (LC_ALL, then LC_NUMERIC, then LANG).\n"
-    "\n"
-    "  --type      filter type (default lowpass)\n"
-    "  --approx    approximation (default butterworth)\n"
-    "  --order     filter order, an even number from 2 to 40 (default 2)\n"
-    "  --fs        sampling frequency in Hz (default 8000)\n"
-    "  --f1        cutoff, or lower band edge, in Hz (default 500)\n"
-    "  --f2        upper band edge in Hz, band types only (default 1500)\n"
-    "  --ripple    Chebyshev pass-band ripple in percent (no default)\n"
-    "  --print     listing (default): the coefficient listing; log: the design-log block;\n"
-    "              response: one line per sweep point, frequency TAB magnitude;\n"
-    "              json: the request, the sections and the response\n"
-    "  --scale     magnitude scale of the response: lin (default) or db\n"
-    "  --help      this text\n"
-    "  --version   the program's name and version\n"
-    "\n"
-    "Exit status: 0 designed, 1 refused request or failed design (message on stderr), 2 usage error.\n";
-
-struct UsageError {
-    std::string what;
-};
-
-struct Options {
-    RequestTexts texts{0, 0, "8000", "2", "", "500", "1500"};
-    std::string_view print = "listing";
-    ResponseScale scale = ResponseScale::Linear;
-    bool help = false;
-    bool version = false;
-};
-
-int Pick(std::string_view option, std::string_view value, const std::vector<std::string_view>& words) {
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (words[i] == value)
-            return static_cast<int>(i);
-    throw UsageError{"unknown value '" + std::string(value) + "' for " + std::string(option)};
-}
-
-const std::vector<std::string_view> kTypes{"lowpass", "highpass", "bandpass", "bandstop"};
-const std::vector<std::string_view> kApprox{"butterworth", "chebyshev"};
-const std::vector<std::string_view> kPrints{"listing", "log", "response", "json"};
-
-Options Parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            o.version = true;
-            continue;
-        }
-        std::string_view name = arg, value;
-        bool haveValue = false;
-        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            haveValue = true;
-        }
-        const std::map<std::string_view, std::string*> texts{
-            {"--order", &o.texts.order}, {"--fs", &o.texts.sample}, {"--f1", &o.texts.freq1},
-            {"--f2", &o.texts.freq2},    {"--ripple", &o.texts.ripple}};
-        const bool known = texts.count(name) || name == "--type" || name == "--approx" || name == "--print" ||
-                           name == "--scale";
-        if (!known)
-            throw UsageError{"unknown option '" + std::string(arg) + "'"};
-        if (!haveValue) {
-            if (i + 1 >= argc)
-                throw UsageError{"missing value for " + std::string(name)};
-            value = argv[++i];
-        }
-        if (auto it = texts.find(name); it != texts.end())
-            *it->second = std::string(value);
-        else if (name == "--type")
-            o.texts.filterType = Pick(name, value, kTypes);
-        else if (name == "--approx")
-            o.texts.approx = Pick(name, value, kApprox);
-        else if (name == "--print")
-            o.print = kPrints[Pick(name, value, kPrints)];
-        else
-            o.scale = Pick(name, value, {"lin", "db"}) == 0 ? ResponseScale::Linear : ResponseScale::Decibel;
-    }
-    return o;
-}
-
-// Shortest text that reads back to the same double.
-std::string Exact(double v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-void PrintJson(const Options& o, const CommandResult& result) {
-    const std::vector<ResponsePoint>& points = result.points;
-    std::string out = "{\n  \"request\": {";
-    out += "\"type\": \"" + std::string(kTypes.at(FilterType)) + "\", ";
-    out += "\"approx\": \"" + std::string(kApprox.at(Approx)) + "\", ";
-    out += "\"order\": " + std::to_string(FilterOrder) + ", ";
-    out += "\"fs\": " + Exact(SampleFreq) + ", ";
-    out += "\"f1\": " + Exact(FreqLow) + ", ";
-    out += "\"f2\": " + Exact(FreqHigh) + ", ";
-    out += "\"ripple\": " + Exact(Ripple) + ", ";
-    out += std::string("\"scale\": \"") + (o.scale == ResponseScale::Decibel ? "db" : "lin") + "\"},\n";
-    out += "  \"sections\": [";
-    for (int s = 0; s < result.sectionCount; ++s) {
-        out += s ? ",\n    " : "\n    ";
-        for (const auto* table : {&CoefA, &CoefB}) {
-            out += table == &CoefA ? "{\"a\": [" : ", \"b\": [";
-            for (int k = 0; k <= result.highestPower; ++k)
-                out += (k ? ", " : "") + Exact((*table)[k][s]);
-            out += "]";
-        }
-        out += "}";
-    }
-    out += "\n  ],\n  \"response\": [";
-    for (std::size_t i = 0; i < points.size(); ++i)
-        out += (i ? ", [" : "[") + Exact(points[i].f) + ", " + Exact(points[i].m) + "]";
-    out += "]\n}\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
-}
-
-void PrintLines(const std::vector<std::string>& lines) {
+std::string JoinLines(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines)
         out += line + '\n';
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    return out;
+}
+
+// The lines of a listing file as Graph takes the memo's: split at line feeds, a final line break
+// adding no line. A carriage return left at a line's end is a blank to the reader.
+std::vector<std::string> ReadListingLines(const std::string& file) {
+    std::string text;
+    if (file == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            throw QuelbaError("Cannot open file " + file);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The order from the mask options, designed by the caller afterwards. The request's other texts
+// are read first, as Calculate reads them, so their conversion messages come first too.
+int ChooseOrder(const Options& o, char separator) {
+    RequestTexts texts = o.texts;
+    texts.order = "2";
+    ReadRequest(texts, separator);
+    MaskRequest mask;
+    mask.filterType = FilterType;
+    mask.approx = Approx;
+    mask.ripple = Ripple;
+    mask.fs = SampleFreq;
+    mask.f1 = FreqLow;
+    mask.f2 = FreqHigh;
+    mask.stop1 = StrToFloat(*o.stopF1, separator);
+    if (o.stopF2)
+        mask.stop2 = StrToFloat(*o.stopF2, separator);
+    mask.attenuationDb = StrToFloat(*o.atten, separator);
+    return OrderFromMask(mask, separator);
+}
+
+// The text the options ask for, or nothing when the request was refused (its messages are then on
+// standard error).
+std::optional<std::string> Compose(const Options& o) {
+    const char separator = SystemDecimalSeparator();
+    const bool sweep = o.print == "response";
+    LineList listing, log;
+    CommandResult result;
+    std::optional<DesignDescription> design;
+
+    if (o.listingFile) {
+        const std::vector<std::string> lines = ReadListingLines(*o.listingFile);
+        SampleFreq = StrToFloat(o.texts.sample, separator);
+        RunGraph(lines, o.texts.filterType, separator, sweep ? o.scale : ResponseScale::None, result);
+        if (o.print == "listing") {
+            // The listing as Calculate would list these sections; its log block is not wanted.
+            FilterType = o.texts.filterType;
+            FilterOrder = 2 * result.sectionCount;
+            WriteListing(listing, log, separator);
+        }
+    } else {
+        RequestTexts texts = o.texts;
+        if (o.FromMask()) {
+            texts.order = std::to_string(ChooseOrder(o, separator));
+            std::cerr << "quelba-design: order " << texts.order << " chosen\n";
+        }
+        RunCalculate(texts, separator, sweep ? o.scale : ResponseScale::None, listing, log, result);
+        if (!result.refused.empty()) {
+            for (const std::string& m : result.refused)
+                std::cerr << m << '\n';
+            return std::nullopt;
+        }
+        design = DescriptionFromState();
+    }
+
+    if (o.print == "listing")
+        return JoinLines(listing.lines);
+    if (o.print == "log")
+        return JoinLines(log.lines);
+    if (o.print == "response") {
+        std::string out;
+        for (const ResponsePoint& p : result.points)
+            out += ShortestText(p.f) + '\t' + ShortestText(p.m) + '\n';
+        return out;
+    }
+    const ExportSource source{CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq), design,
+                              o.scale};
+    return ExportText(*ExportFormatNamed(o.print), source);
 }
 
 int Run(const Options& o) {
-    const char separator = SystemDecimalSeparator();
-    const bool sweep = o.print == "response" || o.print == "json";
-    LineList listing, log;
-    CommandResult result;
-    RunCalculate(o.texts, separator, sweep ? o.scale : ResponseScale::None, listing, log, result);
-    if (!result.refused.empty()) {
-        for (const std::string& m : result.refused)
-            std::cerr << m << '\n';
+    const std::optional<std::string> text = Compose(o);
+    if (!text)
         return 1;
-    }
-
-    if (o.print == "listing") {
-        PrintLines(listing.lines);
-    } else if (o.print == "log") {
-        PrintLines(log.lines);
-    } else if (o.print == "json") {
-        PrintJson(o, result);
-    } else {
-        std::string out;
-        for (const ResponsePoint& p : result.points)
-            out += Exact(p.f) + '\t' + Exact(p.m) + '\n';
-        std::fwrite(out.data(), 1, out.size(), stdout);
-    }
+    if (o.outputFile)
+        SaveFileReplacing(*o.outputFile, *text);
+    else
+        std::fwrite(text->data(), 1, text->size(), stdout);
     return 0;
 }
 
@@ -182,7 +141,7 @@ int Run(const Options& o) {
 int main(int argc, char** argv) {
     Options options;
     try {
-        options = Parse(argc, argv);
+        options = ParseOptions(argc, argv);
     } catch (const UsageError& e) {
         std::cerr << "quelba-design: " << e.what << "\n\n" << kUsage;
         return 2;
@@ -196,6 +155,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (options.batch)
+            return RunBatch(std::cin, std::cout);
         return Run(options);
     } catch (const QuelbaError& e) {
         std::cerr << e.what() << '\n';

@@ -1,4 +1,5 @@
 // quelba-design run as a process: its output, its refusals and its exit status.
+#include "cli/tests/RunCommand.h"
 #include "testsupport/CoreTest.h"
 
 #include <gtest/gtest.h>
@@ -6,66 +7,16 @@
 #include <ostream>
 
 #include <charconv>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using quelba_test::PrintTo;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<std::size_t>(n));
-    close(fd);
-    return text;
-}
-
-// Runs the command with a clean environment holding only `lang` as LANG.
-Result RunDesign(std::vector<std::string> args, const std::string& lang = "C.UTF-8") {
-    args.insert(args.begin(), QUELBA_DESIGN_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string langVar = "LANG=" + lang;
-    char* envp[] = {langVar.data(), nullptr};
-
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
-        return {-1, "", "pipe failed"};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    close(err[1]);
-    if (spawned != 0)
-        return {-1, "", "spawn failed"};
-    // stderr is small; read stdout first, then stderr.
-    Result r{0, ReadAll(out[0]), ReadAll(err[0])};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using Result = quelba_test::CommandResult;
+using quelba_test::RunDesign;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

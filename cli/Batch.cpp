@@ -1,0 +1,269 @@
+#include "cli/Batch.h"
+
+#include "analysis/PolesZeros.h"
+#include "analysis/Stability.h"
+#include "chain/Commands.h"
+#include "engine/Cascade.h"
+#include "engine/DesignState.h"
+#include "engine/FilterKind.h"
+#include "engine/OrderSearch.h"
+#include "platform/Error.h"
+#include "target/Biquads.h"
+#include "target/Export.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cmath>
+#include <istream>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::array<std::string_view, 4> kTypes{"lowpass", "highpass", "bandpass", "bandstop"};
+constexpr std::array<std::string_view, 2> kApprox{"butterworth", "chebyshev"};
+constexpr std::array<std::string_view, 12> kKeys{"type", "approx", "order",   "fs",      "f1",    "f2",
+                                                 "ripple", "scale", "exports", "stop_f1", "stop_f2", "atten"};
+
+// A request line that cannot be designed, with every reason found.
+struct LineErrors {
+    std::vector<std::string> messages;
+};
+
+// One request as read from its line, defaults filled in as the command's options have them.
+struct BatchRequest {
+    int type = kLowPass;
+    int approx = kButterworth;
+    std::optional<int> order;
+    double fs = 8000, f1 = 500, f2 = 1500;
+    std::optional<double> ripple;
+    ResponseScale scale = ResponseScale::Linear;
+    std::vector<ExportFormat> exports;
+    std::optional<double> stopF1, stopF2, atten;
+};
+
+template <std::size_t N> int WordIndex(std::string_view word, const std::array<std::string_view, N>& words) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (words[i] == word)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Reads the keys of one request object; a fault of any key is collected and the others still read.
+BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& errors) {
+    BatchRequest r;
+    auto word = [&](const std::string& key, const Json& v, const auto& words, int& target) {
+        const int i = v.is_string() ? WordIndex(v.get_ref<const std::string&>(), words) : -1;
+        if (i < 0) {
+            std::string expected;
+            for (std::string_view w : words)
+                expected += (expected.empty() ? "\"" : ", \"") + std::string(w) + "\"";
+            errors.push_back("\"" + key + "\" must be one of " + expected);
+        } else {
+            target = i;
+        }
+    };
+    auto number = [&](const std::string& key, const Json& v) -> std::optional<double> {
+        if (!v.is_number()) {
+            errors.push_back("\"" + key + "\" must be a number");
+            return std::nullopt;
+        }
+        return v.get<double>();
+    };
+    for (const auto& [key, value] : object.items()) {
+        if (WordIndex(key, kKeys) < 0) {
+            errors.push_back("unknown key \"" + key + "\"");
+        } else if (key == "type") {
+            word(key, value, kTypes, r.type);
+        } else if (key == "approx") {
+            word(key, value, kApprox, r.approx);
+        } else if (key == "scale") {
+            int scale = 0;
+            word(key, value, std::array<std::string_view, 2>{"lin", "db"}, scale);
+            r.scale = scale == 1 ? ResponseScale::Decibel : ResponseScale::Linear;
+        } else if (key == "order") {
+            const std::optional<double> v = number(key, value);
+            if (v && (*v != std::floor(*v) || std::abs(*v) > std::numeric_limits<int>::max()))
+                errors.push_back("\"order\" must be an integer");
+            else if (v)
+                r.order = static_cast<int>(*v);
+        } else if (key == "exports") {
+            bool ok = value.is_array();
+            if (ok)
+                for (const Json& name : value) {
+                    const std::optional<ExportFormat> f =
+                        name.is_string() ? ExportFormatNamed(name.get_ref<const std::string&>()) : std::nullopt;
+                    if (f)
+                        r.exports.push_back(*f);
+                    ok = ok && f;
+                }
+            if (!ok)
+                errors.push_back("\"exports\" must be an array of format names (sos, csv, numpy, matlab, c, "
+                                 "c-float, cmsis-f32, cmsis-q31, cmsis-q15, json, analysis)");
+        } else {
+            const std::optional<double> v = number(key, value);
+            if (!v)
+                continue;
+            if (key == "fs")
+                r.fs = *v;
+            else if (key == "f1")
+                r.f1 = *v;
+            else if (key == "f2")
+                r.f2 = *v;
+            else if (key == "ripple")
+                r.ripple = *v;
+            else if (key == "stop_f1")
+                r.stopF1 = *v;
+            else if (key == "stop_f2")
+                r.stopF2 = *v;
+            else
+                r.atten = *v;
+        }
+    }
+    const bool mask = r.stopF1 || r.stopF2 || r.atten;
+    const bool band = IsBandType(r.type);
+    if (mask && r.order)
+        errors.push_back("\"order\" and the mask keys (\"stop_f1\", \"stop_f2\", \"atten\") exclude each other");
+    if (mask && !band && r.stopF2)
+        errors.push_back("\"stop_f2\" is for band-pass and band-stop filters only");
+    if (mask && (!r.stopF1 || !r.atten || (band && !r.stopF2)))
+        errors.push_back(band ? "the order from a mask needs \"stop_f1\", \"stop_f2\" and \"atten\""
+                              : "the order from a mask needs \"stop_f1\" and \"atten\"");
+    if (r.approx == kChebyshev && !r.ripple)
+        errors.push_back("a Chebyshev request needs \"ripple\"");
+    return r;
+}
+
+Json Pairs(const std::vector<SectionRoots>& roots, bool poles) {
+    Json a = Json::array();
+    for (const SectionRoots& r : roots)
+        for (const auto& z : poles ? r.poles : r.zeros)
+            a.push_back(Json::array({z.real(), z.imag()}));
+    return a;
+}
+
+// Designs the request and writes its answer into `answer`; throws QuelbaError for a design that
+// fails, returns the refused checks' messages for one that is refused.
+std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json& answer) {
+    int order = r.order.value_or(2);
+    if (r.stopF1) {
+        MaskRequest mask{r.type, r.approx, r.ripple.value_or(0.0), r.fs, r.f1, r.f2, *r.stopF1, r.stopF2.value_or(0.0),
+                         *r.atten};
+        order = OrderFromMask(mask, '.');
+    }
+    // The design state as Calculate leaves it after reading its fields.
+    FilterType = r.type;
+    Approx = r.approx;
+    SampleFreq = r.fs;
+    FilterOrder = order;
+    Ripple = r.approx == kChebyshev ? *r.ripple : 0.0;
+    FreqLow = r.f1;
+    FreqHigh = IsBandType(r.type) ? r.f2 : r.f1;
+
+    CommandResult result;
+    RunDesign('.', r.scale, nullptr, nullptr, result);
+    if (!result.refused.empty())
+        return result.refused;
+
+    const Cascade cascade = CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq);
+    const std::vector<SectionRoots> roots = CascadePolesZeros(cascade);
+    const Stability stability = StabilityOf(roots);
+    const std::vector<Biquad> biquads = CascadeBiquads(cascade, roots);
+
+    answer["request"] = request;
+    Json sections = Json::array();
+    for (int s = 0; s < cascade.sectionCount; ++s) {
+        Json a = Json::array(), b = Json::array();
+        for (int k = 0; k <= cascade.highestPower; ++k) {
+            a.push_back(cascade.a[k][s]);
+            b.push_back(cascade.b[k][s]);
+        }
+        sections.push_back(Json{{"a", std::move(a)}, {"b", std::move(b)}});
+    }
+    answer["sections"] = std::move(sections);
+    Json qs = Json::array();
+    for (const Biquad& q : biquads)
+        qs.push_back(Json::array({q.b[0], q.b[1], q.b[2], 1.0, q.a[1], q.a[2]}));
+    answer["biquads"] = std::move(qs);
+    answer["poles"] = Pairs(roots, true);
+    answer["zeros"] = Pairs(roots, false);
+    answer["max_pole_radius"] = stability.maxPoleRadius;
+    answer["stable"] = stability.stable;
+    answer["marginal"] = stability.marginal;
+    answer["order"] = order;
+    Json response = Json::array();
+    for (const ResponsePoint& p : result.points)
+        response.push_back(Json::array({p.f, p.m}));
+    answer["response"] = std::move(response);
+    if (!r.exports.empty()) {
+        const ExportSource source{cascade, DescriptionFromState(), r.scale};
+        Json texts = Json::object();
+        for (ExportFormat f : r.exports)
+            texts[std::string(ExportFormatName(f))] = ExportText(f, source);
+        answer["exports"] = std::move(texts);
+    }
+    return {};
+}
+
+bool IsBlankLine(std::string_view line) {
+    for (char c : line)
+        if (c != ' ' && c != '\t' && c != '\r')
+            return false;
+    return true;
+}
+
+// The answer to one non-blank line.
+Json Answer(long long lineNumber, const std::string& line) {
+    Json answer;
+    answer["line"] = lineNumber;
+    std::vector<std::string> errors;
+    const Json request = Json::parse(line, nullptr, false);
+    if (request.is_discarded()) {
+        errors.push_back("not a JSON value");
+    } else if (!request.is_object()) {
+        errors.push_back("a request must be a JSON object");
+    } else {
+        const BatchRequest r = ReadBatchRequest(request, errors);
+        if (errors.empty()) {
+            try {
+                errors = Design(r, request, answer);
+            } catch (const QuelbaError& e) {
+                errors = {e.what()};
+            }
+        }
+    }
+    if (!errors.empty()) {
+        Json failed;
+        failed["line"] = lineNumber;
+        failed["errors"] = errors;
+        return failed;
+    }
+    return answer;
+}
+
+} // namespace
+
+int RunBatch(std::istream& in, std::ostream& out) {
+    bool anyFailed = false;
+    std::string line;
+    std::string text;
+    for (long long number = 1; std::getline(in, line); ++number) {
+        if (IsBlankLine(line))
+            continue;
+        const Json answer = Answer(number, line);
+        anyFailed = anyFailed || answer.contains("errors");
+        // A message quoting a malformed byte of the input must still make a valid line.
+        text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+        text += '\n';
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    out.flush();
+    return anyFailed ? 1 : 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/Request.h"
+#include "response/Response.h"
+
+#include <optional>
+#include <string>
+
+// What the command line asks for. Numbers stay texts here: they are read with the locale's decimal
+// separator by the same conversions as the window's fields.
+struct Options {
+    RequestTexts texts{0, 0, "8000", "2", "", "500", "1500"};
+    std::string print = "listing"; // listing, log, response, or an export format's name
+    ResponseScale scale = ResponseScale::Linear;
+    std::optional<std::string> listingFile; // "-" for standard input
+    std::optional<std::string> outputFile;
+    // Order from a mask: the stop edges and the attenuation in dB.
+    std::optional<std::string> stopF1, stopF2, atten;
+    bool batch = false;
+    bool help = false;
+    bool version = false;
+
+    bool FromMask() const { return stopF1 || stopF2 || atten; }
+};
+
+// A command line the command cannot run: the message says why; the command exits 2.
+struct UsageError {
+    std::string what;
+};
+
+// Throws UsageError for an unknown option or value, a missing value, or options that do not go
+// together (--listing with --print log or the mask options, --order with the mask options,
+// --stop-f2 for a low-pass or high-pass, an incomplete mask, --batch with design options).
+Options ParseOptions(int argc, char** argv);
+
+extern const char* const kUsage;

@@ -1,0 +1,117 @@
+// quelba-design --batch: JSON Lines in, one JSON answer per request line out, in order.
+#include "cli/tests/RunCommand.h"
+#include "testsupport/CoreTest.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+using quelba_test::RunDesign;
+
+std::vector<json> Answers(const std::string& text) {
+    std::vector<json> answers;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        answers.push_back(json::parse(line));
+    return answers;
+}
+
+const std::string kBandPass = R"({"type": "bandpass", "approx": "chebyshev", "order": 4, "fs": 8000, "f1": 500, )"
+                              R"("f2": 1500, "ripple": 1, "exports": ["cmsis-q15"]})";
+
+TEST(Batch, AnswersEveryRequestLineInOrder) {
+    const std::string input = kBandPass + "\n" +
+                              "\n"                                           // 2: blank, no answer
+                              "   \t\n"                                      // 3: blank too
+                              "{\"order\": 5}\n"                             // 4: refused by the checks
+                              "{\"type\": \"bandpass\", \"f1\": 5000, \"f2\": 1000}\n" // 5: two checks
+                              "not json\n"                                   // 6
+                              "[1, 2]\n"                                     // 7: JSON, not an object
+                              "{\"colour\": \"red\", \"order\": \"4\"}\n"    // 8: two faults
+                              "{\"approx\": \"chebyshev\"}\n"                // 9: no ripple
+                              "{\"order\": 2, \"scale\": \"db\"}";           // 10: no final line break
+    const auto r = RunDesign({"--batch"}, "ru_RU.UTF-8", input);
+    EXPECT_EQ(r.status, 1); // some lines failed
+    EXPECT_EQ(r.err, "");
+    const std::vector<json> a = Answers(r.out);
+    ASSERT_EQ(a.size(), 8u);
+    std::vector<int> lines;
+    for (const json& answer : a)
+        lines.push_back(answer["line"]);
+    EXPECT_EQ(lines, (std::vector<int>{1, 4, 5, 6, 7, 8, 9, 10}));
+
+    const json& design = a[0];
+    EXPECT_EQ(design["request"], json::parse(kBandPass));
+    EXPECT_EQ(design["order"], 4);
+    EXPECT_EQ(design["sections"].size(), 2u);
+    EXPECT_EQ(design["biquads"].size(), 4u);
+    EXPECT_EQ(design["poles"].size(), 8u);
+    EXPECT_EQ(design["zeros"].size(), 8u);
+    EXPECT_TRUE(design["stable"].get<bool>());
+    EXPECT_EQ(design["response"].size(), 200u);
+    // The same text the single design prints, whatever the locale (JSON numbers know no comma).
+    EXPECT_EQ(design["exports"]["cmsis-q15"].get<std::string>(),
+              RunDesign({"--type", "bandpass", "--approx", "chebyshev", "--order", "4", "--f1", "500", "--f2", "1500",
+                         "--ripple", "1", "--print", "cmsis-q15"})
+                  .out);
+
+    EXPECT_EQ(a[1]["errors"], json({"Порядок фильтра должен быть чётным числом от 2 до 40"}));
+    EXPECT_EQ(a[2]["errors"], json({"Частоты не могут быть больше половины частоты дискретизации",
+                                    "Нижняя частота не может быть больше верхней"}));
+    EXPECT_EQ(a[3]["errors"], json({"not a JSON value"}));
+    EXPECT_EQ(a[4]["errors"], json({"a request must be a JSON object"}));
+    EXPECT_EQ(a[5]["errors"], json({"unknown key \"colour\"", "\"order\" must be a number"}));
+    EXPECT_EQ(a[6]["errors"], json({"a Chebyshev request needs \"ripple\""}));
+    EXPECT_LT(a[7]["response"][0][1].get<double>(), 1e-9); // 0 dB at DC: on the dB scale
+    EXPECT_GT(a[7]["response"][0][1].get<double>(), -1e-9);
+    EXPECT_LT(a[7]["response"][199][1].get<double>(), -30.0);
+}
+
+TEST(Batch, AllGoodLinesExitZeroAndTheMaskChoosesTheOrder) {
+    const auto r = RunDesign({"--batch"}, "C.UTF-8",
+                             "{\"f1\": 500, \"stop_f1\": 1000, \"atten\": 40}\n{\"type\": \"highpass\"}\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::vector<json> a = Answers(r.out);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0]["order"], 8); // as the single design's mask test works it out
+    EXPECT_EQ(a[1]["order"], 2);
+}
+
+// A long batch mixing good and bad lines: every line answered, in order, none lost or doubled.
+class LongBatch : public quelba_test::TempDirTest {};
+
+TEST_F(LongBatch, HundredThousandMixedLines) {
+    constexpr int kLines = 100000;
+    const char* const bad[] = {"{\"order\": 3}", "{oops", "{\"fs\": \"8000\"}", "{\"type\": \"notch\"}",
+                               "{\"f1\": 4000}"};
+    std::string input;
+    std::vector<bool> good(kLines + 1);
+    for (int n = 1; n <= kLines; ++n) {
+        good[n] = n % 50 == 0;
+        input += good[n] ? "{\"order\": " + std::to_string(2 + 2 * (n / 50 % 20)) + ", \"f1\": 700}" : bad[n % 5];
+        input += '\n';
+    }
+    const auto r = RunDesign({"--batch"}, "C.UTF-8", input, PathOf("answers.jsonl"));
+    EXPECT_EQ(r.status, 1);
+    std::ifstream answers(PathOf("answers.jsonl"));
+    int expected = 1;
+    for (std::string line; std::getline(answers, line); ++expected) {
+        const json a = json::parse(line);
+        ASSERT_EQ(a["line"], expected);
+        ASSERT_EQ(a.contains("errors"), !good[expected]) << line.substr(0, 200);
+        if (good[expected]) {
+            ASSERT_EQ(a["order"], 2 + 2 * (expected / 50 % 20));
+        }
+    }
+    EXPECT_EQ(expected, kLines + 1);
+}
+
+} // namespace

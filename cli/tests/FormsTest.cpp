@@ -1,0 +1,208 @@
+// quelba-design's export and analysis forms, the listing input, the order from a mask and --output,
+// run as a process.
+#include "cli/tests/RunCommand.h"
+#include "testsupport/CoreTest.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quelba_test::PrintTo;
+using quelba_test::RunDesign;
+
+const std::vector<std::string> kBandPass{"--type", "bandpass", "--approx", "chebyshev", "--order", "4",
+                                         "--f1",   "500",      "--f2",     "1500",      "--ripple", "1"};
+
+std::vector<std::string> With(std::vector<std::string> args, std::initializer_list<std::string> more) {
+    args.insert(args.end(), more);
+    return args;
+}
+
+std::vector<std::vector<double>> NumberRows(const std::string& text, char sep) {
+    std::vector<std::vector<double>> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<double> row;
+        std::size_t pos = 0;
+        while (pos <= line.size()) {
+            const std::size_t end = std::min(line.find(sep, pos), line.size());
+            row.push_back(std::stod(line.substr(pos, end - pos)));
+            pos = end + 1;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct FormCase {
+    const char* name;
+    const char* print;
+    const char* opening; // what the text starts with
+};
+
+class ExportForms : public testing::TestWithParam<FormCase> {};
+
+// Every form prints its whole text to standard output, whatever the locale: a Russian one changes
+// nothing of it.
+TEST_P(ExportForms, PrintTheTextWithAPointInEveryLocale) {
+    const FormCase& c = GetParam();
+    const auto english = RunDesign(With(kBandPass, {"--print", c.print}));
+    ASSERT_EQ(english.status, 0) << english.err;
+    EXPECT_TRUE(english.out.starts_with(c.opening)) << english.out.substr(0, 200);
+    // Every number of the request is an integer, so it reads the same with a comma.
+    const auto russian = RunDesign(With(kBandPass, {"--print", c.print}), "ru_RU.UTF-8");
+    EXPECT_EQ(russian.out, english.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExportForms,
+    testing::Values(FormCase{"Sos", "sos", "0."}, FormCase{"Csv", "csv", "b0,b1,b2,a0,a1,a2\n"},
+                    FormCase{"Numpy", "numpy", "# Quelba IIR filter: Chebyshev type I band-pass, order 4"},
+                    FormCase{"Matlab", "matlab", "% Quelba IIR filter: Chebyshev type I band-pass, order 4"},
+                    FormCase{"C", "c", "// Quelba IIR filter"}, FormCase{"CFloat", "c-float", "// Quelba IIR filter"},
+                    FormCase{"CmsisF32", "cmsis-f32", "// Quelba IIR filter"},
+                    FormCase{"CmsisQ31", "cmsis-q31", "// Quelba IIR filter"},
+                    FormCase{"CmsisQ15", "cmsis-q15", "// Quelba IIR filter"}, FormCase{"Json", "json", "{\n"},
+                    FormCase{"Analysis", "analysis", "{\n"}),
+    quelba_test::CaseName());
+
+TEST(ExportFormsTest, SosAndCsvCarryTheSameBiquads) {
+    const auto sos = RunDesign(With(kBandPass, {"--print", "sos"}));
+    const auto csv = RunDesign(With(kBandPass, {"--print", "csv"}));
+    const auto rows = NumberRows(sos.out, ' ');
+    ASSERT_EQ(rows.size(), 4u); // two fourth-order sections, two biquads each
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 6u);
+        EXPECT_EQ(row[3], 1.0);
+    }
+    EXPECT_EQ(NumberRows(csv.out.substr(csv.out.find('\n') + 1), ','), rows);
+}
+
+// A listing read back as Graph reads it: the highest power from --type, the rate from --fs.
+TEST(ListingInput, AnUnstableListingStillPrintsAndSaysSo) {
+    const std::string listing = "Секция 1\nA: 1 0 0\nB: 1 -1,555635 1,21\n"; // poles at radius 1.1
+    const auto r = RunDesign({"--listing", "-", "--print", "analysis"}, "ru_RU.UTF-8", listing);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(r.out);
+    EXPECT_FALSE(json["stable"].get<bool>());
+    EXPECT_NEAR(json["max_pole_radius"].get<double>(), 1.1, 1e-6);
+    EXPECT_EQ(json["impulse"].size(), 256u);
+}
+
+TEST(ListingInput, ReadsWhatTheListingFormWrote) {
+    const auto listing = RunDesign(With(kBandPass, {"--print", "listing"}));
+    ASSERT_EQ(listing.status, 0);
+    const auto again =
+        RunDesign({"--listing", "-", "--type", "bandpass", "--print", "listing"}, "C.UTF-8", listing.out);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, listing.out);
+    const auto sos = RunDesign({"--listing", "-", "--type", "bandpass", "--print", "sos"}, "C.UTF-8", listing.out);
+    const auto designed = NumberRows(RunDesign(With(kBandPass, {"--print", "sos"})).out, ' ');
+    const auto read = NumberRows(sos.out, ' ');
+    ASSERT_EQ(read.size(), designed.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        for (std::size_t k = 0; k < 6; ++k)
+            EXPECT_NEAR(read[i][k], designed[i][k], 1e-4) << "biquad " << i << " coefficient " << k; // 6 decimals
+}
+
+TEST(ListingInput, AListingThatDoesNotReadIsRefused) {
+    const auto r = RunDesign({"--listing", "-"}, "C.UTF-8", "A: 1 2 3 4 5 6\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Строка 1: больше пяти коэффициентов\n");
+    const auto missing = RunDesign({"--listing", "/no/such/file"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Cannot open file /no/such/file\n");
+}
+
+TEST(OrderFromMask, NamesTheChosenOrderAndDesignsIt) {
+    const auto r = RunDesign({"--type", "lowpass", "--f1", "500", "--stop-f1", "1000", "--atten", "40", "--print",
+                              "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // A Butterworth low-pass falls 6 dB per octave and order; 40 dB one octave up needs order 8
+    // after the bilinear warping: tan(pi 1000 / 8000) / tan(pi 500 / 8000) = 2.0824, and
+    // 10 log10(1 + 2.0824^2n) is 38.2 dB for order 6, 51.0 dB for order 8.
+    EXPECT_EQ(r.err, "quelba-design: order 8 chosen\n");
+    EXPECT_EQ(nlohmann::json::parse(r.out)["request"]["order"], 8);
+
+    const auto unreachable = RunDesign({"--f1", "500", "--stop-f1", "510", "--atten", "80"});
+    EXPECT_EQ(unreachable.status, 1);
+    EXPECT_EQ(unreachable.err, "Порядок 40 не обеспечивает затухание 80 дБ на границах полосы задерживания\n");
+    const auto wrongSide = RunDesign({"--f1", "500", "--stop-f1", "400", "--atten", "40"});
+    EXPECT_EQ(wrongSide.status, 1);
+    EXPECT_NE(wrongSide.err.find("Границы полосы задерживания"), std::string::npos) << wrongSide.err;
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says;
+};
+
+class UsageErrors : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, ExitTwoSayingWhy) {
+    const auto r = RunDesign(GetParam().args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsageErrors,
+    testing::Values(UsageCase{"LogOfAListing", {"--listing", "x", "--print", "log"}, "--print log needs a design"},
+                    UsageCase{"OrderAndMask", {"--order", "4", "--stop-f1", "900", "--atten", "20"}, "exclude"},
+                    UsageCase{"UpperStopEdgeForLowPass", {"--stop-f1", "900", "--stop-f2", "950", "--atten", "20"},
+                              "band-pass and band-stop filters only"},
+                    UsageCase{"BandMaskWithoutUpperEdge",
+                              {"--type", "bandpass", "--stop-f1", "300", "--atten", "20"},
+                              "needs --stop-f1, --stop-f2 and --atten"},
+                    UsageCase{"MaskWithoutAttenuation", {"--stop-f1", "900"}, "needs --stop-f1 and --atten"},
+                    UsageCase{"ListingAndMask", {"--listing", "x", "--stop-f1", "900", "--atten", "20"},
+                              "need a design"},
+                    UsageCase{"BatchWithOptions", {"--batch", "--order", "4"}, "does not go with it"}),
+    quelba_test::CaseName());
+
+class OutputFile : public quelba_test::TempDirTest {};
+
+TEST_F(OutputFile, WritesTheFileAndNothingToStandardOutput) {
+    const auto r = RunDesign(With(kBandPass, {"--print", "sos", "--output", PathOf("bp.txt")}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadBytes(PathOf("bp.txt")), RunDesign(With(kBandPass, {"--print", "sos"})).out);
+}
+
+TEST_F(OutputFile, AFolderThatCannotBeWrittenKeepsTheEarlierFile) {
+    std::filesystem::create_directory(PathOf("locked"));
+    WriteBytes(PathOf("locked/bp.txt"), "earlier");
+    std::filesystem::permissions(PathOf("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const auto r = RunDesign(With(kBandPass, {"--print", "sos", "--output", PathOf("locked/bp.txt")}));
+    std::filesystem::permissions(PathOf("locked"), std::filesystem::perms::owner_all);
+    // root writes into a read-only folder all the same; the rename over a folder fails for anyone.
+    if (r.status == 0) {
+        std::filesystem::remove(PathOf("locked/bp.txt"));
+        std::filesystem::create_directory(PathOf("locked/bp.txt"));
+        const auto blocked = RunDesign(With(kBandPass, {"--print", "sos", "--output", PathOf("locked/bp.txt")}));
+        EXPECT_EQ(blocked.status, 1);
+        EXPECT_EQ(blocked.err, "Cannot create file " + PathOf("locked/bp.txt") + ": Is a directory\n");
+        EXPECT_TRUE(std::filesystem::is_directory(PathOf("locked/bp.txt")));
+        return;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Cannot create file " + PathOf("locked/bp.txt") + ": Permission denied\n");
+    EXPECT_EQ(ReadBytes(PathOf("locked/bp.txt")), "earlier");
+}
+
+TEST(DesignCommandVersion, NamesTheProgram) {
+    const auto r = RunDesign({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "quelba-design 1.0\n");
+}
+
+} // namespace
