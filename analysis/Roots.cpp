@@ -1,5 +1,7 @@
 #include "analysis/Roots.h"
 
+#include "platform/Error.h"
+
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
@@ -110,21 +112,55 @@ std::vector<C> MergeClusters(std::vector<C> roots, double tol) {
 // Eigenvalues of the companion matrix. Eigen's real Schur iteration can fail to converge on a
 // companion matrix with exactly repeated roots (band-pass numerators); its transpose, then the
 // complex solver, take over in that case.
-std::vector<C> Eigenvalues(const Eigen::MatrixXd& m) {
+//
+// The sections' polynomials have degree kMaxDegree at most, so the matrices are sized at run time within a
+// fixed 4 by 4 storage: no heap allocation per root finding, which otherwise costs as much as the
+// iteration itself.
+using Companion = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::ColMajor, kMaxDegree, kMaxDegree>;
+using ComplexCompanion =
+    Eigen::Matrix<C, Eigen::Dynamic, Eigen::Dynamic, Eigen::ColMajor, kMaxDegree, kMaxDegree>;
+
+std::vector<C> Eigenvalues(const Companion& m) {
     std::vector<C> out;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        Eigen::EigenSolver<Eigen::MatrixXd> solver(attempt == 0 ? m : Eigen::MatrixXd(m.transpose()), false);
+        Eigen::EigenSolver<Companion> solver(attempt == 0 ? m : Companion(m.transpose()), false);
         if (solver.info() == Eigen::Success) {
             for (Eigen::Index k = 0; k < m.rows(); ++k)
                 out.push_back(solver.eigenvalues()[k]);
             return out;
         }
     }
-    Eigen::ComplexEigenSolver<Eigen::MatrixXcd> solver(m.cast<C>(), false);
+    Eigen::ComplexEigenSolver<ComplexCompanion> solver(ComplexCompanion(m.cast<C>()), false);
     for (Eigen::Index k = 0; k < m.rows(); ++k)
         out.push_back(solver.info() == Eigen::Success ? solver.eigenvalues()[k]
                                                       : C(std::numeric_limits<double>::quiet_NaN(), 0.0));
     return out;
+}
+
+} // namespace
+
+std::vector<C> QuadraticRoots(double c0, double c1, double c2);
+
+namespace {
+
+// The numerators of designed band sections are squares of quadratics, (1 - z^-2)^2 for a band-pass
+// and (1 - 2 cos(w0) z^-1 + z^-2)^2 for a band-stop: double roots, on which the companion matrix's
+// QR iteration converges only linearly, and which it returns sqrt(eps) apart. When the quartic is
+// such a square to the last bits, the quadratic's roots, each taken twice, are both exact and
+// cheap. Empty for any other polynomial.
+std::vector<C> SquareQuarticRoots(const double* p, int degree) {
+    if (degree != 4)
+        return {};
+    // p / p0 = (z^2 + b z + c)^2 = z^4 + 2b z^3 + (b^2 + 2c) z^2 + 2bc z + c^2
+    const double b = p[1] / (2.0 * p[0]);
+    const double c = (p[2] / p[0] - b * b) / 2.0;
+    const double scale = std::max({1.0, std::abs(p[1] / p[0]), std::abs(p[2] / p[0]), std::abs(p[3] / p[0]),
+                                   std::abs(p[4] / p[0])});
+    const double tolerance = 8.0 * std::numeric_limits<double>::epsilon() * scale;
+    if (std::abs(p[3] / p[0] - 2.0 * b * c) > tolerance || std::abs(p[4] / p[0] - c * c) > tolerance)
+        return {};
+    const std::vector<C> half = QuadraticRoots(1.0, b, c);
+    return {half[0], half[1], half[0], half[1]};
 }
 
 } // namespace
@@ -166,8 +202,12 @@ std::vector<C> PolynomialRoots(const double* c, int n) {
     } else if (degree == 2) {
         for (const C& r : QuadraticRoots(p[0], p[1], p[2]))
             roots.push_back(r);
+    } else if (degree > kMaxDegree) {
+        throw QuelbaError(kMsgRangeCheck);
+    } else if (std::vector<C> square = SquareQuarticRoots(p, degree); !square.empty()) {
+        roots.insert(roots.end(), square.begin(), square.end());
     } else if (degree > 2) {
-        Eigen::MatrixXd companion = Eigen::MatrixXd::Zero(degree, degree);
+        Companion companion = Companion::Zero(degree, degree);
         for (int k = 0; k < degree; ++k)
             companion(0, k) = -p[k + 1] / p[0];
         for (int k = 1; k < degree; ++k)

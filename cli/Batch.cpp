@@ -199,6 +199,7 @@ std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json
     answer["marginal"] = stability.marginal;
     answer["order"] = order;
     Json response = Json::array();
+    response.get_ref<Json::array_t&>().reserve(result.points.size());
     for (const ResponsePoint& p : result.points)
         response.push_back(Json::array({p.f, p.m}));
     answer["response"] = std::move(response);

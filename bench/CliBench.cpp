@@ -1,0 +1,75 @@
+// The design command's batch mode in process: one order-20 Chebyshev band-pass request line
+// answered with its sections, biquads, poles, zeros and 200-point response, next to the part of
+// it that is the window's Calculate (design and sweep, no listing) as its floor.
+#include "chain/Commands.h"
+#include "cli/Batch.h"
+#include "engine/DesignState.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+namespace {
+
+const std::string kLine = R"({"type": "bandpass", "approx": "chebyshev", "order": 20, "fs": 8000, "f1": 500, )"
+                          R"("f2": 1500, "ripple": 1})";
+
+// Counts what is written and keeps nothing, so the figure is the answer's making, not a copy.
+class CountingBuffer : public std::streambuf {
+public:
+    std::size_t bytes = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        bytes += static_cast<std::size_t>(n);
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        ++bytes;
+        return c;
+    }
+};
+
+void BM_BatchLine(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    std::string input;
+    for (int i = 0; i < lines; ++i)
+        input += kLine + '\n';
+    CountingBuffer sink;
+    std::ostream out(&sink);
+    for (auto _ : state) {
+        std::istringstream in(input);
+        if (RunBatch(in, out) != 0) {
+            state.SkipWithError("the benchmark request was answered with errors");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.counters["bytes_per_answer"] = static_cast<double>(sink.bytes) / static_cast<double>(state.iterations() * lines);
+}
+BENCHMARK(BM_BatchLine)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The floor: the same design and its 200-point sweep, nothing else.
+void BM_DesignAndSweep(benchmark::State& state) {
+    for (auto _ : state) {
+        ResetDesignState();
+        FilterType = 2;
+        Approx = 1;
+        SampleFreq = 8000;
+        FilterOrder = 20;
+        Ripple = 1;
+        FreqLow = 500;
+        FreqHigh = 1500;
+        CommandResult result;
+        RunDesign('.', ResponseScale::Linear, nullptr, nullptr, result);
+        benchmark::DoNotOptimize(result.points.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DesignAndSweep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
