@@ -110,21 +110,32 @@ std::vector<C> MergeClusters(std::vector<C> roots, double tol) {
 // Eigenvalues of the companion matrix. Eigen's real Schur iteration can fail to converge on a
 // companion matrix with exactly repeated roots (band-pass numerators); its transpose, then the
 // complex solver, take over in that case.
-std::vector<C> Eigenvalues(const Eigen::MatrixXd& m) {
+template <typename Matrix>
+std::vector<C> EigenvaluesOf(const Matrix& m) {
     std::vector<C> out;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        Eigen::EigenSolver<Eigen::MatrixXd> solver(attempt == 0 ? m : Eigen::MatrixXd(m.transpose()), false);
+        Eigen::EigenSolver<Matrix> solver(attempt == 0 ? m : Matrix(m.transpose()), false);
         if (solver.info() == Eigen::Success) {
             for (Eigen::Index k = 0; k < m.rows(); ++k)
                 out.push_back(solver.eigenvalues()[k]);
             return out;
         }
     }
-    Eigen::ComplexEigenSolver<Eigen::MatrixXcd> solver(m.cast<C>(), false);
+    using Complex = Eigen::Matrix<C, Matrix::RowsAtCompileTime, Matrix::ColsAtCompileTime>;
+    Eigen::ComplexEigenSolver<Complex> solver(m.template cast<C>(), false);
     for (Eigen::Index k = 0; k < m.rows(); ++k)
         out.push_back(solver.info() == Eigen::Success ? solver.eigenvalues()[k]
                                                       : C(std::numeric_limits<double>::quiet_NaN(), 0.0));
     return out;
+}
+
+// Fixed-size matrices for the sections' cubics and quartics: no allocation in the solver.
+std::vector<C> Eigenvalues(const Eigen::MatrixXd& m) {
+    if (m.rows() == 4)
+        return EigenvaluesOf(Eigen::Matrix4d(m));
+    if (m.rows() == 3)
+        return EigenvaluesOf(Eigen::Matrix3d(m));
+    return EigenvaluesOf(m);
 }
 
 } // namespace
