@@ -212,6 +212,11 @@ std::vector<C> PolynomialRoots(const double* c, int n) {
             companion(0, k) = -p[k + 1] / p[0];
         for (int k = 1; k < degree; ++k)
             companion(k, k - 1) = 1.0;
+        // Coefficients so far apart in size that their ratios overflow have no roots in double.
+        if (!companion.allFinite()) {
+            roots.insert(roots.end(), degree, C(std::numeric_limits<double>::quiet_NaN(), 0.0));
+            return roots;
+        }
         const std::vector<C> raw = Eigenvalues(companion);
         std::vector<C> found;
         for (const C& r : raw)

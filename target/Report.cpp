@@ -101,7 +101,9 @@ QuantizationReport MakeReport(const std::vector<Biquad>& reference, const std::v
                 gain += L1Norms(rounded, k + 1, &rounded[k]).back();
             r.outputErrorBound = 1.01 * std::ldexp(gain, -FractionalBits(fixed->format));
         } else {
-            const std::vector<double> peaks = L1Norms(rounded, 0, nullptr);
+            // Only the stages before the first unstable one have a bounded output.
+            const std::vector<Biquad> prefix(rounded.begin(), rounded.begin() + firstUnstable);
+            const std::vector<double> peaks = L1Norms(prefix, 0, nullptr);
             for (std::size_t k = 0; k < rounded.size(); ++k)
                 r.stages[k].peakOutput = k < firstUnstable ? peaks[k] : kInf;
             r.outputErrorBound = kInf;
