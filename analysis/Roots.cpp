@@ -156,8 +156,10 @@ std::vector<C> SquareQuarticRoots(const double* p, int degree) {
     const double c = (p[2] / p[0] - b * b) / 2.0;
     const double scale = std::max({1.0, std::abs(p[1] / p[0]), std::abs(p[2] / p[0]), std::abs(p[3] / p[0]),
                                    std::abs(p[4] / p[0])});
+    if (!std::isfinite(scale))
+        return {};
     const double tolerance = 8.0 * std::numeric_limits<double>::epsilon() * scale;
-    if (std::abs(p[3] / p[0] - 2.0 * b * c) > tolerance || std::abs(p[4] / p[0] - c * c) > tolerance)
+    if (!(std::abs(p[3] / p[0] - 2.0 * b * c) <= tolerance && std::abs(p[4] / p[0] - c * c) <= tolerance))
         return {};
     const std::vector<C> half = QuadraticRoots(1.0, b, c);
     return {half[0], half[1], half[0], half[1]};
