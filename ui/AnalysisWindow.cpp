@@ -248,9 +248,11 @@ void TAnalysisWindow::Fill(int tab) {
         switch (tab) {
         case kMagnitude:
             points.reserve(static_cast<qsizetype>(a.response.size()));
+            // A zero on the circle (magnitude 0) is drawn at the floor too; only a pole on it, where
+            // the magnitude is infinite, leaves a point out.
             for (const FrequencyPoint& p : a.response)
-                if (p.magnitude > 0 && std::isfinite(p.magnitude))
-                    points.append({p.f, std::max(kFloorDb, 20.0 * std::log10(p.magnitude))});
+                if (std::isfinite(p.magnitude))
+                    points.append({p.f, p.magnitude > 0 ? std::max(kFloorDb, 20.0 * std::log10(p.magnitude)) : kFloorDb});
             break;
         case kPhase:
             for (const FrequencyPoint& p : a.response)
