@@ -10,7 +10,11 @@
 #include "engine/DesignState.h"
 #include "listing/Listing.h"
 #include "ui/Application.h"
+#include "ui/AnalysisWindow.h"
+#include "ui/ChartView.h"
 #include "ui/E1.h"
+#include "ui/ExportDialog.h"
+#include "ui/PoleZeroChart.h"
 #include "ui/tests/WindowTestSupport.h"
 
 #include <QChartView>
@@ -18,9 +22,11 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <benchmark/benchmark.h>
@@ -262,6 +268,141 @@ BENCHMARK(BM_CalculateNewScaleToPaint)
 // Graph on the listing of the order-40 design, read back from the memo and swept.
 void BM_GraphToPaint(benchmark::State& state) { RunClicks(state, {kOrder40, GraphButton, 60, true}); }
 BENCHMARK(BM_GraphToPaint)->Iterations(kClicksPerWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- the functions beyond the listing ----
+
+// The order-8 Chebyshev band-pass of the screenshots.
+const Request kOrder8{true, BandPass, "8", "500", "1500", "1"};
+
+// Calculate with the analysis window open on tab `state.range(0)`: from the click to the end of
+// the next paint of that tab's chart, which shows the new cascade's analysis.
+void BM_CalculateToAnalysisPaint(benchmark::State& state, Request request) {
+    const int tab = static_cast<int>(state.range(0));
+    std::optional<Window> window;
+    PaintCounter* counter = nullptr;
+    int windowClicks = kClicksPerWindow, clicks = 0;
+    double lastSum = 0, paintSum = 0;
+    for (auto _ : state) {
+        if (windowClicks == kClicksPerWindow) {
+            window.reset();
+            window.emplace();
+            windowClicks = 0;
+            if (auto refused = Fill(request)) {
+                state.SkipWithError(refused->c_str());
+                break;
+            }
+            Form1->ShowAnalysis();
+            TAnalysisWindow* a = Form1->AnalysisWindow();
+            a->Tabs()->setCurrentIndex(tab);
+            if (!QTest::qWaitForWindowExposed(a)) {
+                state.SkipWithError("the analysis window was never exposed");
+                break;
+            }
+            QWidget* painted = tab == TAnalysisWindow::kPolesZeros
+                                   ? static_cast<QWidget*>(a->PoleZero())
+                                   : a->View(static_cast<TAnalysisWindow::Tab>(tab))->viewport();
+            counter = new PaintCounter(painted);
+            Settle(100);
+        }
+        const int analysed = Form1->AnalysisWindow()->AnalysisCount();
+        const ClickTiming t = ClickAndTime(Form1->Start, counter, kWatchMs);
+        state.SetIterationTime(t.toNextPaint);
+        ++windowClicks;
+        if (!t.painted || Form1->AnalysisWindow()->AnalysisCount() != analysed + 1) {
+            state.SkipWithError("the analysis window did not analyse and paint after the click");
+            break;
+        }
+        if (!Messages.isEmpty()) {
+            state.SkipWithError(("the window showed a message: " + Messages.front().toStdString()).c_str());
+            break;
+        }
+        lastSum += t.toLastPaint;
+        paintSum += t.paints;
+        ++clicks;
+    }
+    window.reset();
+    if (clicks > 0) {
+        state.counters["paints_per_click"] = paintSum / clicks;
+        state.counters["last_paint_ms"] = 1e3 * lastSum / clicks;
+    }
+}
+BENCHMARK_CAPTURE(BM_CalculateToAnalysisPaint, order8, kOrder8)
+    ->DenseRange(0, TAnalysisWindow::kTabCount - 1)
+    ->Iterations(kClicksPerWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CalculateToAnalysisPaint, order20, kOrder20)
+    ->Arg(TAnalysisWindow::kMagnitude)
+    ->Iterations(kClicksPerWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Ctrl+E after a Calculate of the order-20 design: from the key press to the end of the export
+// dialog's first paint with its text. `first` builds the dialog in every iteration (a new main
+// window each time); otherwise the dialog is reopened, on the format chosen (0 = sos, 8 = Q15).
+void BM_OpenExportDialog(benchmark::State& state) {
+    const bool first = state.range(0) != 0;
+    const int format = static_cast<int>(state.range(1));
+    std::optional<Window> window;
+    double lastSum = 0;
+    int opens = 0;
+    for (auto _ : state) {
+        if (first || !window) {
+            window.reset();
+            window.emplace();
+            if (auto refused = Fill(kOrder20)) {
+                state.SkipWithError(refused->c_str());
+                break;
+            }
+            QTest::mouseClick(Form1->Start, Qt::LeftButton);
+            Settle(50);
+            if (!first) {
+                Form1->ShowExportDialog();
+                Form1->ExportDialog()->FormatList()->setCurrentRow(format);
+                Form1->ExportDialog()->close();
+                Settle(50);
+            }
+        }
+        Form1->activateWindow();
+        Settle(5);
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(Form1->Memo, Qt::Key_E, Qt::ControlModifier);
+        TExportDialog* dialog = Form1->ExportDialog();
+        if (dialog == nullptr || !dialog->isVisible()) {
+            state.SkipWithError("Ctrl+E did not open the export dialog");
+            break;
+        }
+        auto* counter = new PaintCounter(dialog->TextView()->viewport());
+        while (counter->paints == 0 && timer.nsecsElapsed() < 5'000'000'000)
+            QCoreApplication::processEvents();
+        const double seconds = timer.nsecsElapsed() * 1e-9;
+        state.SetIterationTime(seconds);
+        delete counter;
+        if (dialog->Text().isEmpty()) {
+            state.SkipWithError("the export dialog shows no text");
+            break;
+        }
+        lastSum += seconds;
+        ++opens;
+        dialog->close();
+        Settle(10);
+    }
+    window.reset();
+    if (opens > 0)
+        state.counters["open_ms"] = 1e3 * lastSum / opens;
+}
+BENCHMARK(BM_OpenExportDialog)
+    ->Args({1, 0})
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenExportDialog)
+    ->Args({0, 0})
+    ->Args({0, 8})
+    ->Iterations(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

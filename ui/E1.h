@@ -1,11 +1,14 @@
 #pragma once
 
+#include "chain/Commands.h"
 #include "response/Response.h"
+#include "target/Export.h"
 #include "ui/Memo.h"
 #include "ui/ResponseChart.h"
 
 #include <QScrollArea>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QCategoryAxis;
+class TAnalysisWindow;
+class TExportDialog;
 class THelpViewer;
+class TOrderDialog;
 class TPanel;
 
 // The main window. Its controls carry the names of the layout, and its handlers the names of the
@@ -116,6 +122,25 @@ public:
     // How many times FormActivate has run (once in a normal run).
     int ActivationCount() const { return activationCount_; }
 
+    // The functions beyond the listing, reached without moving a control: the chart's context menu,
+    // the memo's context menu, F2 and Ctrl+E.
+    // The cascade of the last plot, with its design when Calculate made it (none after Graph: an
+    // edited listing) and the scale it was plotted on; absent before the first plot.
+    const std::optional<ExportSource>& LastPlotted() const { return lastPlotted_; }
+    // The analysis window (F2, "Анализ…"); null until first opened.
+    TAnalysisWindow* AnalysisWindow() const { return analysisWindow_; }
+    void ShowAnalysis();
+    // The export dialog (Ctrl+E, "Экспорт коэффициентов…"); null until first opened. Throws
+    // QuelbaError when nothing has been plotted yet.
+    TExportDialog* ExportDialog() const { return exportDialog_; }
+    void ShowExportDialog();
+    // Order from a mask ("Подбор порядка…"), window-modal; null until first opened.
+    TOrderDialog* OrderDialog() const { return orderDialog_; }
+    void ShowOrderDialog();
+    // The red "Неустойчив" note in the chart's corner, shown after a plot of an unstable cascade
+    // until the next plot; null until the first such plot.
+    QLabel* UnstableNote() const { return unstableNote_; }
+
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -128,6 +153,12 @@ private:
     void SetTabOrder();
     // The chart's context menu, at a global position.
     void ShowChartMenu(const QPoint& at);
+    // The memo's context menu: the standard edit actions and the export.
+    void ShowMemoMenu(const QPoint& at);
+    // What follows a plot: the analysis window, the export dialog and the stability note take the
+    // cascade now in the tables. `design` tells a Calculate from a Graph.
+    void AfterPlot(const CommandResult& result, bool design, ResponseScale scale);
+    void SetUnstableNote(bool shown);
     void ActivateOnce();
     void ClampToLimits();
 
@@ -138,6 +169,11 @@ private:
     bool clamping_ = false;
     QString helpFile_;
     THelpViewer* helpViewer_ = nullptr;
+    std::optional<ExportSource> lastPlotted_;
+    TAnalysisWindow* analysisWindow_ = nullptr;
+    TExportDialog* exportDialog_ = nullptr;
+    TOrderDialog* orderDialog_ = nullptr;
+    QLabel* unstableNote_ = nullptr;
 };
 
 extern TForm1* Form1;

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kMaxBottomIntervals = 8;
 constexpr int kMaxLabels = 64;
 
 // Puts a label and a grid line at every multiple of `step` within the axis' range.
@@ -26,12 +25,13 @@ constexpr int kMaxLabels = 64;
 // An axis that already carries exactly these labels is left alone: every category removed or
 // added makes the chart lay its axes out again and repaint them, and most plots (every redesign
 // on the linear scale, every Graph of an unchanged listing) keep the labels they had.
-void LabelAxis(QCategoryAxis* axis, double step) {
+// `factor` labels the axis in other units: the label reading v stands at v / factor.
+void LabelAxis(QCategoryAxis* axis, double step, double factor = 1.0) {
     const double min = axis->min(), max = axis->max();
     QList<std::pair<QString, double>> labels;
     const char separator = DecimalSeparator();
-    for (double value : LabelValues(min, max, step, kMaxLabels))
-        labels.append({QString::fromStdString(FloatToStr(value, separator)), value});
+    for (double value : LabelValues(min * factor, max * factor, step, kMaxLabels))
+        labels.append({QString::fromStdString(FloatToStr(value, separator)), value / factor});
 
     const QStringList current = axis->categoriesLabels();
     bool same = current.size() == labels.size() && (labels.isEmpty() || axis->startValue() == min);
@@ -111,10 +111,54 @@ int TResponseChart::MaxLeftIntervals() const {
 }
 
 void TResponseChart::UpdateAxisLabels() {
-    leftStep_ = LabelStep(leftIncrement_, leftAxis_->max() - leftAxis_->min(), MaxLeftIntervals());
+    const double range = leftAxis_->max() - leftAxis_->min();
+    leftStep_ = leftIncrement_ > 0 ? LabelStep(leftIncrement_, range, MaxLeftIntervals())
+                                   : NiceStep(range, MaxLeftIntervals());
     LabelAxis(leftAxis_, leftStep_);
-    LabelAxis(bottomAxis_, NiceStep(bottomAxis_->max() - bottomAxis_->min(), kMaxBottomIntervals));
+    LabelAxis(bottomAxis_, NiceStep(bottomAxis_->max() - bottomAxis_->min(), maxBottomIntervals_));
+    if (rightAxis_ != nullptr) {
+        // The right axis covers the left one's range exactly, so its labels sit at the heights of
+        // the values they read.
+        if (rightAxis_->min() != leftAxis_->min() || rightAxis_->max() != leftAxis_->max())
+            rightAxis_->setRange(leftAxis_->min(), leftAxis_->max());
+        LabelAxis(rightAxis_, NiceStep(range * std::abs(rightFactor_), MaxLeftIntervals()), rightFactor_);
+    }
 }
+
+QCategoryAxis* TResponseChart::AddRightAxis(double factor) {
+    if (rightAxis_ == nullptr) {
+        rightAxis_ = new QCategoryAxis;
+        rightAxis_->setObjectName("RightAxis");
+        rightAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        rightAxis_->setLabelsFont(SansFont(11));
+        // The left axis draws the grid; a second set of lines at other heights would only clutter.
+        rightAxis_->setGridLineVisible(false);
+        addAxis(rightAxis_, Qt::AlignRight);
+    }
+    SetRightAxisFactor(factor);
+    return rightAxis_;
+}
+
+void TResponseChart::SetRightAxisFactor(double factor) {
+    rightFactor_ = factor > 0 && std::isfinite(factor) ? factor : 1.0;
+    UpdateAxisLabels();
+}
+
+QLineSeries* TResponseChart::AddSeries(const QPen& pen) {
+    auto* series = new QLineSeries;
+    series->setPen(pen);
+    addSeries(series);
+    series->attachAxis(bottomAxis_);
+    series->attachAxis(leftAxis_);
+    return series;
+}
+
+void TResponseChart::SetMaxBottomIntervals(int intervals) {
+    maxBottomIntervals_ = std::max(1, intervals);
+    UpdateAxisLabels();
+}
+
+void TResponseChart::ZoomTo(const QRectF& ranges) { FitAxes(ranges); }
 
 void TResponseChart::FitAxes(const QRectF& ranges) {
     // Each change of range relabels its axis (rangeChanged).

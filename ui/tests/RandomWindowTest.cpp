@@ -17,8 +17,11 @@
 #include "listing/Listing.h"
 #include "platform/Error.h"
 #include "ui/Application.h"
+#include "ui/AnalysisWindow.h"
 #include "ui/E1.h"
+#include "ui/ExportDialog.h"
 #include "ui/HelpViewer.h"
+#include "ui/OrderDialog.h"
 #include "ui/U2.h"
 #include "ui/tests/WindowTestSupport.h"
 
@@ -27,10 +30,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -474,7 +479,7 @@ QString Shown(QString text) {
 class RandomWindowTest : public QObject {
     Q_OBJECT
 
-    enum class Command { None, Calculate, Graph, About, Help, Listing };
+    enum class Command { None, Calculate, Graph, About, Help, Listing, Export };
 
     struct Done {
         Done(QString description = {}, Command kind = Command::None) : what(std::move(description)), command(kind) {}
@@ -483,6 +488,7 @@ class RandomWindowTest : public QObject {
         bool startWasEnabled = false;
         Request request;
         bool aboutWasModal = false;
+        QString fault; // what an action of the new functions found wrong on its own
     };
 
     WindowSession session_;
@@ -793,6 +799,72 @@ class RandomWindowTest : public QObject {
         return d;
     }
 
+    // Offscreen, no window manager gives the activation back when a window of ours closes.
+    void Reactivate(Done& d) {
+        w()->activateWindow();
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == w(); }))
+            d.what += ", the main window was not activated again";
+    }
+
+    // F2 opens the analysis window on the cascade last plotted, a tab is chosen, and it is closed.
+    Done Analysis() {
+        Done d{"F2: analysis window"};
+        QTest::keyClick(w(), Qt::Key_F2);
+        TAnalysisWindow* a = w()->AnalysisWindow();
+        if (a == nullptr || !a->isVisible())
+            d.fault = "F2 did not open the analysis window";
+        if (!d.fault.isEmpty())
+            return d;
+        const int tab = rng_->Below(TAnalysisWindow::kTabCount);
+        a->Tabs()->setCurrentIndex(tab);
+        d.what += QString(", tab %1").arg(tab);
+        if (a->StabilityLine()->text().isEmpty())
+            d.fault = "the analysis window has no stability line";
+        a->close();
+        Reactivate(d);
+        return d;
+    }
+
+    // Ctrl+E opens the export dialog (or says that nothing is plotted); a format is chosen.
+    Done Export() {
+        Done d{"Ctrl+E: export dialog", Command::Export};
+        QTest::keyClick(w()->Memo, Qt::Key_E, Qt::ControlModifier);
+        if (TExportDialog* dialog = w()->ExportDialog(); dialog != nullptr && dialog->isVisible()) {
+            const int row = rng_->Below(dialog->FormatList()->count());
+            dialog->FormatList()->setCurrentRow(row);
+            d.what += QString(", format %1").arg(row);
+            if (dialog->Text().isEmpty() == dialog->Error().isEmpty())
+                d.fault = "the export dialog shows neither a text nor an error, or both";
+            dialog->close();
+        }
+        Reactivate(d);
+        return d;
+    }
+
+    // The order-from-mask dialog with a stop edge and an attenuation, then OK or Cancel.
+    Done Mask() {
+        Done d{"order from a mask"};
+        w()->ShowOrderDialog();
+        TOrderDialog* dialog = w()->OrderDialog();
+        const QString stop = rng_->Pick(QStringList{"1000", "250", "2500", "3000", "x", "", "100"});
+        const QString stop2 = rng_->Pick(QStringList{"2500", "3900", "200"});
+        const QString attenuation = rng_->Pick(QStringList{"20", "40", "60", "0", "500"});
+        dialog->Stop1()->setText(stop);
+        dialog->Stop2()->setText(stop2);
+        dialog->Attenuation()->setText(attenuation);
+        dialog->Search();
+        d.what += QString(": stop %1 / %2, %3 dB -> %4").arg(stop, stop2, attenuation, dialog->ResultLine()->text());
+        if (rng_->Percent(50)) {
+            dialog->accept(); // puts a found order into Order and runs the gating
+            start_ = GatingRule();
+            d.what += ", OK";
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+        Reactivate(d);
+        return d;
+    }
+
     Done Help() {
         Click(w()->Help);
         return {"click Help (no help file)", Command::Help};
@@ -846,6 +918,11 @@ class RandomWindowTest : public QObject {
 
     Done NextAction() {
         if (planned_.empty()) {
+            // The functions beyond the listing, now and then.
+            if (rng_->Percent(6)) {
+                const int which = rng_->Below(3);
+                return which == 0 ? Analysis() : which == 1 ? Export() : Mask();
+            }
             const int roll = rng_->Below(100);
             if (roll < 28)
                 return TypeRandom();
@@ -946,6 +1023,7 @@ class RandomWindowTest : public QObject {
 
     void CheckAfter(const Done& d) {
         const TForm1* f = w();
+        QVERIFY2(d.fault.isEmpty(), qPrintable(d.fault));
         for (int k = 0; k < kMaxCoefs; ++k)
             for (int s = 0; s < kMaxSections; ++s)
                 QVERIFY2(std::isfinite(CoefA[k][s]) && std::isfinite(CoefB[k][s]),
@@ -991,6 +1069,12 @@ class RandomWindowTest : public QObject {
             QVERIFY2(d.aboutWasModal, "About did not open modally");
             QVERIFY(!AboutBox->isVisible());
             QVERIFY2(messages_.isEmpty(), qPrintable(MessageTexts().join(" | ")));
+            break;
+        case Command::Export:
+            // Before the first plot there is nothing to export, and the dialog says so.
+            QVERIFY2(messages_.size() <= 1, qPrintable(MessageTexts().join(" | ")));
+            for (const Message& m : std::as_const(messages_))
+                QVERIFY2(m.text.startsWith("Нечего экспортировать") && !f->LastPlotted(), qPrintable(m.text));
             break;
         case Command::Listing:
             listing_ = f->Memo->toPlainText();

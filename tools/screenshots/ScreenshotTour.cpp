@@ -1,0 +1,91 @@
+// Drives the real window under an X server (Xvfb) to the states the screenshots in docs/screenshots
+// show, and has ImageMagick's `import` take each window as the X server holds it:
+//   Xvfb :98 -screen 0 1280x1024x24 &  DISPLAY=:98 quelba_screenshot_tour docs/screenshots
+// The request is an order-8 Chebyshev band-pass (8000 Hz, 500-1500 Hz, ripple 1 %).
+#include "engine/DesignState.h"
+#include "ui/AnalysisWindow.h"
+#include "ui/Application.h"
+#include "ui/E1.h"
+#include "ui/ExportDialog.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <cstdio>
+
+namespace {
+
+void Settle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (timer.elapsed() < ms);
+}
+
+bool Shoot(QWidget* window, const QString& path) {
+    Settle(400);
+    const int rc = QProcess::execute("import", {"-window", QString::number(window->winId()), path});
+    std::printf("%s: %s\n", qPrintable(path), rc == 0 ? "written" : "import failed");
+    return rc == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    SetDecimalSeparatorOverride(',');
+    SetMessageDisplay([](MessageKind, const QString& text) { std::printf("message: %s\n", qPrintable(text)); });
+    CreateForms();
+    Settle(300);
+    TForm1* w = Form1;
+    w->Cheb1->setChecked(true);
+    w->FB->setChecked(true);
+    w->Order->setEditText("8");
+    w->Freq1->setText("500");
+    w->Freq2->setText("1500");
+    w->Oscil->setText("1");
+    w->Db->setChecked(true);
+    w->CheckInput();
+    w->Start->click();
+    Settle(200);
+
+    w->ShowAnalysis();
+    TAnalysisWindow* a = w->AnalysisWindow();
+    a->move(40, 40);
+    const char* names[] = {"analysis-magnitude.png", "analysis-phase.png", "analysis-group-delay.png",
+                           "analysis-poles-zeros.png", "analysis-impulse.png", "analysis-step.png"};
+    bool ok = true;
+    for (int tab = 0; tab < TAnalysisWindow::kTabCount; ++tab) {
+        a->Tabs()->setCurrentIndex(tab);
+        ok = Shoot(a, dir + "/" + names[tab]) && ok;
+    }
+    a->Tabs()->setCurrentIndex(TAnalysisWindow::kMagnitude);
+    a->ZoomPassBand();
+    ok = Shoot(a, dir + "/analysis-magnitude-passband.png") && ok;
+    a->hide();
+
+    w->ShowExportDialog();
+    w->ExportDialog()->SelectFormat(ExportFormat::CmsisQ15);
+    w->ExportDialog()->move(20, 20);
+    ok = Shoot(w->ExportDialog(), dir + "/export-q15.png") && ok;
+    w->ExportDialog()->hide();
+
+    // A hand-edited listing whose second-order section has its poles at radius 1.1.
+    w->FL->setChecked(true);
+    w->Lin->setChecked(true);
+    w->Memo->setPlainText(QStringLiteral("A= 1 2 1\nB= 1 -1,555635 1,21\n"));
+    w->Grafic->click();
+    Settle(200);
+    ok = Shoot(w, dir + "/unstable-note.png") && ok;
+    DestroyForms();
+    return ok ? 0 : 1;
+}

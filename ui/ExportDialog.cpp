@@ -1,0 +1,301 @@
+#include "ui/ExportDialog.h"
+
+#include "analysis/Frequency.h"
+#include "platform/Error.h"
+#include "target/Biquads.h"
+#include "target/Quantize.h"
+#include "target/Report.h"
+#include "target/Scaling.h"
+#include "ui/Application.h"
+#include "ui/ChartView.h"
+#include "ui/FileSave.h"
+#include "ui/Fonts.h"
+#include "ui/ResponseChart.h"
+
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QGraphicsLayout>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kFloorDb = -200.0;
+
+struct FormatEntry {
+    ExportFormat format;
+    const char* caption;
+};
+
+const FormatEntry kFormats[] = {
+    {ExportFormat::Sos, "sos (текст)"},
+    {ExportFormat::Csv, "CSV"},
+    {ExportFormat::Numpy, "Python / NumPy"},
+    {ExportFormat::Matlab, "MATLAB / Octave"},
+    {ExportFormat::C, "C, double"},
+    {ExportFormat::CFloat, "C, float"},
+    {ExportFormat::CmsisF32, "CMSIS-DSP f32"},
+    {ExportFormat::CmsisQ31, "CMSIS-DSP Q31"},
+    {ExportFormat::CmsisQ15, "CMSIS-DSP Q15"},
+    {ExportFormat::Json, "JSON"},
+};
+
+double Db(std::complex<double> h) {
+    const double m = std::abs(h);
+    return m > 0 && std::isfinite(m) ? std::max(kFloorDb, 20.0 * std::log10(m)) : kFloorDb;
+}
+
+QString DescriptionLine(const ExportSource& source) {
+    if (!source.design)
+        return QStringLiteral("Источник: отредактированный листинг (кнопка «График»)");
+    return QStringLiteral("Источник: расчёт порядка %1 (кнопка «Расчет»)").arg(source.design->order);
+}
+
+} // namespace
+
+TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("ExportDialog");
+    setWindowTitle(QStringLiteral("Экспорт коэффициентов"));
+    setFont(SansFont(13));
+    setModal(false);
+    resize(1000, 680);
+
+    formats_ = new QListWidget(this);
+    formats_->setObjectName("FormatList");
+    for (const FormatEntry& e : kFormats) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(e.caption), formats_);
+        item->setData(Qt::UserRole, static_cast<int>(e.format));
+    }
+    formats_->setFixedWidth(170);
+
+    sourceLine_ = new QLabel(this);
+    sourceLine_->setObjectName("ExportSourceLine");
+    errorLine_ = new QLabel(this);
+    errorLine_->setObjectName("ExportError");
+    errorLine_->setWordWrap(true);
+    QPalette red = errorLine_->palette();
+    red.setColor(QPalette::WindowText, QColor(220, 0, 0));
+    errorLine_->setPalette(red);
+    errorLine_->hide();
+
+    textView_ = new QPlainTextEdit(this);
+    textView_->setObjectName("ExportText");
+    textView_->setReadOnly(true);
+    textView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    textView_->setFont(MonoFont(13));
+
+    rounding_ = new QGroupBox(QStringLiteral("Округление коэффициентов"), this);
+    rounding_->setObjectName("RoundingBox");
+    report_ = new QPlainTextEdit(rounding_);
+    report_->setObjectName("QuantizationReport");
+    report_->setReadOnly(true);
+    report_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    report_->setFont(MonoFont(12));
+    chart_ = new TResponseChart(QColor(0, 0, 0));
+    chart_->setObjectName("RoundingChart");
+    chart_->SetLeftAxisIncrement(0.0);
+    chart_->SetMaxBottomIntervals(4);
+    chart_->setMargins(QMargins(4, 10, 12, 4));
+    chart_->LeftAxis()->setTitleText(QStringLiteral("дБ"));
+    chart_->LeftAxis()->setTitleFont(SansFont(11));
+    rounded_ = chart_->AddSeries(QPen(QColor(220, 0, 0), 1.5, Qt::DashLine));
+    rounded_->setObjectName("RoundedSeries");
+    TChartView* view = chart_->CreateView(rounding_);
+    view->setObjectName("RoundingChartView");
+    auto* legend = new QLabel(QStringLiteral("сплошная — коэффициенты double, штриховая — округлённые"), rounding_);
+    auto* roundingLayout = new QHBoxLayout(rounding_);
+    auto* reportColumn = new QVBoxLayout;
+    reportColumn->addWidget(report_, 1);
+    reportColumn->addWidget(legend);
+    roundingLayout->addLayout(reportColumn, 1);
+    roundingLayout->addWidget(view);
+    view->setFixedWidth(320);
+    view->setMinimumHeight(190);
+
+    save_ = new QPushButton(QStringLiteral("Сохранить…"), this);
+    save_->setObjectName("ExportSave");
+    copy_ = new QPushButton(QStringLiteral("Копировать"), this);
+    copy_->setObjectName("ExportCopy");
+    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    close->setObjectName("ExportClose");
+    for (QPushButton* b : {save_, copy_, close})
+        b->setAutoDefault(false);
+    connect(save_, &QPushButton::clicked, this, [this] { RunHandler([this] { Save(); }); });
+    connect(copy_, &QPushButton::clicked, this, [this] { RunHandler([this] { Copy(); }); });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(sourceLine_);
+    right->addWidget(errorLine_);
+    right->addWidget(textView_, 3);
+    right->addWidget(rounding_, 2);
+    auto* top = new QHBoxLayout;
+    top->addWidget(formats_);
+    top->addLayout(right, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save_);
+    buttons->addWidget(copy_);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    formats_->setCurrentRow(0);
+    connect(formats_, &QListWidget::currentRowChanged, this, [this] { Refresh(); });
+}
+
+ExportFormat TExportDialog::Format() const {
+    const QListWidgetItem* item = formats_->currentItem();
+    return item != nullptr ? static_cast<ExportFormat>(item->data(Qt::UserRole).toInt()) : ExportFormat::Sos;
+}
+
+void TExportDialog::SelectFormat(ExportFormat format) {
+    for (int row = 0; row < formats_->count(); ++row)
+        if (formats_->item(row)->data(Qt::UserRole).toInt() == static_cast<int>(format))
+            formats_->setCurrentRow(row);
+}
+
+void TExportDialog::SetSource(const ExportSource& source) {
+    source_ = source;
+    Refresh();
+}
+
+QString TExportDialog::Suffix(ExportFormat format) {
+    switch (format) {
+    case ExportFormat::Csv:
+        return QStringLiteral("csv");
+    case ExportFormat::Numpy:
+        return QStringLiteral("py");
+    case ExportFormat::Matlab:
+        return QStringLiteral("m");
+    case ExportFormat::C:
+    case ExportFormat::CFloat:
+        return QStringLiteral("h");
+    case ExportFormat::CmsisF32:
+    case ExportFormat::CmsisQ31:
+    case ExportFormat::CmsisQ15:
+        return QStringLiteral("c");
+    case ExportFormat::Json:
+    case ExportFormat::Analysis:
+        return QStringLiteral("json");
+    case ExportFormat::Sos:
+        break;
+    }
+    return QStringLiteral("txt");
+}
+
+QString TExportDialog::Filter(ExportFormat format) {
+    const QString suffix = Suffix(format);
+    QString kind;
+    switch (format) {
+    case ExportFormat::Csv: kind = QStringLiteral("Таблица CSV"); break;
+    case ExportFormat::Numpy: kind = QStringLiteral("Программа на Python"); break;
+    case ExportFormat::Matlab: kind = QStringLiteral("Программа MATLAB/Octave"); break;
+    case ExportFormat::C:
+    case ExportFormat::CFloat: kind = QStringLiteral("Заголовок C"); break;
+    case ExportFormat::CmsisF32:
+    case ExportFormat::CmsisQ31:
+    case ExportFormat::CmsisQ15: kind = QStringLiteral("Исходный текст C"); break;
+    case ExportFormat::Json:
+    case ExportFormat::Analysis: kind = QStringLiteral("JSON"); break;
+    case ExportFormat::Sos: kind = QStringLiteral("Текст"); break;
+    }
+    return QStringLiteral("%1 (*.%2);;Все файлы (*)").arg(kind, suffix);
+}
+
+void TExportDialog::Refresh() {
+    const ExportFormat format = Format();
+    text_.clear();
+    error_.clear();
+    if (!source_) {
+        error_ = QStringLiteral("Нечего экспортировать: сначала нажмите «Расчет» или «График»");
+    } else {
+        sourceLine_->setText(DescriptionLine(*source_));
+        try {
+            text_ = QString::fromStdString(ExportText(format, *source_));
+        } catch (const std::exception& e) {
+            error_ = QString::fromStdString(e.what());
+        }
+    }
+    textView_->setPlainText(text_);
+    errorLine_->setText(error_);
+    errorLine_->setVisible(!error_.isEmpty());
+    save_->setEnabled(error_.isEmpty());
+    copy_->setEnabled(error_.isEmpty());
+    ShowRounding(format);
+}
+
+// The report and the chart are made again from the rounded coefficients the text was made from,
+// the same way the export makes them (float: every coefficient rounded; fixed point: L-infinity
+// scaled, then quantized), so that the dialog shows what the written code will run.
+void TExportDialog::ShowRounding(ExportFormat format) {
+    const bool single = format == ExportFormat::CFloat || format == ExportFormat::CmsisF32;
+    const bool fixedPoint = format == ExportFormat::CmsisQ31 || format == ExportFormat::CmsisQ15;
+    rounding_->setVisible((single || fixedPoint) && error_.isEmpty());
+    if (!rounding_->isVisibleTo(this))
+        return;
+    rounding_->setTitle(QStringLiteral("Округление коэффициентов: %1")
+                            .arg(single ? QStringLiteral("float (одинарная точность)")
+                                        : format == ExportFormat::CmsisQ31 ? QStringLiteral("Q31") : QStringLiteral("Q15")));
+    try {
+        const std::vector<Biquad> reference = CascadeBiquads(source_->cascade);
+        std::optional<FixedPointBiquads> fixed;
+        std::vector<Biquad> rounded;
+        if (single) {
+            rounded = FloatRoundedBiquads(reference);
+        } else {
+            fixed = QuantizeBiquads(LinfScaled(reference),
+                                    format == ExportFormat::CmsisQ31 ? FixedFormat::Q31 : FixedFormat::Q15);
+            rounded = DequantizedBiquads(*fixed);
+        }
+        const FixedPointBiquads* fixedPtr = fixed ? &*fixed : nullptr;
+        const QuantizationReport report = MakeReport(reference, rounded, source_->cascade.fs, fixedPtr);
+        QString lines;
+        for (const std::string& line : ReportLines(report, fixedPtr))
+            lines += QString::fromStdString(line) + u'\n';
+        report_->setPlainText(lines);
+
+        QList<QPointF> exact, quantized;
+        const double fs = source_->cascade.fs;
+        for (double f : SweepFrequencies(fs)) {
+            const double w = ExactAngle(f, fs);
+            exact.append({f, Db(BiquadsResponse(reference, w))});
+            quantized.append({f, Db(BiquadsResponse(rounded, w))});
+        }
+        rounded_->replace(quantized);
+        chart_->ShowPoints(exact);
+        chart_->layout()->activate();
+    } catch (const std::exception& e) {
+        report_->setPlainText(QString::fromStdString(e.what()));
+        rounded_->clear();
+        chart_->ShowPoints({});
+    }
+}
+
+void TExportDialog::Save() {
+    if (!error_.isEmpty())
+        throw QuelbaError(error_.toStdString());
+    const ExportFormat format = Format();
+    const QString path = AskSaveFileName(this, QStringLiteral("Сохранить коэффициенты"), Filter(format), Suffix(format));
+    if (path.isEmpty())
+        return;
+    const QByteArray bytes = text_.toUtf8();
+    WriteFileSafely(path, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+}
+
+void TExportDialog::Copy() {
+    if (!error_.isEmpty())
+        throw QuelbaError(error_.toStdString());
+    QApplication::clipboard()->setText(text_);
+}
