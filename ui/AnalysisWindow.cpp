@@ -9,6 +9,7 @@
 #include "ui/PoleZeroChart.h"
 #include "ui/ResponseChart.h"
 
+#include <QCoreApplication>
 #include <QCategoryAxis>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ void Title(TResponseChart* chart, const QString& bottom, const QString& left) {
 
 TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName("AnalysisWindow");
-    setWindowTitle(QStringLiteral("Анализ"));
+    setWindowTitle(QCoreApplication::translate("TAnalysisWindow", "Анализ"));
     setFont(SansFont(13));
     resize(900, 600);
 
@@ -68,15 +69,15 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
         QColor colour;
     };
     const Spec specs[] = {
-        {kMagnitude, "MagnitudeChart", QStringLiteral("АЧХ, дБ"), QStringLiteral("Частота, Гц"), QStringLiteral("дБ"), QColor(255, 0, 0)},
-        {kPhase, "PhaseChart", QStringLiteral("ФЧХ"), QStringLiteral("Частота, Гц"), QStringLiteral("Фаза, градусы"), QColor(0, 0, 200)},
-        {kGroupDelay, "GroupDelayChart", QStringLiteral("Групповая задержка"), QStringLiteral("Частота, Гц"),
-         QStringLiteral("Задержка, отсчёты"), QColor(0, 120, 0)},
-        {kPolesZeros, "", QStringLiteral("Полюсы и нули"), {}, {}, {}},
-        {kImpulse, "ImpulseChart", QStringLiteral("Импульсная характеристика"), QStringLiteral("Отсчёт"),
-         QStringLiteral("Отклик"), QColor(128, 0, 128)},
-        {kStep, "StepChart", QStringLiteral("Переходная характеристика"), QStringLiteral("Отсчёт"),
-         QStringLiteral("Отклик"), QColor(160, 80, 0)},
+        {kMagnitude, "MagnitudeChart", QCoreApplication::translate("TAnalysisWindow", "АЧХ, дБ"), QCoreApplication::translate("TAnalysisWindow", "Частота, Гц"), QCoreApplication::translate("TAnalysisWindow", "дБ"), QColor(255, 0, 0)},
+        {kPhase, "PhaseChart", QCoreApplication::translate("TAnalysisWindow", "ФЧХ"), QCoreApplication::translate("TAnalysisWindow", "Частота, Гц"), QCoreApplication::translate("TAnalysisWindow", "Фаза, градусы"), QColor(0, 0, 200)},
+        {kGroupDelay, "GroupDelayChart", QCoreApplication::translate("TAnalysisWindow", "Групповая задержка"), QCoreApplication::translate("TAnalysisWindow", "Частота, Гц"),
+         QCoreApplication::translate("TAnalysisWindow", "Задержка, отсчёты"), QColor(0, 120, 0)},
+        {kPolesZeros, "", QCoreApplication::translate("TAnalysisWindow", "Полюсы и нули"), {}, {}, {}},
+        {kImpulse, "ImpulseChart", QCoreApplication::translate("TAnalysisWindow", "Импульсная характеристика"), QCoreApplication::translate("TAnalysisWindow", "Отсчёт"),
+         QCoreApplication::translate("TAnalysisWindow", "Отклик"), QColor(128, 0, 128)},
+        {kStep, "StepChart", QCoreApplication::translate("TAnalysisWindow", "Переходная характеристика"), QCoreApplication::translate("TAnalysisWindow", "Отсчёт"),
+         QCoreApplication::translate("TAnalysisWindow", "Отклик"), QColor(160, 80, 0)},
     };
     for (const Spec& spec : specs) {
         auto* page = new QWidget;
@@ -89,7 +90,7 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
             readout_->setObjectName("PoleZeroReadout");
             readout_->setMinimumHeight(QFontMetrics(readout_->font()).height());
             poleZero_->SetReadout(readout_);
-            auto* legend = new QLabel(QStringLiteral("× — полюсы, ○ — нули; число у знака — кратность"), page);
+            auto* legend = new QLabel(QCoreApplication::translate("TAnalysisWindow", "× — полюсы, ○ — нули; число у знака — кратность"), page);
             auto* row = new QHBoxLayout;
             row->addWidget(legend);
             row->addStretch(1);
@@ -117,9 +118,9 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
             pageLayout->addWidget(view, 1);
             if (spec.tab == kMagnitude) {
                 auto* row = new QHBoxLayout;
-                passBand_ = new QPushButton(QStringLiteral("Полоса пропускания"), page);
+                passBand_ = new QPushButton(QCoreApplication::translate("TAnalysisWindow", "Полоса пропускания"), page);
                 passBand_->setObjectName("PassBandZoom");
-                auto* whole = new QPushButton(QStringLiteral("Весь диапазон"), page);
+                auto* whole = new QPushButton(QCoreApplication::translate("TAnalysisWindow", "Весь диапазон"), page);
                 whole->setObjectName("FullRange");
                 connect(passBand_, &QPushButton::clicked, this, [this] { ZoomPassBand(); });
                 connect(whole, &QPushButton::clicked, this, [chart] { chart->ResetZoom(); });
@@ -131,9 +132,9 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
         }
         tabs_->addTab(page, spec.caption);
     }
-    Title(charts_[kGroupDelay], QStringLiteral("Частота, Гц"), QStringLiteral("Задержка, отсчёты"));
+    Title(charts_[kGroupDelay], QCoreApplication::translate("TAnalysisWindow", "Частота, Гц"), QCoreApplication::translate("TAnalysisWindow", "Задержка, отсчёты"));
     QCategoryAxis* ms = charts_[kGroupDelay]->AddRightAxis(1.0);
-    ms->setTitleText(QStringLiteral("мс"));
+    ms->setTitleText(QCoreApplication::translate("TAnalysisWindow", "мс"));
     ms->setTitleFont(SansFont(11));
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { Fill(tab); });
@@ -186,17 +187,17 @@ QString TAnalysisWindow::StabilityText(const CascadeAnalysis& a, char separator,
         *warning = !s.stable || s.marginal;
     const QString radius = Number(s.maxPoleRadius, 6, separator);
     if (!s.stable) {
-        const QString where = s.maxPoleRadius > 1.0 ? QStringLiteral("вне единичного круга")
-                                                    : QStringLiteral("на единичной окружности");
-        return QStringLiteral("Неустойчив: полюс секции %1 %2 (радиус %3)").arg(worstSection).arg(where, radius);
+        const QString where = s.maxPoleRadius > 1.0 ? QCoreApplication::translate("TAnalysisWindow", "вне единичного круга")
+                                                    : QCoreApplication::translate("TAnalysisWindow", "на единичной окружности");
+        return QCoreApplication::translate("TAnalysisWindow", "Неустойчив: полюс секции %1 %2 (радиус %3)").arg(worstSection).arg(where, radius);
     }
     if (s.marginal)
-        return QStringLiteral("На грани устойчивости: полюс секции %1 почти на единичной окружности (радиус %2)")
+        return QCoreApplication::translate("TAnalysisWindow", "На грани устойчивости: полюс секции %1 почти на единичной окружности (радиус %2)")
             .arg(worstSection)
             .arg(radius);
     if (!anyPole)
-        return QStringLiteral("Устойчив: полюсов нет");
-    return QStringLiteral("Устойчив: наибольший радиус полюса %1").arg(radius);
+        return QCoreApplication::translate("TAnalysisWindow", "Устойчив: полюсов нет");
+    return QCoreApplication::translate("TAnalysisWindow", "Устойчив: наибольший радиус полюса %1").arg(radius);
 }
 
 void TAnalysisWindow::SetLine(const QString& text, const QColor& colour) {
@@ -211,9 +212,9 @@ void TAnalysisWindow::Analyse() {
     std::fill(std::begin(filled_), std::end(filled_), false);
     analysis_.reset();
     if (!cascade_) {
-        SetLine(QStringLiteral("Нет графика: нажмите «Расчет» или «График»"), Qt::black);
+        SetLine(QCoreApplication::translate("TAnalysisWindow", "Нет графика: нажмите «Расчет» или «График»"), Qt::black);
     } else if (cascade_->sectionCount == 0) {
-        SetLine(QStringLiteral("Нет ни одной секции: анализировать нечего"), Qt::black);
+        SetLine(QCoreApplication::translate("TAnalysisWindow", "Нет ни одной секции: анализировать нечего"), Qt::black);
     } else {
         try {
             ++analysisCount_;
@@ -222,7 +223,7 @@ void TAnalysisWindow::Analyse() {
             const QString text = StabilityText(*analysis_, DecimalSeparator(), &warning);
             SetLine(text, warning ? QColor(220, 0, 0) : QColor(0, 110, 0));
         } catch (const std::exception& e) {
-            SetLine(QStringLiteral("Анализ невозможен: ") + QString::fromStdString(e.what()), QColor(220, 0, 0));
+            SetLine(QCoreApplication::translate("TAnalysisWindow", "Анализ невозможен: ") + TranslateMessage(QString::fromStdString(e.what())), QColor(220, 0, 0));
         }
     }
     Fill(tabs_->currentIndex());

@@ -31,12 +31,19 @@ const char* const kFixedMessages[] = {
     QT_TRANSLATE_NOOP("Messages", "Cannot convert text to Windows-1251"),
     QT_TRANSLATE_NOOP("Messages", "Stream write error"),
     QT_TRANSLATE_NOOP("Messages", "Unknown exception"),
+    QT_TRANSLATE_NOOP("Messages", "Границы полосы задерживания должны лежать вне полосы пропускания"),
+    QT_TRANSLATE_NOOP("Messages", "Границы полосы задерживания должны лежать внутри полосы заграждения"),
+    QT_TRANSLATE_NOOP("Messages", "Затухание должно быть больше 0 дБ"),
+    QT_TRANSLATE_NOOP("Messages", "Нет ни одной секции: экспортировать нечего"),
 };
 const char* const kMessagePatterns[] = {
     QT_TRANSLATE_NOOP("Messages", "'%1' is not a valid floating point value"),
     QT_TRANSLATE_NOOP("Messages", "'%1' is not a valid integer value"),
     QT_TRANSLATE_NOOP("Messages", "Строка %1: больше пяти коэффициентов"),
     QT_TRANSLATE_NOOP("Messages", "Cannot create file %1"),
+    QT_TRANSLATE_NOOP("Messages", "Порядок 40 не обеспечивает затухание %1 дБ на границах полосы задерживания"),
+    QT_TRANSLATE_NOOP("Messages", "Секция %1: коэффициент B0 равен нулю, секция нереализуема"),
+    QT_TRANSLATE_NOOP("Messages", "%1: коэффициенты биквадов не помещаются в формат ни при каком допустимом сдвиге postShift"),
 };
 
 // The pattern as a whole-text expression: the text around %1 literally, %1 any characters.

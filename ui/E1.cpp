@@ -254,11 +254,11 @@ void TForm1::ShowChartMenu(const QPoint& at) {
     auto* menu = new QMenu(this);
     menu->setObjectName("ChartMenu");
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* analysis = menu->addAction(QStringLiteral("Анализ…"));
+    QAction* analysis = menu->addAction(tr("Анализ…"));
     analysis->setObjectName("actionAnalysis");
     analysis->setShortcut(QKeySequence(Qt::Key_F2));
     connect(analysis, &QAction::triggered, this, [this] { RunHandler([this] { ShowAnalysis(); }); });
-    QAction* order = menu->addAction(QStringLiteral("Подбор порядка…"));
+    QAction* order = menu->addAction(tr("Подбор порядка…"));
     order->setObjectName("actionOrderFromMask");
     connect(order, &QAction::triggered, this, [this] { RunHandler([this] { ShowOrderDialog(); }); });
     menu->addSeparator();
@@ -271,7 +271,7 @@ void TForm1::ShowMemoMenu(const QPoint& at) {
     menu->setObjectName("MemoMenu");
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    QAction* exporting = menu->addAction(QStringLiteral("Экспорт коэффициентов…"));
+    QAction* exporting = menu->addAction(tr("Экспорт коэффициентов…"));
     exporting->setObjectName("actionExport");
     exporting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exporting, &QAction::triggered, this, [this] { RunHandler([this] { ShowExportDialog(); }); });
@@ -291,7 +291,7 @@ void TForm1::ShowAnalysis() {
 
 void TForm1::ShowExportDialog() {
     if (!lastPlotted_)
-        throw QuelbaError("Нечего экспортировать: сначала постройте график кнопкой «Расчет» или «График»");
+        throw QuelbaError(tr("Нечего экспортировать: сначала постройте график кнопкой «Расчет» или «График»").toStdString());
     if (exportDialog_ == nullptr)
         exportDialog_ = new TExportDialog(this);
     exportDialog_->SetSource(*lastPlotted_);
@@ -311,7 +311,7 @@ void TForm1::SetUnstableNote(bool shown) {
     if (unstableNote_ == nullptr) {
         if (!shown)
             return;
-        unstableNote_ = new QLabel(QStringLiteral("Неустойчив"), Chart1);
+        unstableNote_ = new QLabel(tr("Неустойчив"), Chart1);
         unstableNote_->setObjectName("UnstableNote");
         unstableNote_->setFont(SansFont(12, true));
         unstableNote_->setStyleSheet(QStringLiteral(

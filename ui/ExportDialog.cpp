@@ -12,6 +12,7 @@
 #include "ui/Fonts.h"
 #include "ui/ResponseChart.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QGraphicsLayout>
@@ -38,7 +39,7 @@ struct FormatEntry {
 };
 
 const FormatEntry kFormats[] = {
-    {ExportFormat::Sos, "sos (текст)"},
+    {ExportFormat::Sos, QT_TRANSLATE_NOOP("TExportDialog", "sos (текст)")},
     {ExportFormat::Csv, "CSV"},
     {ExportFormat::Numpy, "Python / NumPy"},
     {ExportFormat::Matlab, "MATLAB / Octave"},
@@ -57,15 +58,15 @@ double Db(std::complex<double> h) {
 
 QString DescriptionLine(const ExportSource& source) {
     if (!source.design)
-        return QStringLiteral("Источник: отредактированный листинг (кнопка «График»)");
-    return QStringLiteral("Источник: расчёт порядка %1 (кнопка «Расчет»)").arg(source.design->order);
+        return QCoreApplication::translate("TExportDialog", "Источник: отредактированный листинг (кнопка «График»)");
+    return QCoreApplication::translate("TExportDialog", "Источник: расчёт порядка %1 (кнопка «Расчет»)").arg(source.design->order);
 }
 
 } // namespace
 
 TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("ExportDialog");
-    setWindowTitle(QStringLiteral("Экспорт коэффициентов"));
+    setWindowTitle(QCoreApplication::translate("TExportDialog", "Экспорт коэффициентов"));
     setFont(SansFont(13));
     setModal(false);
     resize(1000, 680);
@@ -73,7 +74,7 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     formats_ = new QListWidget(this);
     formats_->setObjectName("FormatList");
     for (const FormatEntry& e : kFormats) {
-        auto* item = new QListWidgetItem(QString::fromUtf8(e.caption), formats_);
+        auto* item = new QListWidgetItem(QCoreApplication::translate("TExportDialog", e.caption), formats_);
         item->setData(Qt::UserRole, static_cast<int>(e.format));
     }
     formats_->setFixedWidth(170);
@@ -94,7 +95,7 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     textView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     textView_->setFont(MonoFont(13));
 
-    rounding_ = new QGroupBox(QStringLiteral("Округление коэффициентов"), this);
+    rounding_ = new QGroupBox(QCoreApplication::translate("TExportDialog", "Округление коэффициентов"), this);
     rounding_->setObjectName("RoundingBox");
     report_ = new QPlainTextEdit(rounding_);
     report_->setObjectName("QuantizationReport");
@@ -106,13 +107,13 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     chart_->SetLeftAxisIncrement(0.0);
     chart_->SetMaxBottomIntervals(4);
     chart_->setMargins(QMargins(4, 10, 12, 4));
-    chart_->LeftAxis()->setTitleText(QStringLiteral("дБ"));
+    chart_->LeftAxis()->setTitleText(QCoreApplication::translate("TExportDialog", "дБ"));
     chart_->LeftAxis()->setTitleFont(SansFont(11));
     rounded_ = chart_->AddSeries(QPen(QColor(220, 0, 0), 1.5, Qt::DashLine));
     rounded_->setObjectName("RoundedSeries");
     TChartView* view = chart_->CreateView(rounding_);
     view->setObjectName("RoundingChartView");
-    auto* legend = new QLabel(QStringLiteral("сплошная — коэффициенты double, штриховая — округлённые"), rounding_);
+    auto* legend = new QLabel(QCoreApplication::translate("TExportDialog", "сплошная — коэффициенты double, штриховая — округлённые"), rounding_);
     auto* roundingLayout = new QHBoxLayout(rounding_);
     auto* reportColumn = new QVBoxLayout;
     reportColumn->addWidget(report_, 1);
@@ -122,11 +123,11 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     view->setFixedWidth(320);
     view->setMinimumHeight(190);
 
-    save_ = new QPushButton(QStringLiteral("Сохранить…"), this);
+    save_ = new QPushButton(QCoreApplication::translate("TExportDialog", "Сохранить…"), this);
     save_->setObjectName("ExportSave");
-    copy_ = new QPushButton(QStringLiteral("Копировать"), this);
+    copy_ = new QPushButton(QCoreApplication::translate("TExportDialog", "Копировать"), this);
     copy_->setObjectName("ExportCopy");
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto* close = new QPushButton(QCoreApplication::translate("TExportDialog", "Закрыть"), this);
     close->setObjectName("ExportClose");
     for (QPushButton* b : {save_, copy_, close})
         b->setAutoDefault(false);
@@ -199,19 +200,19 @@ QString TExportDialog::Filter(ExportFormat format) {
     const QString suffix = Suffix(format);
     QString kind;
     switch (format) {
-    case ExportFormat::Csv: kind = QStringLiteral("Таблица CSV"); break;
-    case ExportFormat::Numpy: kind = QStringLiteral("Программа на Python"); break;
-    case ExportFormat::Matlab: kind = QStringLiteral("Программа MATLAB/Octave"); break;
+    case ExportFormat::Csv: kind = QCoreApplication::translate("TExportDialog", "Таблица CSV"); break;
+    case ExportFormat::Numpy: kind = QCoreApplication::translate("TExportDialog", "Программа на Python"); break;
+    case ExportFormat::Matlab: kind = QCoreApplication::translate("TExportDialog", "Программа MATLAB/Octave"); break;
     case ExportFormat::C:
-    case ExportFormat::CFloat: kind = QStringLiteral("Заголовок C"); break;
+    case ExportFormat::CFloat: kind = QCoreApplication::translate("TExportDialog", "Заголовок C"); break;
     case ExportFormat::CmsisF32:
     case ExportFormat::CmsisQ31:
-    case ExportFormat::CmsisQ15: kind = QStringLiteral("Исходный текст C"); break;
+    case ExportFormat::CmsisQ15: kind = QCoreApplication::translate("TExportDialog", "Исходный текст C"); break;
     case ExportFormat::Json:
     case ExportFormat::Analysis: kind = QStringLiteral("JSON"); break;
-    case ExportFormat::Sos: kind = QStringLiteral("Текст"); break;
+    case ExportFormat::Sos: kind = QCoreApplication::translate("TExportDialog", "Текст"); break;
     }
-    return QStringLiteral("%1 (*.%2);;Все файлы (*)").arg(kind, suffix);
+    return QCoreApplication::translate("TExportDialog", "%1 (*.%2);;Все файлы (*)").arg(kind, suffix);
 }
 
 void TExportDialog::Refresh() {
@@ -219,13 +220,13 @@ void TExportDialog::Refresh() {
     text_.clear();
     error_.clear();
     if (!source_) {
-        error_ = QStringLiteral("Нечего экспортировать: сначала нажмите «Расчет» или «График»");
+        error_ = QCoreApplication::translate("TExportDialog", "Нечего экспортировать: сначала нажмите «Расчет» или «График»");
     } else {
         sourceLine_->setText(DescriptionLine(*source_));
         try {
             text_ = QString::fromStdString(ExportText(format, *source_));
         } catch (const std::exception& e) {
-            error_ = QString::fromStdString(e.what());
+            error_ = TranslateMessage(QString::fromStdString(e.what()));
         }
     }
     textView_->setPlainText(text_);
@@ -245,8 +246,8 @@ void TExportDialog::ShowRounding(ExportFormat format) {
     rounding_->setVisible((single || fixedPoint) && error_.isEmpty());
     if (!rounding_->isVisibleTo(this))
         return;
-    rounding_->setTitle(QStringLiteral("Округление коэффициентов: %1")
-                            .arg(single ? QStringLiteral("float (одинарная точность)")
+    rounding_->setTitle(QCoreApplication::translate("TExportDialog", "Округление коэффициентов: %1")
+                            .arg(single ? QCoreApplication::translate("TExportDialog", "float (одинарная точность)")
                                         : format == ExportFormat::CmsisQ31 ? QStringLiteral("Q31") : QStringLiteral("Q15")));
     try {
         const std::vector<Biquad> reference = CascadeBiquads(source_->cascade);
@@ -277,7 +278,7 @@ void TExportDialog::ShowRounding(ExportFormat format) {
         chart_->ShowPoints(exact);
         chart_->layout()->activate();
     } catch (const std::exception& e) {
-        report_->setPlainText(QString::fromStdString(e.what()));
+        report_->setPlainText(TranslateMessage(QString::fromStdString(e.what())));
         rounded_->clear();
         chart_->ShowPoints({});
     }
@@ -287,7 +288,7 @@ void TExportDialog::Save() {
     if (!error_.isEmpty())
         throw QuelbaError(error_.toStdString());
     const ExportFormat format = Format();
-    const QString path = AskSaveFileName(this, QStringLiteral("Сохранить коэффициенты"), Filter(format), Suffix(format));
+    const QString path = AskSaveFileName(this, QCoreApplication::translate("TExportDialog", "Сохранить коэффициенты"), Filter(format), Suffix(format));
     if (path.isEmpty())
         return;
     const QByteArray bytes = text_.toUtf8();

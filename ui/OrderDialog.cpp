@@ -7,6 +7,7 @@
 #include "ui/E1.h"
 #include "ui/Fonts.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ bool BandType(int type) { return type == kBandPass || type == kBandStop; }
 
 TOrderDialog::TOrderDialog(TForm1* form) : QDialog(form), form_(form) {
     setObjectName("OrderDialog");
-    setWindowTitle(QStringLiteral("Подбор порядка"));
+    setWindowTitle(QCoreApplication::translate("TOrderDialog", "Подбор порядка"));
     setFont(SansFont(13));
 
     request_ = new QLabel(this);
@@ -46,16 +47,16 @@ TOrderDialog::TOrderDialog(TForm1* form) : QDialog(form), form_(form) {
     result_->setMinimumHeight(2 * QFontMetrics(result_->font()).height());
 
     auto* form_layout = new QFormLayout;
-    stop2Label_ = new QLabel(QStringLiteral("Граница задерживания верхняя, Гц"), this);
-    form_layout->addRow(QStringLiteral("Граница задерживания, Гц"), stop1_);
+    stop2Label_ = new QLabel(QCoreApplication::translate("TOrderDialog", "Граница задерживания верхняя, Гц"), this);
+    form_layout->addRow(QCoreApplication::translate("TOrderDialog", "Граница задерживания, Гц"), stop1_);
     form_layout->addRow(stop2Label_, stop2_);
-    form_layout->addRow(QStringLiteral("Затухание, дБ"), attenuation_);
+    form_layout->addRow(QCoreApplication::translate("TOrderDialog", "Затухание, дБ"), attenuation_);
 
-    auto* search = new QPushButton(QStringLiteral("Подобрать"), this);
+    auto* search = new QPushButton(QCoreApplication::translate("TOrderDialog", "Подобрать"), this);
     search->setObjectName("OrderSearch");
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName("OrderOk");
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    auto* cancel = new QPushButton(QCoreApplication::translate("TOrderDialog", "Отмена"), this);
     cancel->setObjectName("OrderCancel");
     search->setDefault(true);
     connect(search, &QPushButton::clicked, this, [this] { Search(); });
@@ -85,16 +86,16 @@ void TOrderDialog::Prepare() {
     const bool band = BandType(type);
     stop2_->setVisible(band);
     stop2Label_->setVisible(band);
-    const QString types[] = {QStringLiteral("ФНЧ"), QStringLiteral("ФВЧ"), QStringLiteral("ПФ"), QStringLiteral("РФ")};
+    const QString types[] = {QCoreApplication::translate("TOrderDialog", "ФНЧ"), QCoreApplication::translate("TOrderDialog", "ФВЧ"), QCoreApplication::translate("TOrderDialog", "ПФ"), QCoreApplication::translate("TOrderDialog", "РФ")};
     QString text = (type >= 0 && type < 4 ? types[type] : QStringLiteral("?")) + QStringLiteral(", ") +
-                   (form_->Cheb1->isChecked() ? QStringLiteral("Чебышева, неравномерность %1 %").arg(form_->Oscil->text())
-                                              : QStringLiteral("Баттерворта"));
-    text += QStringLiteral("; частота дискретизации %1 Гц; полоса пропускания ").arg(form_->Sample->text());
+                   (form_->Cheb1->isChecked() ? QCoreApplication::translate("TOrderDialog", "Чебышева, неравномерность %1 %").arg(form_->Oscil->text())
+                                              : QCoreApplication::translate("TOrderDialog", "Баттерворта"));
+    text += QCoreApplication::translate("TOrderDialog", "; частота дискретизации %1 Гц; полоса пропускания ").arg(form_->Sample->text());
     const QString f1 = form_->Freq1->text();
-    text += band ? QStringLiteral("%1–%2 Гц").arg(f1, form_->Freq2->text())
-                 : (type == kHighPass ? QStringLiteral("от %1 Гц") : QStringLiteral("до %1 Гц")).arg(f1);
+    text += band ? QCoreApplication::translate("TOrderDialog", "%1–%2 Гц").arg(f1, form_->Freq2->text())
+                 : (type == kHighPass ? QCoreApplication::translate("TOrderDialog", "от %1 Гц") : QCoreApplication::translate("TOrderDialog", "до %1 Гц")).arg(f1);
     request_->setText(text);
-    stop1_->setPlaceholderText(band ? QStringLiteral("нижняя") : QString());
+    stop1_->setPlaceholderText(band ? QCoreApplication::translate("TOrderDialog", "нижняя") : QString());
     found_.reset();
     result_->clear();
 }
@@ -114,10 +115,10 @@ std::optional<int> TOrderDialog::Search() {
         mask.stop2 = BandType(mask.filterType) ? Field(stop2_) : 0.0;
         mask.attenuationDb = Field(attenuation_);
         found_ = OrderFromMask(mask, DecimalSeparator());
-        result_->setText(QStringLiteral("Найден порядок %1. OK впишет его в поле «Порядок».").arg(*found_));
+        result_->setText(QCoreApplication::translate("TOrderDialog", "Найден порядок %1. OK впишет его в поле «Порядок».").arg(*found_));
         palette.setColor(QPalette::WindowText, QColor(0, 110, 0));
     } catch (const std::exception& e) {
-        result_->setText(QStringLiteral("Порядок не найден: ") + QString::fromStdString(e.what()));
+        result_->setText(QCoreApplication::translate("TOrderDialog", "Порядок не найден: ") + TranslateMessage(QString::fromStdString(e.what())));
         palette.setColor(QPalette::WindowText, QColor(220, 0, 0));
     }
     result_->setPalette(palette);

@@ -5,6 +5,7 @@
 #include "ui/Application.h"
 #include "ui/Fonts.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
