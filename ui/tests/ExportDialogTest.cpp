@@ -6,6 +6,7 @@
 #include "engine/OrderSearch.h"
 #include "engine/DesignState.h"
 #include "target/Export.h"
+#include "target/Numbers.h"
 #include "ui/ExportDialog.h"
 #include "ui/FileSave.h"
 #include "ui/OrderDialog.h"
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -67,11 +69,31 @@ class ExportDialogTest : public QObject {
 
     // What the design command prints for the design now in the tables: the same library call on
     // the tables as the listing writer left them (CoefCount rows, SectionCount sections).
-    static QString CommandText(ExportFormat format, bool design) {
-        ExportSource source{CascadeFromTables(CoefCount - 1, SectionCount, SampleFreq),
-                            design ? std::optional<DesignDescription>(DescriptionFromState()) : std::nullopt,
-                            ResponseScale::Linear};
-        return QString::fromStdString(ExportText(format, source));
+    // What `quelba-design --print <format>` prints for the cascade the window plotted last: the
+    // design state's request after Calculate, the memo's listing after Graph.
+    QString CommandText(ExportFormat format, bool design) const {
+        auto number = [](double v) { return QString::fromStdString(ShortestText(v)).replace(u'.', u','); };
+        static const char* const kTypes[] = {"lowpass", "highpass", "bandpass", "bandstop"};
+        QStringList args{"--print", QString::fromLatin1(ExportFormatName(format).data(), ExportFormatName(format).size())};
+        QString input;
+        if (design) {
+            args << "--type" << kTypes[FilterType] << "--approx" << (Approx == 1 ? "chebyshev" : "butterworth")
+                 << "--order" << QString::number(FilterOrder) << "--fs" << number(SampleFreq) << "--f1"
+                 << number(FreqLow) << "--f2" << number(FreqHigh) << "--ripple" << number(Ripple);
+        } else {
+            args << "--listing" << "-" << "--type" << kTypes[w()->SelectedType()] << "--fs" << number(SampleFreq);
+            input = w()->Memo->toPlainText();
+        }
+        QProcess command;
+        QProcessEnvironment env;
+        env.insert("LANG", "ru_RU.UTF-8"); // the comma of the window's fields and memo
+        command.setProcessEnvironment(env);
+        command.start(QUELBA_DESIGN_PATH, args);
+        command.write(input.toUtf8());
+        command.closeWriteChannel();
+        if (!command.waitForFinished(30000) || command.exitCode() != 0)
+            return "quelba-design failed: " + QString::fromUtf8(command.readAllStandardError());
+        return QString::fromUtf8(command.readAllStandardOutput());
     }
 
 private slots:
