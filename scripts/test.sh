@@ -49,7 +49,7 @@ stage_deps() {
 }
 
 stage_release() {
-  scripts/build.sh -DQUELBA_BUILD_BENCH=ON || return
+  scripts/build.sh -DQUELBA_BUILD_BENCH=ON -DQUELBA_TEST_PACKAGE=ON || return
   ctest --test-dir build --output-on-failure -j"$jobs"
 }
 
