@@ -58,12 +58,30 @@ awk -F, '
   }' "$csv" | sort
 
 echo
+echo "Analysis and exports of an order-40 Chebyshev band-pass (targets: biquads < 50 us, any export"
+echo "< 100 us, AnalyseCascade < 2 ms), medians of 5 repetitions:"
+build-bench/bench/quelba_target_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+echo
+echo "Batch mode: order-20 band-pass lines answered per second (target >= 5000 on one core), next to"
+echo "the design and sweep alone:"
+build-bench/bench/quelba_cli_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+echo
+echo "Batch mode's memory: peak resident size for 10,000 and 1,000,000 lines (it must stay flat):"
+for n in 10000 1000000; do
+  yes '{"order": 3}' | head -n "$n" >build-bench/batch-$n.jsonl
+  /usr/bin/time -f "  $n lines: %M KB, %e s" build-bench/cli/quelba-design --batch <build-bench/batch-$n.jsonl \
+    >/dev/null || true
+done
+
+echo
 design=(build-bench/cli/quelba-design --type bandpass --approx chebyshev --ripple 1 --order 20 --fs 8000
         --f1 500 --f2 1500 --print json)
 LANG=C.UTF-8 "${design[@]}" >/dev/null
-echo "Whole process (target 150 us), next to a Qt Core start, a C++ start and /bin/true:"
-LANG=C.UTF-8 hyperfine -N --warmup 20 --runs 300 "${design[*]}" build-bench/bench/quelba_qtcore_floor \
-  build-bench/bench/quelba_cxx_floor /bin/true
+echo "Whole process (target: within 1.5x the C++ start), next to the C++ start, a Qt Core start and /bin/true:"
+LANG=C.UTF-8 hyperfine -N --warmup 20 --runs 300 "${design[*]}" build-bench/bench/quelba_cxx_floor \
+  build-bench/bench/quelba_qtcore_floor /bin/true
 
 # ---- The window ----
 # Click to the chart's next paint for Calculate and Graph (offscreen, Google Benchmark: 10

@@ -18,7 +18,7 @@ if [ "${QUELBA_WITH_XVFB:-0}" = 1 ]; then
 fi
 # Only the benchmark script times whole processes.
 if [ "${QUELBA_WITH_BENCH:-0}" = 1 ]; then
-  packages+=(hyperfine)
+  packages+=(hyperfine time)
 fi
 
 missing=()
