@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 #include "ui/E1.h"
 #include "ui/FirstPaint.h"
+#include "ui/U2.h"
 
 #include <QChartView>
 #include <QIcon>
@@ -38,9 +39,9 @@ int main(int argc, char** argv) {
     }
 
     TApplication application(argc, argv);
-    application.setWindowIcon(QIcon(QStringLiteral(":/quelba/quelba.png")));
+    application.setWindowIcon(QIcon(ProgramPicture()));
     try {
-        CreateForms();
+        CreateMainForm();
         // Off by default; see ui/FirstPaint.h.
         if (const auto delay = ParseExitAfterFirstPaint(std::getenv(kExitAfterFirstPaintVariable)))
             ExitAfterFirstPaint(Form1->Chart1->viewport(), *delay, mainStart, [](const std::string& line) {
