@@ -7,8 +7,8 @@ class QPixmap;
 class TPanel;
 
 // The program's picture (the window icon and the About box's), read as the PNG it is: left to
-// guess the format, the image reader first loads and asks every image plugin (SVG, JPEG, GIF, ICO
-// and their libraries), which cost start-up several milliseconds and 0.4 MB for nothing.
+// guess the format, the image reader loads every image plugin (SVG, JPEG, GIF, ICO and the
+// libraries behind them) to ask each whether it reads PNG.
 QPixmap ProgramPicture();
 
 // The About box: a fixed dialog with the program's picture, name, version and maker. It is created
