@@ -4,8 +4,9 @@
 //
 //     quelba_minimal_chart_window [WIDTHxHEIGHT]
 //
-// The size defaults to that of the window's chart, 481 by 361; the window's own outer size,
-// 800x600, gives a baseline that paints and buffers as many pixels as the window.
+// The size defaults to the window's own, 800 by 600 (its limit, which it fills when shown
+// maximized on any screen of at least that size), so that the baseline buffers and paints as many
+// pixels as the window; 481x361, the window's chart alone, is a smaller baseline still.
 #include "ui/FirstPaint.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@
 int main(int argc, char** argv) {
     const std::int64_t mainStart = MonotonicNs();
     QApplication application(argc, argv);
-    QSize size(481, 361);
+    QSize size(800, 600);
     if (const QStringList args = QApplication::arguments(); args.size() > 1) {
         const QStringList parts = args[1].split(u'x');
         bool wOk = false, hOk = false;

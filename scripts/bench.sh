@@ -149,12 +149,13 @@ awk -F, '
   }' "$csv" | sort
 
 startup=(build-bench-window/bench/quelba_startup_probe --runs 20 --target 1.2
-         "minimal=build-bench-window/bench/quelba_minimal_chart_window"
-         "minimal-800x600=build-bench-window/bench/quelba_minimal_chart_window 800x600"
+         "minimal-481x361=build-bench-window/bench/quelba_minimal_chart_window 481x361"
+         "minimal=build-bench-window/bench/quelba_minimal_chart_window 800x600"
          "quelba=build-bench-window/ui/quelba")
 echo
 echo "Start-up to the chart's first paint and memory at rest (0.5 s after it), offscreen, 20 launches each,"
-echo "interleaved; baselines: an empty QChartView at the window's chart size and at the window's size:"
+echo "interleaved; baselines: an empty QChartView at the window's chart size and at the window's own size"
+echo "(\"minimal\", the one the target is set against):"
 QT_QPA_PLATFORM=offscreen "${startup[@]}"
 
 if command -v Xvfb >/dev/null 2>&1; then

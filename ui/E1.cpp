@@ -558,8 +558,10 @@ void TForm1::HelpClick(QObject*) {
 }
 
 void TForm1::aboutClick(QObject*) {
-    if (AboutBox != nullptr)
-        AboutBox->exec();
+    // The program leaves the box to its first showing (CreateMainForm); its contents are the same.
+    if (AboutBox == nullptr)
+        AboutBox = new TAboutBox(this);
+    AboutBox->exec();
 }
 
 void TForm1::exitClick(QObject*) {
@@ -567,8 +569,10 @@ void TForm1::exitClick(QObject*) {
     RequestTermination();
 }
 
+void CreateMainForm() { Form1 = new TForm1(nullptr); }
+
 void CreateForms() {
-    Form1 = new TForm1(nullptr);
+    CreateMainForm();
     AboutBox = new TAboutBox(Form1);
 }
 

@@ -178,6 +178,9 @@ private:
 
 extern TForm1* Form1;
 
-// Creates the two windows the way start-up does (Form1 shown, AboutBox hidden) and destroys them.
+// Creates the two windows (Form1 shown, AboutBox hidden) and destroys them.
 void CreateForms();
+// Creates Form1 alone, as the program starts: the About box, which no first paint shows, is then
+// made by the first About click (a tenth of the start-up's own work, and its font and picture).
+void CreateMainForm();
 void DestroyForms();

@@ -4,11 +4,18 @@
 #include "ui/Panel.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 
 TAboutBox* AboutBox = nullptr;
+
+QPixmap ProgramPicture() {
+    QImageReader reader(QStringLiteral(":/quelba/quelba.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
 namespace {
 
@@ -41,7 +48,7 @@ TAboutBox::TAboutBox(QWidget* owner)
     ProgramIcon->setObjectName("ProgramIcon");
     ProgramIcon->setGeometry(50, 8, 71, 33);
     ProgramIcon->setScaledContents(true); // stretched to its bounds
-    ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/quelba/quelba.png")));
+    ProgramIcon->setPixmap(ProgramPicture());
 
     ProductName = Text(Panel1, "ProductName", 8, 56, QStringLiteral("Quelba"));
     ProductName->setFont(SansFont(13, true));

@@ -2,6 +2,7 @@
 #include "ui/E1.h"
 #include "ui/FirstPaint.h"
 #include "ui/Language.h"
+#include "ui/U2.h"
 
 #include <QChartView>
 #include <QIcon>
@@ -50,13 +51,13 @@ int main(int argc, char** argv) {
     }
 
     TApplication application(argc, argv);
-    application.setWindowIcon(QIcon(QStringLiteral(":/quelba/quelba.png")));
+    application.setWindowIcon(QIcon(ProgramPicture()));
     if (!ApplyLanguage(language.language)) {
         std::fputs("quelba: the English catalogue built into the program does not load\n", stderr);
         return 1;
     }
     try {
-        CreateForms();
+        CreateMainForm();
         // Off by default; see ui/FirstPaint.h.
         if (const auto delay = ParseExitAfterFirstPaint(std::getenv(kExitAfterFirstPaintVariable)))
             ExitAfterFirstPaint(Form1->Chart1->viewport(), *delay, mainStart, [](const std::string& line) {
