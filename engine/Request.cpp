@@ -1,3 +1,4 @@
+#include "engine/FilterKind.h"
 #include "engine/Request.h"
 
 #include "engine/Design.h"
@@ -18,13 +19,13 @@ void ReadRequest(const RequestTexts& texts, char decimalSeparator) {
         Ripple = StrToFloat(texts.ripple, decimalSeparator);
     FreqLow = StrToFloat(texts.freq1, decimalSeparator);
     FreqHigh = FreqLow;
-    if (FilterType > 1)
+    if (IsBandType(FilterType))
         FreqHigh = StrToFloat(texts.freq2, decimalSeparator);
 }
 
 std::vector<std::string> FailedChecks() {
     std::vector<std::string> failed;
-    const bool band = FilterType > 1;
+    const bool band = IsBandType(FilterType);
 
     const double half = SampleFreq * 0.5;
     if (!(half > FreqLow && half > FreqHigh))

@@ -1,6 +1,7 @@
 // The Calculate chain over arbitrary requests that pass the request checks: the design either fails
 // with a floating-point message or leaves finite tables of the promised shape, and the listing and
 // the sweep then run over whatever the tables hold.
+#include "engine/FilterKind.h"
 #include "engine/DesignState.h"
 #include "engine/Request.h"
 #include "listing/Listing.h"
@@ -60,7 +61,7 @@ void CheckTables() {
 void CheckDesignShape() {
     if (SectionCount != FilterOrder / 2)
         Fail("SectionCount is not order / 2", std::to_string(SectionCount));
-    const int rows = FilterType > 1 ? 5 : 3;
+    const int rows = HighestPower(FilterType) + 1;
     for (int s = 0; s < kMaxSections; ++s) {
         if (s < SectionCount && CoefB[0][s] != 1.0)
             Fail("a used column does not start its denominator with 1", std::to_string(s));
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FilterOrder = in.ConsumeBool() ? 2 * in.ConsumeIntegralInRange(1, kMaxSections) : in.ConsumeIntegral<int>();
     SampleFreq = Pick(in, 1e6);
     FreqLow = Pick(in, SampleFreq * 0.5);
-    FreqHigh = FilterType > 1 ? FreqLow + Pick(in, SampleFreq * 0.5 - FreqLow) : FreqLow;
+    FreqHigh = IsBandType(FilterType) ? FreqLow + Pick(in, SampleFreq * 0.5 - FreqLow) : FreqLow;
     Ripple = Approx == 1 ? Pick(in, 99) : 0.0;
     if (!FailedChecks().empty())
         return 0;
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t sections = static_cast<std::size_t>(FilterOrder / 2);
     if (listing.lines.size() != 3 * sections)
         Fail("the listing does not hold three lines per section", std::to_string(listing.lines.size()));
-    if (log.lines.size() != (FilterType > 1 ? 7u : 6u) + 3 * sections + 1)
+    if (log.lines.size() != (IsBandType(FilterType) ? 7u : 6u) + 3 * sections + 1)
         Fail("the log block has the wrong number of lines", std::to_string(log.lines.size()));
 
     std::vector<ResponsePoint> points;

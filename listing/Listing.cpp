@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/DesignState.h"
+#include "engine/FilterKind.h"
 #include "platform/Conversions.h"
 #include "platform/TextFile.h"
 
@@ -17,10 +18,6 @@ constexpr int kLogDecimals = 15;
 
 // Exactly one blank: the log file shows it, so it must not become an empty line.
 constexpr const char* kSpacerLine = " ";
-
-bool IsCutoffType(int filterType) {
-    return filterType == 0 || filterType == 1;
-}
 
 // The type buttons are tested in the window's order; a type outside 0..3 matches no button and
 // writes no type line.
@@ -57,17 +54,13 @@ void AppendHeader(LineSink& log, char sep) {
     // The order goes through the general number form as a double, like every header number.
     log.Append("  Порядок фильтра - " + FloatToStr(static_cast<double>(FilterOrder), sep));
     log.Append("  Частота дискретизации - " + FloatToStr(SampleFreq, sep));
-    if (IsCutoffType(FilterType)) {
+    if (!IsBandType(FilterType)) {
         log.Append("  Частота среза - " + FloatToStr(FreqLow, sep));
     } else {
         log.Append("  Нижняя частота  - " + FloatToStr(FreqLow, sep));
         log.Append("  Верхняя частота - " + FloatToStr(FreqHigh, sep));
     }
     log.Append(kSpacerLine);
-}
-
-int CoefCountFor(int filterType) {
-    return filterType >= 2 ? 5 : 3;
 }
 
 // Builds one coefficient line of section `s` into MemoLine (listing) and OutLine (log). The log's
@@ -98,7 +91,7 @@ void WriteListing(LineSink& listing, LineSink& log, char decimalSeparator) {
         listing.Append(header);
         log.Append(header);
 
-        CoefCount = CoefCountFor(FilterType);
+        CoefCount = HighestPower(FilterType) + 1;
         BuildCoefLines(CoefA, s, "A:", "  ", decimalSeparator);
         listing.Append(MemoLine);
         log.Append(OutLine);

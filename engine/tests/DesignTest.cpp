@@ -1,4 +1,5 @@
 // The design engine, checked by evaluating the cascade in the test itself with std::complex.
+#include "engine/FilterKind.h"
 #include "engine/Design.h"
 #include "testsupport/CoreTest.h"
 #include "engine/DesignState.h"
@@ -33,11 +34,11 @@ struct Request {
 };
 
 void Design(const Request& r) {
-    DesignFilter(r.type, 2 * r.f1 / kFs, 2 * (r.type > 1 ? r.f2 : r.f1) / kFs, r.approx, PrototypeCutoff, r.ripple,
+    DesignFilter(r.type, 2 * r.f1 / kFs, 2 * (IsBandType(r.type) ? r.f2 : r.f1) / kFs, r.approx, PrototypeCutoff, r.ripple,
                  r.order);
 }
 
-int RowsFor(int type) { return type > 1 ? 5 : 3; }
+int RowsFor(int type) { return HighestPower(type) + 1; }
 
 // |H(e^jw)| of the cascade in the tables, with a plain double pi.
 double Gain(double f, int type, int sections = SectionCount) {

@@ -3,6 +3,7 @@
 // every point, the point count, and the same error after the same points.
 #include "response/Response.h"
 
+#include "engine/FilterKind.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "platform/Error.h"
@@ -116,7 +117,7 @@ TEST(ReferenceSweepTest, SameBitsForEveryKindOfDesign) {
                 for (const Rate& r : rates) {
                     ResetDesignState();
                     DesignFilter(type, 2 * r.f1 / r.fs, 2 * r.f2 / r.fs, approx, PrototypeCutoff, 50, order);
-                    const int highest = type > 1 ? 4 : 2;
+                    const int highest = HighestPower(type);
                     for (const ResponseScale scale : kScales)
                         ExpectSameBits(highest, order / 2, r.fs, scale,
                                        "type " + std::to_string(type) + " approx " + std::to_string(approx) +
