@@ -6,7 +6,10 @@
 #include "listing/Listing.h"
 #include "platform/Error.h"
 #include "ui/Application.h"
+#include "ui/AnalysisWindow.h"
 #include "ui/E1.h"
+#include "ui/ExportDialog.h"
+#include "ui/OrderDialog.h"
 #include "ui/HelpViewer.h"
 #include "ui/Language.h"
 #include "ui/Panel.h"
@@ -16,7 +19,13 @@
 
 #include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -384,6 +393,70 @@ private slots:
         QTimer::singleShot(0, AboutBox, [] { AboutBox->accept(); });
         Click(w()->about);
         QCOMPARE(CyrillicTexts(ReadableTexts(AboutBox)), QStringList());
+    }
+
+    // The windows and menus reached from the main one speak English too: the chart's menu, the
+    // analysis window on every tab, the export dialog on every format, the order dialog with a
+    // found order and with a refusal, and the memo's menu.
+    void englishAnalysisAndDialogsShowNoRussian() {
+        StartIn(Language::English);
+        Fill(kDesigns[2]);
+        Click(w()->Start);
+        QCOMPARE(Texts(messages_), QStringList());
+        QStringList texts;
+        auto menuTexts = [&texts](QMenu* menu) {
+            QVERIFY(menu != nullptr);
+            for (QAction* action : menu->actions())
+                texts << "menu: " + action->text();
+            menu->close();
+        };
+
+        QWidget* view = w()->Chart1->viewport();
+        QTest::mousePress(view, Qt::RightButton, {}, QPoint(200, 150));
+        QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(200, 150));
+        menuTexts(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+
+        w()->ShowAnalysis();
+        TAnalysisWindow* analysis = w()->AnalysisWindow();
+        QVERIFY(analysis != nullptr);
+        auto* tabs = analysis->findChild<QTabWidget*>();
+        QVERIFY(tabs != nullptr);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            texts << "tab: " + tabs->tabText(i) << ReadableTexts(analysis);
+            for (QChart* chart : analysis->findChildren<QChart*>())
+                for (QAbstractAxis* axis : chart->axes())
+                    texts << "axis: " + axis->titleText();
+        }
+
+        w()->ShowExportDialog();
+        TExportDialog* exporting = w()->ExportDialog();
+        QVERIFY(exporting != nullptr);
+        auto* formats = exporting->findChild<QListWidget*>("FormatList");
+        QVERIFY(formats != nullptr);
+        for (int i = 0; i < formats->count(); ++i) {
+            formats->setCurrentRow(i);
+            texts << "format: " + formats->item(i)->text() << ReadableTexts(exporting);
+        }
+        exporting->close();
+
+        w()->ShowOrderDialog();
+        TOrderDialog* order = w()->OrderDialog();
+        QVERIFY(order != nullptr);
+        const QList<QLineEdit*> fields = order->findChildren<QLineEdit*>();
+        for (QLineEdit* field : fields)
+            field->setText("1");
+        Click(order->findChild<QPushButton*>("OrderSearch")); // a stop edge inside the pass band
+        texts << ReadableTexts(order);
+        order->reject();
+
+        w()->Memo->setFocus();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), w()->Memo->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(w()->Memo->viewport(), &event);
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            menuTexts(menu);
+        QCOMPARE(CyrillicTexts(texts), QStringList());
+        QCOMPARE(Texts(messages_), QStringList());
     }
 
     void englishHelp() {
