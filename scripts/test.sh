@@ -60,9 +60,11 @@ stage_asan() {
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUELBA_SANITIZE=ON -DBUILD_TESTING=ON \
     -DQUELBA_BUILD_UI=ON -DQUELBA_BUILD_CLI=ON -DQUELBA_BUILD_BENCH=OFF -DQUELBA_BUILD_FUZZ=OFF >/dev/null || return
   cmake --build build-asan -j"$jobs" || return
+  # The locale table's two checks compare data with Qt's over a million locale names; they run in
+  # stage 2, and under the sanitizers they would take minutes to check the same data again.
   ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1 \
     UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" -E '^(quelba_locale_separator_qt_tests|locale_table_matches_qt)$'
 }
 
 stage_fuzz() {
