@@ -13,42 +13,83 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Runs biquads [first, n) after an optional all-pole stage 1 / A (the feedback of `feedbackOf`)
-// on an impulse and accumulates the absolute value of each stage's output until every stage has
-// decayed to 1e-10 of its peak for kSettleRun samples (capped at kMaxResponseLength).
-std::vector<double> L1Norms(const std::vector<Biquad>& qs, std::size_t first, const Biquad* feedbackOf) {
-    std::vector<Biquad> chain;
-    if (feedbackOf) {
-        Biquad p;
-        p.b[0] = 1.0;
-        p.b[1] = p.b[2] = 0.0;
-        p.a[1] = feedbackOf->a[1];
-        p.a[2] = feedbackOf->a[2];
-        chain.push_back(p);
+// One biquad in transposed direct form II with what the l1 sums need: the sum and the peak of
+// |output|.
+struct Runner {
+    double b0, b1, b2, a1, a2;
+    double s1 = 0.0, s2 = 0.0, sum = 0.0, peak = 0.0;
+
+    Runner(const Biquad& q, bool allPole)
+        : b0(allPole ? 1.0 : q.b[0]), b1(allPole ? 0.0 : q.b[1]), b2(allPole ? 0.0 : q.b[2]), a1(q.a[1]), a2(q.a[2]) {}
+
+    double Step(double x) {
+        const double y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        sum += std::abs(y);
+        peak = std::max(peak, std::abs(y));
+        return y;
     }
-    for (std::size_t i = first; i < qs.size(); ++i)
-        chain.push_back(qs[i]);
-    const std::size_t n = chain.size();
-    std::vector<double> sums(n, 0.0), peaks(n, 0.0), s1(n, 0.0), s2(n, 0.0);
+    // Output and state within 1e-10 of the peak output.
+    bool Quiet(double y) const {
+        const double limit = 1e-10 * peak;
+        return std::abs(y) <= limit && std::abs(s1) <= limit && std::abs(s2) <= limit;
+    }
+};
+
+struct Norms {
+    std::vector<double> prefix; // ||impulse response of H_1 ... H_k||_1, k = 1..n
+    std::vector<double> noise;  // ||impulse response of (1 / A_k) H_{k+1} ... H_n||_1, k = 1..n
+};
+
+// The l1 norms of the impulse responses of every partial cascade H_1 ... H_k and, with `noise`,
+// of every truncation-noise path (1 / A_k) H_{k+1} ... H_n, in one run of impulses until every
+// output and state has stayed below 1e-10 of its own peak for kSettleRun samples (capped at
+// kMaxResponseLength).
+//
+// The noise paths share their suffixes: since the biquads' transfer functions commute, the path
+// of stage k is the impulse response of H_n ... H_{k+1} (the biquads run in reverse order, tapped
+// after each) fed through the all-pole 1 / A_k. So n biquads forward, n - 1 in reverse and n
+// all-pole sections per sample, instead of a separate run of n - k + 1 sections for each k.
+Norms L1Norms(const std::vector<Biquad>& qs, bool noise) {
+    const std::size_t n = qs.size();
+    std::vector<Runner> forward, reverse, allPole;
+    forward.reserve(n);
+    for (const Biquad& q : qs)
+        forward.emplace_back(q, false);
+    if (noise) {
+        reverse = forward;
+        allPole.reserve(n);
+        for (const Biquad& q : qs)
+            allPole.emplace_back(q, true);
+    }
     int settled = 0;
     for (int t = 0; t < kMaxResponseLength && settled < kSettleRun; ++t) {
-        double x = t == 0 ? 1.0 : 0.0;
+        const double impulse = t == 0 ? 1.0 : 0.0;
         bool quiet = true;
-        for (std::size_t k = 0; k < n; ++k) {
-            const Biquad& q = chain[k];
-            const double y = q.b[0] * x + s1[k];
-            s1[k] = q.b[1] * x - q.a[1] * y + s2[k];
-            s2[k] = q.b[2] * x - q.a[2] * y;
-            sums[k] += std::abs(y);
-            peaks[k] = std::max(peaks[k], std::abs(y));
-            const double limit = 1e-10 * peaks[k];
-            if (!(std::abs(y) <= limit && std::abs(s1[k]) <= limit && std::abs(s2[k]) <= limit))
-                quiet = false;
-            x = y;
+        double x = impulse;
+        for (Runner& r : forward) {
+            x = r.Step(x);
+            quiet = quiet && r.Quiet(x);
+        }
+        if (noise) {
+            x = impulse;
+            for (std::size_t k = n; k-- > 0;) {
+                quiet = allPole[k].Quiet(allPole[k].Step(x)) && quiet;
+                if (k > 0) {
+                    x = reverse[k].Step(x);
+                    quiet = quiet && reverse[k].Quiet(x);
+                }
+            }
         }
         settled = quiet ? settled + 1 : 0;
     }
-    return sums;
+    Norms out;
+    for (const Runner& r : forward)
+        out.prefix.push_back(r.sum);
+    for (const Runner& r : allPole)
+        out.noise.push_back(r.sum);
+    return out;
 }
 
 } // namespace
@@ -93,19 +134,19 @@ QuantizationReport MakeReport(const std::vector<Biquad>& reference, const std::v
 
     if (fixed) {
         if (r.stable) {
-            const std::vector<double> peaks = L1Norms(rounded, 0, nullptr);
-            for (std::size_t k = 0; k < rounded.size(); ++k)
-                r.stages[k].peakOutput = peaks[k];
+            const Norms norms = L1Norms(rounded, true);
             double gain = 0.0;
-            for (std::size_t k = 0; k < rounded.size(); ++k)
-                gain += L1Norms(rounded, k + 1, &rounded[k]).back();
+            for (std::size_t k = 0; k < rounded.size(); ++k) {
+                r.stages[k].peakOutput = norms.prefix[k];
+                gain += norms.noise[k];
+            }
             r.outputErrorBound = 1.01 * std::ldexp(gain, -FractionalBits(fixed->format));
         } else {
             // Only the stages before the first unstable one have a bounded output.
             const std::vector<Biquad> prefix(rounded.begin(), rounded.begin() + firstUnstable);
-            const std::vector<double> peaks = L1Norms(prefix, 0, nullptr);
+            const Norms norms = L1Norms(prefix, false);
             for (std::size_t k = 0; k < rounded.size(); ++k)
-                r.stages[k].peakOutput = k < firstUnstable ? peaks[k] : kInf;
+                r.stages[k].peakOutput = k < firstUnstable ? norms.prefix[k] : kInf;
             r.outputErrorBound = kInf;
         }
     }
