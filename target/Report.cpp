@@ -5,6 +5,7 @@
 #include "analysis/TimeResponse.h"
 #include "target/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <limits>
@@ -13,11 +14,14 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// One biquad in transposed direct form II with what the l1 sums need: the sum and the peak of
-// |output|.
+// The part of an l1 norm its run may leave uncounted (see L1Norms).
+constexpr double kTailFraction = 1e-6;
+
+// One biquad in transposed direct form II with what the l1 sums need: the sum of |output|, and
+// the largest |output| within the current block of samples.
 struct Runner {
     double b0, b1, b2, a1, a2;
-    double s1 = 0.0, s2 = 0.0, sum = 0.0, peak = 0.0;
+    double s1 = 0.0, s2 = 0.0, sum = 0.0, blockMax = 0.0;
 
     Runner(const Biquad& q, bool allPole)
         : b0(allPole ? 1.0 : q.b[0]), b1(allPole ? 0.0 : q.b[1]), b2(allPole ? 0.0 : q.b[2]), a1(q.a[1]), a2(q.a[2]) {}
@@ -27,13 +31,16 @@ struct Runner {
         s1 = b1 * x - a1 * y + s2;
         s2 = b2 * x - a2 * y;
         sum += std::abs(y);
-        peak = std::max(peak, std::abs(y));
+        blockMax = std::max(blockMax, std::abs(y));
         return y;
     }
-    // Output and state within 1e-10 of the peak output.
-    bool Quiet(double y) const {
-        const double limit = 1e-10 * peak;
-        return std::abs(y) <= limit && std::abs(s1) <= limit && std::abs(s2) <= limit;
+    // The geometric tail estimate below kTailFraction of the sum so far: the output and state
+    // have decayed to at most m, and the remaining outputs, each at most m r^j, sum to at most
+    // m / (1 - r). Clears the block's maximum.
+    bool Settled(double rest) {
+        const double m = std::max({blockMax, std::abs(s1), std::abs(s2)});
+        blockMax = 0.0;
+        return m * rest <= kTailFraction * sum;
     }
 };
 
@@ -43,52 +50,68 @@ struct Norms {
 };
 
 // The l1 norms of the impulse responses of every partial cascade H_1 ... H_k and, with `noise`,
-// of every truncation-noise path (1 / A_k) H_{k+1} ... H_n, in one run of impulses until every
-// output and state has stayed below 1e-10 of its own peak for kSettleRun samples (capped at
-// kMaxResponseLength).
+// of every truncation-noise path G_k = (1 / A_k) H_{k+1} ... H_n, in one run of impulses.
 //
-// The noise paths share their suffixes: since the biquads' transfer functions commute, the path
-// of stage k is the impulse response of H_n ... H_{k+1} (the biquads run in reverse order, tapped
-// after each) fed through the all-pole 1 / A_k. So n biquads forward, n - 1 in reverse and n
-// all-pole sections per sample, instead of a separate run of n - k + 1 sections for each k.
+// The noise paths share their suffixes: G_n = 1 / A_n, and since H_k = B_k / A_k,
+// G_{k-1} = (B_k / A_{k-1}) G_k. One chain of n sections, the all-pole 1 / A_n and then the
+// biquads B_k / A_{k-1} for k = n down to 2, gives every G_k as the output of one of its sections;
+// it runs beside the forward cascade, 2n sections per sample in all instead of a separate run of
+// n - k + 1 sections for each k.
+//
+// The run stops at the end of a block of kSettleRun samples over which every section's output,
+// and its state at the block's end, stayed below m with m / (1 - r) <= kTailFraction of its sum
+// (r the largest pole radius of the biquads): the tail a geometric decay at the slowest pole would
+// leave. It is an estimate (a cascade of poles of nearly equal radius decays as a power of n times
+// r^n, whose tail is longer by a factor of order one), well inside the 1 % by which the report
+// enlarges the error bound. Capped at kMaxResponseLength samples.
 Norms L1Norms(const std::vector<Biquad>& qs, bool noise) {
     const std::size_t n = qs.size();
-    std::vector<Runner> forward, reverse, allPole;
+    std::vector<Runner> forward, paths;
     forward.reserve(n);
-    for (const Biquad& q : qs)
+    double radius = 0.0;
+    for (const Biquad& q : qs) {
         forward.emplace_back(q, false);
-    if (noise) {
-        reverse = forward;
-        allPole.reserve(n);
-        for (const Biquad& q : qs)
-            allPole.emplace_back(q, true);
+        radius = std::max(radius, BiquadPoleRadius(q));
     }
-    int settled = 0;
-    for (int t = 0; t < kMaxResponseLength && settled < kSettleRun; ++t) {
-        const double impulse = t == 0 ? 1.0 : 0.0;
-        bool quiet = true;
-        double x = impulse;
-        for (Runner& r : forward) {
-            x = r.Step(x);
-            quiet = quiet && r.Quiet(x);
+    if (noise && n > 0) {
+        paths.reserve(n);
+        paths.emplace_back(qs[n - 1], true);
+        for (std::size_t k = n - 1; k > 0; --k) {
+            Biquad q = qs[k];
+            q.a[1] = qs[k - 1].a[1];
+            q.a[2] = qs[k - 1].a[2];
+            paths.emplace_back(q, false);
         }
-        if (noise) {
-            x = impulse;
-            for (std::size_t k = n; k-- > 0;) {
-                quiet = allPole[k].Quiet(allPole[k].Step(x)) && quiet;
-                if (k > 0) {
-                    x = reverse[k].Step(x);
-                    quiet = quiet && reverse[k].Quiet(x);
-                }
+    }
+    const double rest = 1.0 / (1.0 - radius);
+    const std::size_t both = std::min(forward.size(), paths.size());
+    for (int t = 0; t < kMaxResponseLength;) {
+        for (const int end = std::min(t + kSettleRun, kMaxResponseLength); t < end; ++t) {
+            // The two chains interleaved, so that one's section waits for its input while the
+            // other's computes.
+            double x = t == 0 ? 1.0 : 0.0;
+            double g = x;
+            std::size_t i = 0;
+            for (; i < both; ++i) {
+                x = forward[i].Step(x);
+                g = paths[i].Step(g);
             }
+            for (; i < forward.size(); ++i)
+                x = forward[i].Step(x);
         }
-        settled = quiet ? settled + 1 : 0;
+        bool settled = true;
+        for (std::vector<Runner>* runners : {&forward, &paths})
+            for (Runner& r : *runners)
+                settled = r.Settled(rest) && settled;
+        if (settled)
+            break;
     }
     Norms out;
     for (const Runner& r : forward)
         out.prefix.push_back(r.sum);
-    for (const Runner& r : allPole)
-        out.noise.push_back(r.sum);
+    out.noise.resize(paths.size());
+    for (std::size_t j = 0; j < paths.size(); ++j)
+        out.noise[n - 1 - j] = paths[j].sum;
     return out;
 }
 
@@ -193,5 +216,9 @@ std::vector<std::string> ReportLines(const QuantizationReport& report, const Fix
         lines.push_back("  output error from the arithmetic's truncation, against these coefficients in exact "
                         "arithmetic: at most " + brief(*report.outputErrorBound, true) +
                         " of full scale while no accumulator overflows");
+    if (fixed && report.stable)
+        lines.push_back("  (peak outputs and error bound: l1 norms of impulse responses, summed until the tail that a "
+                        "geometric decay at the largest pole radius leaves is below 1e-6 of the sum; the bound then "
+                        "enlarged by 1 %)");
     return lines;
 }
