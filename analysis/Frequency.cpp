@@ -27,8 +27,8 @@ double AbsSum(const double (&t)[kMaxCoefs][kMaxSections], int s, int n) {
 // Continuous phase of the factor (1 - r e^{-j omega}): for |r| <= 1 its real part is never
 // negative, so the principal value is continuous; for |r| > 1 it is written as
 // -r e^{-j omega} (1 - e^{j omega} / r), whose last factor is of the first kind.
-double FactorPhase(C r, double omega) {
-    const C e(std::cos(omega), -std::sin(omega));
+// e = e^{-j omega}.
+double FactorPhase(C r, double omega, C e) {
     if (std::abs(r) <= 1.0)
         return std::arg(1.0 - r * e);
     return std::arg(-r) - omega + std::arg(1.0 - std::conj(e) / r);
@@ -104,9 +104,9 @@ std::vector<FrequencyPoint> FrequencyAnalysis(const Cascade& cascade, const std:
                     phase += std::numbers::pi;
                 phase -= r.zerosAtInfinity * omega;
                 for (const C& z : r.zeros)
-                    phase += FactorPhase(z, omega);
+                    phase += FactorPhase(z, omega, w);
                 for (const C& p : r.poles)
-                    phase -= FactorPhase(p, omega);
+                    phase -= FactorPhase(p, omega, w);
             }
             double deg = phase * (180.0 / std::numbers::pi);
             if (!offset)
