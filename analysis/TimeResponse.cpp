@@ -16,7 +16,9 @@ public:
             }
     }
 
-    double Step(double x) {
+    // Kept out of line: inlined into the long recording loop, the running value x was kept in
+    // memory, and the store and reload lengthened every section's step on the critical path.
+    [[gnu::noinline]] double Step(double x) {
         switch (n_) {
         case 2:
             return StepOf<2>(x);
