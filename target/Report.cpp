@@ -115,6 +115,32 @@ Norms L1Norms(const std::vector<Biquad>& qs, bool noise) {
     return out;
 }
 
+// |H| of the biquads at w = e^{-j omega}: the products of the squared moduli |B(w)|^2 and
+// |A(w)|^2 over the biquads, one square root of their quotient at the end (no complex division,
+// no root per biquad). A product about to leave the normal range is folded into the result
+// first, and a biquad whose own square would leave it contributes |B(w)| / |A(w)| directly.
+double Magnitude(const std::vector<Biquad>& qs, std::complex<double> w) {
+    constexpr double kLow = 1e-140, kHigh = 1e140;
+    double m = 1.0, pn = 1.0, pd = 1.0;
+    for (const Biquad& q : qs) {
+        const std::complex<double> num = q.b[0] + w * (q.b[1] + w * q.b[2]);
+        const std::complex<double> den = q.a[0] + w * (q.a[1] + w * q.a[2]);
+        const double nn = num.real() * num.real() + num.imag() * num.imag();
+        const double dd = den.real() * den.real() + den.imag() * den.imag();
+        if (!(nn > kLow && nn < kHigh && dd > kLow && dd < kHigh)) {
+            m *= std::abs(num) / std::abs(den);
+            continue;
+        }
+        if (!(pn > kLow && pn < kHigh && pd > kLow && pd < kHigh)) {
+            m *= std::sqrt(pn / pd);
+            pn = pd = 1.0;
+        }
+        pn *= nn;
+        pd *= dd;
+    }
+    return m * std::sqrt(pn / pd);
+}
+
 } // namespace
 
 double BiquadPoleRadius(const Biquad& q) {
@@ -145,10 +171,11 @@ QuantizationReport MakeReport(const std::vector<Biquad>& reference, const std::v
 
     for (double f : SweepFrequencies(fs)) {
         const double omega = ExactAngle(f, fs);
-        const double ref = std::abs(BiquadsResponse(reference, omega));
+        const std::complex<double> w(std::cos(omega), -std::sin(omega));
+        const double ref = Magnitude(reference, w);
         if (!(ref > 1e-3))
             continue;
-        const double got = std::abs(BiquadsResponse(rounded, omega));
+        const double got = Magnitude(rounded, w);
         double dev = std::abs(20.0 * std::log10(got / ref));
         if (std::isnan(dev))
             dev = kInf;
