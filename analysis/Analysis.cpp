@@ -5,7 +5,6 @@ CascadeAnalysis AnalyseCascade(const Cascade& cascade) {
     a.roots = CascadePolesZeros(cascade);
     a.stability = StabilityOf(a.roots);
     a.response = FrequencyAnalysis(cascade, a.roots);
-    a.impulse = ImpulseResponse(cascade, a.stability);
-    a.step = StepResponse(cascade, a.stability);
+    TimeResponses(cascade, a.stability, a.impulse, a.step);
     return a;
 }

@@ -1,6 +1,9 @@
 #include "analysis/Frequency.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 
 namespace {
@@ -27,8 +30,8 @@ double AbsSum(const double (&t)[kMaxCoefs][kMaxSections], int s, int n) {
 // Continuous phase of the factor (1 - r e^{-j omega}): for |r| <= 1 its real part is never
 // negative, so the principal value is continuous; for |r| > 1 it is written as
 // -r e^{-j omega} (1 - e^{j omega} / r), whose last factor is of the first kind.
-double FactorPhase(C r, double omega) {
-    const C e(std::cos(omega), -std::sin(omega));
+// e = e^{-j omega}.
+double FactorPhase(C r, double omega, C e) {
     if (std::abs(r) <= 1.0)
         return std::arg(1.0 - r * e);
     return std::arg(-r) - omega + std::arg(1.0 - std::conj(e) / r);
@@ -75,6 +78,30 @@ std::vector<FrequencyPoint> FrequencyAnalysis(const Cascade& cascade, const std:
         sizeB[s] = AbsSum(cascade.b, s, n);
     }
 
+    // Every root as an index into the distinct roots (equal bit for bit): a designed band-pass has
+    // the same zeros at 1 and -1 in every section, so each distinct factor's phase is taken once
+    // per point, and the sum still runs over every root in order.
+    std::vector<C> distinct;
+    std::vector<int> zeroIndex, poleIndex;
+    const auto indexOf = [&distinct](C r) {
+        const auto same = [r](C d) {
+            return std::bit_cast<std::uint64_t>(d.real()) == std::bit_cast<std::uint64_t>(r.real()) &&
+                   std::bit_cast<std::uint64_t>(d.imag()) == std::bit_cast<std::uint64_t>(r.imag());
+        };
+        const auto it = std::find_if(distinct.begin(), distinct.end(), same);
+        if (it != distinct.end())
+            return static_cast<int>(it - distinct.begin());
+        distinct.push_back(r);
+        return static_cast<int>(distinct.size()) - 1;
+    };
+    for (const SectionRoots& r : roots) {
+        for (const C& z : r.zeros)
+            zeroIndex.push_back(indexOf(z));
+        for (const C& p : r.poles)
+            poleIndex.push_back(indexOf(p));
+    }
+    std::vector<double> factorPhase(distinct.size());
+
     std::vector<FrequencyPoint> out;
     std::optional<double> offset; // multiple of 360 degrees bringing the first phase into (-180, 180]
     for (double f : SweepFrequencies(cascade.fs)) {
@@ -89,8 +116,9 @@ std::vector<FrequencyPoint> FrequencyAnalysis(const Cascade& cascade, const std:
             C a, ka, b, kb;
             EvaluateSection(rowsA, s, n, w, a, ka);
             EvaluateSection(rowsB, s, n, w, b, kb);
-            m *= std::abs(a) / std::abs(b);
-            if (!(std::abs(a) > kOnCircleTolerance * sizeA[s]) || !(std::abs(b) > kOnCircleTolerance * sizeB[s])) {
+            const double absA = std::abs(a), absB = std::abs(b);
+            m *= absA / absB;
+            if (!(absA > kOnCircleTolerance * sizeA[s]) || !(absB > kOnCircleTolerance * sizeB[s])) {
                 defined = false;
                 continue;
             }
@@ -98,15 +126,18 @@ std::vector<FrequencyPoint> FrequencyAnalysis(const Cascade& cascade, const std:
         }
         pt.magnitude = m;
         if (defined && std::isfinite(tau)) {
+            for (std::size_t i = 0; i < distinct.size(); ++i)
+                factorPhase[i] = FactorPhase(distinct[i], omega, w);
             double phase = 0.0;
+            std::size_t zi = 0, pi = 0;
             for (const SectionRoots& r : roots) {
                 if (r.gain < 0.0)
                     phase += std::numbers::pi;
                 phase -= r.zerosAtInfinity * omega;
-                for (const C& z : r.zeros)
-                    phase += FactorPhase(z, omega);
-                for (const C& p : r.poles)
-                    phase -= FactorPhase(p, omega);
+                for (std::size_t k = 0; k < r.zeros.size(); ++k)
+                    phase += factorPhase[zeroIndex[zi++]];
+                for (std::size_t k = 0; k < r.poles.size(); ++k)
+                    phase -= factorPhase[poleIndex[pi++]];
             }
             double deg = phase * (180.0 / std::numbers::pi);
             if (!offset)

@@ -12,6 +12,17 @@ namespace {
 
 using C = std::complex<double>;
 
+// A handful of roots without heap storage: degree kMaxDegree at most.
+struct RootSet {
+    C v[kMaxDegree];
+    int n = 0;
+    void push(C r) { v[n++] = r; }
+    C* begin() { return v; }
+    C* end() { return v + n; }
+    const C* begin() const { return v; }
+    const C* end() const { return v + n; }
+};
+
 // Horner evaluation of the polynomial and its derivative.
 void Evaluate(const double* c, int n, C z, C& p, C& dp) {
     p = c[0];
@@ -26,85 +37,128 @@ void Evaluate(const double* c, int n, C z, C& p, C& dp) {
 C Polish(const double* c, int n, C z) {
     C p, dp;
     Evaluate(c, n, z, p, dp);
-    for (int i = 0; i < 8 && std::abs(p) > 0.0; ++i) {
+    double size = std::abs(p);
+    for (int i = 0; i < 8 && size > 0.0; ++i) {
         if (dp == C(0.0))
             break;
         const C next = z - p / dp;
         C pn, dpn;
         Evaluate(c, n, next, pn, dpn);
-        if (!(std::abs(pn) < std::abs(p)))
+        const double nextSize = std::abs(pn);
+        if (!(nextSize < size))
             break;
         z = next;
         p = pn;
         dp = dpn;
+        size = nextSize;
     }
     return z;
 }
 
 // Makes pairs of roots with a small imaginary part relative to their size real, and the others
 // exactly conjugate: the coefficients are real, so the roots of a real polynomial are.
-std::vector<C> Symmetrise(std::vector<C> roots, double tol) {
-    std::vector<C> out;
-    std::vector<bool> used(roots.size(), false);
-    for (std::size_t i = 0; i < roots.size(); ++i) {
+RootSet Symmetrise(const RootSet& roots, double tol) {
+    RootSet out;
+    bool used[kMaxDegree] = {};
+    for (int i = 0; i < roots.n; ++i) {
         if (used[i])
             continue;
         used[i] = true;
-        const C r = roots[i];
+        const C r = roots.v[i];
         if (std::abs(r.imag()) <= tol * std::max(1.0, std::abs(r))) {
-            out.emplace_back(r.real(), 0.0);
+            out.push(C(r.real(), 0.0));
             continue;
         }
-        // Its partner: the unused root nearest the conjugate.
-        std::size_t best = roots.size();
-        for (std::size_t j = 0; j < roots.size(); ++j)
-            if (!used[j] && (best == roots.size() || std::abs(roots[j] - std::conj(r)) < std::abs(roots[best] - std::conj(r))))
+        // Its partner: the unused root nearest the conjugate; the first exact conjugate, when there
+        // is one, is that nearest root already.
+        int best = roots.n;
+        for (int j = 0; j < roots.n && best == roots.n; ++j)
+            if (!used[j] && roots.v[j] == std::conj(r))
                 best = j;
-        if (best == roots.size()) {
-            out.emplace_back(r.real(), 0.0);
+        double bestDistance = 0.0;
+        for (int j = 0; j < roots.n && (best == roots.n || bestDistance > 0.0); ++j) {
+            if (used[j])
+                continue;
+            const double d = std::abs(roots.v[j] - std::conj(r));
+            if (best == roots.n || d < bestDistance) {
+                best = j;
+                bestDistance = d;
+            }
+        }
+        if (best == roots.n) {
+            out.push(C(r.real(), 0.0));
             continue;
         }
         used[best] = true;
-        const C mean = 0.5 * (r + std::conj(roots[best]));
+        const C mean = 0.5 * (r + std::conj(roots.v[best]));
         const C upper(mean.real(), std::abs(mean.imag()));
-        out.push_back(upper);
-        out.push_back(std::conj(upper));
+        out.push(upper);
+        out.push(std::conj(upper));
     }
     return out;
 }
 
 // Residual of the polynomial rebuilt from the roots, relative to the coefficients' size.
-double RebuildError(const double* c, int n, const std::vector<C>& roots) {
-    const std::vector<double> r = PolynomialFromRoots(c[0], roots);
-    double err = 0.0;
-    double size = 0.0;
-    for (int k = 0; k <= n; ++k) {
-        err = std::max(err, std::abs(r[k] - c[k]));
-        size = std::max(size, std::abs(c[k]));
+double RebuildError(const double* c, int n, const RootSet& roots) {
+    C poly[kMaxDegree + 1] = {C(c[0])};
+    int size = 1;
+    for (const C& r : roots) {
+        poly[size++] = 0.0;
+        for (int k = size - 1; k > 0; --k)
+            poly[k] -= r * poly[k - 1];
     }
-    return err / size;
+    double err = 0.0;
+    double scale = 0.0;
+    for (int k = 0; k <= n; ++k) {
+        err = std::max(err, std::abs(poly[k].real() - c[k]));
+        scale = std::max(scale, std::abs(c[k]));
+    }
+    return err / scale;
 }
 
-// Roots closer than `tol` (relative) to each other replaced by their cluster's mean.
-std::vector<C> MergeClusters(std::vector<C> roots, double tol) {
-    std::vector<C> out(roots.size());
-    std::vector<bool> used(roots.size(), false);
-    for (std::size_t i = 0; i < roots.size(); ++i) {
+bool Close(C a, C b, double tol) {
+    // |b - a| >= the larger part of b - a, and |a| <= |Re a| + |Im a|: most pairs are told apart
+    // without a hypot.
+    const C d = b - a;
+    if (std::max(std::abs(d.real()), std::abs(d.imag())) >
+        tol * std::max(1.0, std::abs(a.real()) + std::abs(a.imag())))
+        return false;
+    return std::abs(d) <= tol * std::max(1.0, std::abs(a));
+}
+
+bool AnyClose(const RootSet& roots, double tol) {
+    for (int i = 0; i < roots.n; ++i)
+        for (int j = i + 1; j < roots.n; ++j)
+            if (Close(roots.v[i], roots.v[j], tol))
+                return true;
+    return false;
+}
+
+// Roots closer than `tol` (relative) to each other replaced by their cluster's mean; `single`
+// tells which roots stand alone.
+RootSet MergeClusters(const RootSet& roots, double tol, bool (&single)[kMaxDegree]) {
+    RootSet out;
+    out.n = roots.n;
+    bool used[kMaxDegree] = {};
+    for (int i = 0; i < roots.n; ++i) {
         if (used[i])
             continue;
-        std::vector<std::size_t> members{i};
+        int members[kMaxDegree] = {i};
+        int count = 1;
         used[i] = true;
-        for (std::size_t j = i + 1; j < roots.size(); ++j)
-            if (!used[j] && std::abs(roots[j] - roots[i]) <= tol * std::max(1.0, std::abs(roots[i]))) {
-                members.push_back(j);
+        for (int j = i + 1; j < roots.n; ++j)
+            if (!used[j] && Close(roots.v[i], roots.v[j], tol)) {
+                members[count++] = j;
                 used[j] = true;
             }
         C mean = 0.0;
-        for (std::size_t m : members)
-            mean += roots[m];
-        mean /= static_cast<double>(members.size());
-        for (std::size_t m : members)
-            out[m] = mean;
+        for (int m = 0; m < count; ++m)
+            mean += roots.v[members[m]];
+        mean /= static_cast<double>(count);
+        for (int m = 0; m < count; ++m) {
+            out.v[members[m]] = mean;
+            single[members[m]] = count == 1;
+        }
     }
     return out;
 }
@@ -120,70 +174,172 @@ using Companion = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::C
 using ComplexCompanion =
     Eigen::Matrix<C, Eigen::Dynamic, Eigen::Dynamic, Eigen::ColMajor, kMaxDegree, kMaxDegree>;
 
-std::vector<C> Eigenvalues(const Companion& m) {
-    std::vector<C> out;
+RootSet GeneralEigenvalues(const Companion& m) {
+    RootSet out;
     for (int attempt = 0; attempt < 2; ++attempt) {
         Eigen::EigenSolver<Companion> solver(attempt == 0 ? m : Companion(m.transpose()), false);
         if (solver.info() == Eigen::Success) {
             for (Eigen::Index k = 0; k < m.rows(); ++k)
-                out.push_back(solver.eigenvalues()[k]);
+                out.push(solver.eigenvalues()[k]);
             return out;
         }
     }
     Eigen::ComplexEigenSolver<ComplexCompanion> solver(ComplexCompanion(m.cast<C>()), false);
     for (Eigen::Index k = 0; k < m.rows(); ++k)
-        out.push_back(solver.info() == Eigen::Success ? solver.eigenvalues()[k]
-                                                      : C(std::numeric_limits<double>::quiet_NaN(), 0.0));
+        out.push(solver.info() == Eigen::Success ? solver.eigenvalues()[k]
+                                                 : C(std::numeric_limits<double>::quiet_NaN(), 0.0));
     return out;
 }
 
-} // namespace
+// The companion matrix (first row -p[1..] / p[0], ones below the diagonal) is upper Hessenberg
+// already, so the real Schur iteration starts on it directly: the Householder reduction that
+// EigenSolver would run first leaves such a matrix unchanged. Scaled by its largest entry as
+// RealSchur::compute does, and the eigenvalues read from the 1x1 and 2x2 diagonal blocks as
+// EigenSolver reads them. False when the iteration does not converge or a value is not finite.
+template <int N>
+bool HessenbergEigenvalues(const Companion& m, RootSet& out) {
+    using Fixed = Eigen::Matrix<double, N, N>;
+    const Fixed h = m.template topLeftCorner<N, N>();
+    const double scale = h.cwiseAbs().maxCoeff();
+    Eigen::RealSchur<Fixed> schur(N);
+    schur.computeFromHessenberg(h / scale, Fixed::Identity(), false);
+    if (schur.info() != Eigen::Success)
+        return false;
+    const Fixed t = schur.matrixT() * scale;
+    out.n = 0;
+    for (int i = 0; i < N;) {
+        if (i == N - 1 || t(i + 1, i) == 0.0) {
+            out.push(C(t(i, i), 0.0));
+            ++i;
+        } else {
+            // sqrt(|p^2 + t0 t1|) without overflow.
+            const double p = 0.5 * (t(i, i) - t(i + 1, i + 1));
+            double t0 = t(i + 1, i), t1 = t(i, i + 1);
+            const double maxval = std::max(std::abs(p), std::max(std::abs(t0), std::abs(t1)));
+            t0 /= maxval;
+            t1 /= maxval;
+            const double p0 = p / maxval;
+            const double z = maxval * std::sqrt(std::abs(p0 * p0 + t0 * t1));
+            out.push(C(t(i + 1, i + 1) + p, z));
+            out.push(C(t(i + 1, i + 1) + p, -z));
+            i += 2;
+        }
+    }
+    for (const C& r : out)
+        if (!std::isfinite(r.real()) || !std::isfinite(r.imag()))
+            return false;
+    return true;
+}
 
-std::vector<C> QuadraticRoots(double c0, double c1, double c2);
+RootSet Eigenvalues(const Companion& m) {
+    RootSet out;
+    const bool done = m.rows() == 4 ? HessenbergEigenvalues<4>(m, out) : HessenbergEigenvalues<3>(m, out);
+    return done ? out : GeneralEigenvalues(m);
+}
 
-namespace {
+// The two roots of c0 z^2 + c1 z + c2 (see QuadraticRoots).
+void QuadraticPair(double c0, double c1, double c2, C& r0, C& r1) {
+    // Scaled so that squaring the coefficients can neither overflow nor underflow.
+    const double s = std::max({std::abs(c0), std::abs(c1), std::abs(c2)});
+    c0 /= s;
+    c1 /= s;
+    c2 /= s;
+    if (c2 == 0.0) {
+        r0 = C(-c1 / c0, 0.0);
+        r1 = C(0.0, 0.0);
+        return;
+    }
+    const double disc = c1 * c1 - 4.0 * c0 * c2;
+    if (disc >= 0.0) {
+        const double q = -0.5 * (c1 + std::copysign(std::sqrt(disc), c1));
+        r0 = C(q / c0, 0.0);
+        r1 = C(c2 / q, 0.0);
+        return;
+    }
+    // Complex pair: neither -c1 / (2 c0) nor sqrt(-disc) subtracts nearly equal numbers.
+    const double re = -c1 / (2.0 * c0);
+    const double im = std::sqrt(-disc) / (2.0 * std::abs(c0));
+    r0 = C(re, im);
+    r1 = C(re, -im);
+}
 
 // The numerators of designed band sections are squares of quadratics, (1 - z^-2)^2 for a band-pass
 // and (1 - 2 cos(w0) z^-1 + z^-2)^2 for a band-stop: double roots, on which the companion matrix's
 // QR iteration converges only linearly, and which it returns sqrt(eps) apart. When the quartic is
 // such a square to the last bits, the quadratic's roots, each taken twice, are both exact and
-// cheap. Empty for any other polynomial.
-std::vector<C> SquareQuarticRoots(const double* p, int degree) {
+// cheap. False for any other polynomial.
+bool SquareQuarticRoots(const double* p, int degree, RootSet& out) {
     if (degree != 4)
-        return {};
+        return false;
     // p / p0 = (z^2 + b z + c)^2 = z^4 + 2b z^3 + (b^2 + 2c) z^2 + 2bc z + c^2
     const double b = p[1] / (2.0 * p[0]);
     const double c = (p[2] / p[0] - b * b) / 2.0;
     const double scale = std::max({1.0, std::abs(p[1] / p[0]), std::abs(p[2] / p[0]), std::abs(p[3] / p[0]),
                                    std::abs(p[4] / p[0])});
     if (!std::isfinite(scale))
-        return {};
+        return false;
     const double tolerance = 8.0 * std::numeric_limits<double>::epsilon() * scale;
     if (!(std::abs(p[3] / p[0] - 2.0 * b * c) <= tolerance && std::abs(p[4] / p[0] - c * c) <= tolerance))
-        return {};
-    const std::vector<C> half = QuadraticRoots(1.0, b, c);
-    return {half[0], half[1], half[0], half[1]};
+        return false;
+    C r0, r1;
+    QuadraticPair(1.0, b, c, r0, r1);
+    out.n = 0;
+    for (const C& r : {r0, r1, r0, r1})
+        out.push(r);
+    return true;
+}
+
+// Degree 3 or 4, p[0] != 0, p[degree] != 0.
+RootSet CompanionRoots(const double* p, int degree) {
+    RootSet roots;
+    if (SquareQuarticRoots(p, degree, roots))
+        return roots;
+    Companion companion = Companion::Zero(degree, degree);
+    for (int k = 0; k < degree; ++k)
+        companion(0, k) = -p[k + 1] / p[0];
+    for (int k = 1; k < degree; ++k)
+        companion(k, k - 1) = 1.0;
+    // Coefficients so far apart in size that their ratios overflow have no roots in double.
+    if (!companion.allFinite()) {
+        for (int k = 0; k < degree; ++k)
+            roots.push(C(std::numeric_limits<double>::quiet_NaN(), 0.0));
+        return roots;
+    }
+    const RootSet raw = Eigenvalues(companion);
+    // Newton's method on a real polynomial maps a conjugate start to the conjugate result, bit for
+    // bit, so the lower member of an exactly conjugate pair is the upper one's conjugate.
+    RootSet found;
+    found.n = raw.n;
+    for (int i = 0; i < raw.n; ++i)
+        if (i > 0 && raw.v[i].imag() < 0.0 && raw.v[i] == std::conj(raw.v[i - 1]))
+            found.v[i] = std::conj(found.v[i - 1]);
+        else
+            found.v[i] = Polish(p, degree, raw.v[i]);
+    const RootSet polished = Symmetrise(found, 1e-13);
+    // The members of a double root come out of the eigenvalues about sqrt(eps) apart, placed
+    // symmetrically about it, so their mean is accurate to eps (Newton's method, slow at a
+    // double root, would only break that symmetry: singletons alone are polished). Keep the
+    // merged set only where it rebuilds the coefficients better, so that two close but
+    // distinct roots stay apart. Without close roots there is no cluster, and the merged set would
+    // be the polished one.
+    constexpr double kCluster = 1e-5;
+    if (!AnyClose(raw, kCluster))
+        return polished;
+    bool single[kMaxDegree] = {};
+    RootSet merged = MergeClusters(raw, kCluster, single);
+    for (int i = 0; i < merged.n; ++i)
+        if (single[i])
+            merged.v[i] = Polish(p, degree, merged.v[i]);
+    merged = Symmetrise(merged, 1e-13);
+    return RebuildError(p, degree, merged) <= RebuildError(p, degree, polished) ? merged : polished;
 }
 
 } // namespace
 
 std::vector<C> QuadraticRoots(double c0, double c1, double c2) {
-    // Scaled so that squaring the coefficients can neither overflow nor underflow.
-    const double s = std::max({std::abs(c0), std::abs(c1), std::abs(c2)});
-    c0 /= s;
-    c1 /= s;
-    c2 /= s;
-    if (c2 == 0.0)
-        return {C(-c1 / c0, 0.0), C(0.0, 0.0)};
-    const double disc = c1 * c1 - 4.0 * c0 * c2;
-    if (disc >= 0.0) {
-        const double q = -0.5 * (c1 + std::copysign(std::sqrt(disc), c1));
-        return {C(q / c0, 0.0), C(c2 / q, 0.0)};
-    }
-    // Complex pair: neither -c1 / (2 c0) nor sqrt(-disc) subtracts nearly equal numbers.
-    const double re = -c1 / (2.0 * c0);
-    const double im = std::sqrt(-disc) / (2.0 * std::abs(c0));
-    return {C(re, im), C(re, -im)};
+    C r0, r1;
+    QuadraticPair(c0, c1, c2, r0, r1);
+    return {r0, r1};
 }
 
 std::vector<C> PolynomialRoots(const double* c, int n) {
@@ -195,6 +351,7 @@ std::vector<C> PolynomialRoots(const double* c, int n) {
     const double* p = c + lead;
     int degree = n - lead;
     std::vector<C> roots;
+    roots.reserve(static_cast<std::size_t>(n));
     while (degree > 0 && p[degree] == 0.0) {
         roots.emplace_back(0.0, 0.0);
         --degree;
@@ -202,42 +359,15 @@ std::vector<C> PolynomialRoots(const double* c, int n) {
     if (degree == 1) {
         roots.emplace_back(-p[1] / p[0], 0.0);
     } else if (degree == 2) {
-        for (const C& r : QuadraticRoots(p[0], p[1], p[2]))
-            roots.push_back(r);
+        C r0, r1;
+        QuadraticPair(p[0], p[1], p[2], r0, r1);
+        roots.push_back(r0);
+        roots.push_back(r1);
     } else if (degree > kMaxDegree) {
         throw QuelbaError(kMsgRangeCheck);
-    } else if (std::vector<C> square = SquareQuarticRoots(p, degree); !square.empty()) {
-        roots.insert(roots.end(), square.begin(), square.end());
     } else if (degree > 2) {
-        Companion companion = Companion::Zero(degree, degree);
-        for (int k = 0; k < degree; ++k)
-            companion(0, k) = -p[k + 1] / p[0];
-        for (int k = 1; k < degree; ++k)
-            companion(k, k - 1) = 1.0;
-        // Coefficients so far apart in size that their ratios overflow have no roots in double.
-        if (!companion.allFinite()) {
-            roots.insert(roots.end(), degree, C(std::numeric_limits<double>::quiet_NaN(), 0.0));
-            return roots;
-        }
-        const std::vector<C> raw = Eigenvalues(companion);
-        std::vector<C> found;
-        for (const C& r : raw)
-            found.push_back(Polish(p, degree, r));
-        std::vector<C> polished = Symmetrise(found, 1e-13);
-        // The members of a double root come out of the eigenvalues about sqrt(eps) apart, placed
-        // symmetrically about it, so their mean is accurate to eps (Newton's method, slow at a
-        // double root, would only break that symmetry: singletons alone are polished). Keep the
-        // merged set only where it rebuilds the coefficients better, so that two close but
-        // distinct roots stay apart.
-        std::vector<C> merged = MergeClusters(raw, 1e-5);
-        for (std::size_t i = 0; i < merged.size(); ++i)
-            if (std::count(merged.begin(), merged.end(), merged[i]) == 1)
-                merged[i] = Polish(p, degree, merged[i]);
-        merged = Symmetrise(merged, 1e-13);
-        if (RebuildError(p, degree, merged) <= RebuildError(p, degree, polished))
-            polished = merged;
-        for (const C& r : polished)
-            roots.push_back(r);
+        const RootSet found = CompanionRoots(p, degree);
+        roots.insert(roots.end(), found.begin(), found.end());
     }
     return roots;
 }

@@ -19,6 +19,11 @@ inline constexpr int kMaxResponseLength = 65536;
 inline constexpr int kUnstableResponseLength = 256;
 
 std::vector<double> ImpulseResponse(const Cascade& cascade, const Stability& stability);
+
+// Both at once, from one run: the step response is the running sum of the impulse response (the
+// step is a sum of delayed impulses), each recorded until its own rule above holds.
+void TimeResponses(const Cascade& cascade, const Stability& stability, std::vector<double>& impulse,
+                   std::vector<double>& step);
 std::vector<double> StepResponse(const Cascade& cascade, const Stability& stability);
 
 // Runs the cascade (b[0]-normalised, transposed direct form II) on the input, one output per input.

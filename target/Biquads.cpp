@@ -46,28 +46,35 @@ struct RootPair {
 };
 
 // Conjugate pairs (adjacent in PolynomialRoots' output) together, real roots sorted and taken two
-// by two, a left-over real root with a root at infinity, then infinity with infinity.
-std::vector<RootPair> PairRoots(const std::vector<C>& roots, int atInfinity) {
-    std::vector<RootPair> pairs;
-    std::vector<double> reals;
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-        if (roots[i].imag() != 0.0 && i + 1 < roots.size() && roots[i + 1] == std::conj(roots[i])) {
-            pairs.push_back({{roots[i], roots[i + 1]}, 2});
+// by two, a left-over real root with a root at infinity, then infinity with infinity. A section's
+// four roots make two pairs.
+struct RootPairs {
+    RootPair v[2];
+    int n = 0;
+};
+
+RootPairs PairRoots(const C* roots, int count, int atInfinity) {
+    RootPairs pairs;
+    double reals[4];
+    int realCount = 0;
+    for (int i = 0; i < count; ++i) {
+        if (roots[i].imag() != 0.0 && i + 1 < count && roots[i + 1] == std::conj(roots[i])) {
+            pairs.v[pairs.n++] = {{roots[i], roots[i + 1]}, 2};
             ++i;
         } else {
-            reals.push_back(roots[i].real());
+            reals[realCount++] = roots[i].real();
         }
     }
-    std::sort(reals.begin(), reals.end());
-    std::size_t i = 0;
-    for (; i + 1 < reals.size(); i += 2)
-        pairs.push_back({{C(reals[i]), C(reals[i + 1])}, 2});
-    if (i < reals.size()) {
-        pairs.push_back({{C(reals[i]), C()}, 1});
+    std::sort(reals, reals + realCount);
+    int i = 0;
+    for (; i + 1 < realCount; i += 2)
+        pairs.v[pairs.n++] = {{C(reals[i]), C(reals[i + 1])}, 2};
+    if (i < realCount) {
+        pairs.v[pairs.n++] = {{C(reals[i]), C()}, 1};
         --atInfinity;
     }
-    for (; atInfinity > 0; atInfinity -= 2)
-        pairs.push_back({{C(), C()}, 0});
+    for (; atInfinity > 0 && pairs.n < 2; atInfinity -= 2)
+        pairs.v[pairs.n++] = {{C(), C()}, 0};
     return pairs;
 }
 
@@ -82,19 +89,23 @@ Biquad MakeBiquad(const RootPair& zeros, const RootPair& poles, double gain) {
 
 void SplitSection(const SectionRoots& r, std::vector<Biquad>& out) {
     // A root at z = 0 has the factor 1: padding with them makes every section a quartic.
-    std::vector<C> poleRoots = r.poles;
-    while (poleRoots.size() < 4)
-        poleRoots.emplace_back(0.0, 0.0);
-    std::vector<RootPair> poles = PairRoots(poleRoots, 0);
-    std::vector<RootPair> zeros;
-    if (r.gain != 0.0) {
-        std::vector<C> zeroRoots = r.zeros;
-        while (zeroRoots.size() + r.zerosAtInfinity < 4)
-            zeroRoots.emplace_back(0.0, 0.0);
-        zeros = PairRoots(zeroRoots, r.zerosAtInfinity);
+    C poleRoots[4] = {};
+    std::copy(r.poles.begin(), r.poles.begin() + std::min<std::size_t>(r.poles.size(), 4), poleRoots);
+    RootPair poles[2];
+    {
+        const RootPairs p = PairRoots(poleRoots, 4, 0);
+        poles[0] = p.v[0];
+        poles[1] = p.v[1];
     }
-    while (zeros.size() < 2)
-        zeros.push_back({{C(), C()}, 0});
+    RootPair zeros[2] = {{{C(), C()}, 0}, {{C(), C()}, 0}};
+    if (r.gain != 0.0) {
+        C zeroRoots[4] = {};
+        const int finite = std::max(4 - r.zerosAtInfinity, std::min(static_cast<int>(r.zeros.size()), 4));
+        std::copy(r.zeros.begin(), r.zeros.begin() + std::min<std::size_t>(r.zeros.size(), 4), zeroRoots);
+        const RootPairs z = PairRoots(zeroRoots, finite, r.zerosAtInfinity);
+        for (int i = 0; i < z.n; ++i)
+            zeros[i] = z.v[i];
+    }
     if (poles[0].Radius() > poles[1].Radius())
         std::swap(poles[0], poles[1]);
     // The outer pole pair chooses first.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -374,8 +375,29 @@ std::string DesignJsonText(const ExportSource& src, bool extended) {
     return JsonText(top, {"sections", "biquads", "poles", "zeros"});
 }
 
+// `,\n  "key": [v, v, ...]` as JsonText writes a top-level array of doubles on one line, straight
+// into the text: for the tens of thousands of samples of the time responses, a JSON value per
+// sample costs more than the analysis itself.
+void AppendSamples(std::string& out, std::string_view key, const std::vector<double>& values) {
+    out += ",\n  \"";
+    out += key;
+    out += "\": [";
+    char buf[64];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            out += ", ";
+        if (std::isfinite(values[i])) {
+            const auto r = std::to_chars(buf, buf + sizeof buf, values[i]);
+            out.append(buf, r.ptr);
+        } else {
+            out += "null";
+        }
+    }
+    out += ']';
+}
+
 std::string AnalysisJsonText(const ExportSource& src) {
-    const Prepared p = Prepare(src);
+    RequireFinite(src.cascade.fs);
     const CascadeAnalysis a = AnalyseCascade(src.cascade);
     Json top;
     top["poles"] = RootsJson(a.roots, true);
@@ -383,7 +405,7 @@ std::string AnalysisJsonText(const ExportSource& src) {
     top["max_pole_radius"] = a.stability.maxPoleRadius;
     top["stable"] = a.stability.stable;
     top["marginal"] = a.stability.marginal;
-    top["biquads"] = BiquadsJson(p.biquads);
+    top["biquads"] = BiquadsJson(CascadeBiquads(src.cascade, a.roots));
     Json response = Json::array();
     for (const FrequencyPoint& pt : a.response) {
         Json row = Json::array({pt.f, pt.magnitude});
@@ -392,9 +414,14 @@ std::string AnalysisJsonText(const ExportSource& src) {
         response.push_back(row);
     }
     top["response"] = response;
-    top["impulse"] = a.impulse;
-    top["step"] = a.step;
-    return JsonText(top, {"poles", "zeros", "biquads", "response"});
+    // The object's text without its closing "\n}\n", then the two responses as its last keys.
+    std::string text = JsonText(top, {"poles", "zeros", "biquads", "response"});
+    text.resize(text.size() - 3);
+    text.reserve(text.size() + 26 * (a.impulse.size() + a.step.size()) + 64);
+    AppendSamples(text, "impulse", a.impulse);
+    AppendSamples(text, "step", a.step);
+    text += "\n}\n";
+    return text;
 }
 
 std::string ExportText(ExportFormat format, const ExportSource& src) {

@@ -5,6 +5,7 @@
 #include "analysis/TimeResponse.h"
 #include "target/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <limits>
@@ -13,42 +14,131 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Runs biquads [first, n) after an optional all-pole stage 1 / A (the feedback of `feedbackOf`)
-// on an impulse and accumulates the absolute value of each stage's output until every stage has
-// decayed to 1e-10 of its peak for kSettleRun samples (capped at kMaxResponseLength).
-std::vector<double> L1Norms(const std::vector<Biquad>& qs, std::size_t first, const Biquad* feedbackOf) {
-    std::vector<Biquad> chain;
-    if (feedbackOf) {
-        Biquad p;
-        p.b[0] = 1.0;
-        p.b[1] = p.b[2] = 0.0;
-        p.a[1] = feedbackOf->a[1];
-        p.a[2] = feedbackOf->a[2];
-        chain.push_back(p);
+// The part of an l1 norm its run may leave uncounted (see L1Norms).
+constexpr double kTailFraction = 1e-6;
+
+// One biquad in transposed direct form II with what the l1 sums need: the sum of |output|, and
+// the largest |output| within the current block of samples.
+struct Runner {
+    double b0, b1, b2, a1, a2;
+    double s1 = 0.0, s2 = 0.0, sum = 0.0, blockMax = 0.0;
+
+    Runner(const Biquad& q, bool allPole)
+        : b0(allPole ? 1.0 : q.b[0]), b1(allPole ? 0.0 : q.b[1]), b2(allPole ? 0.0 : q.b[2]), a1(q.a[1]), a2(q.a[2]) {}
+
+    double Step(double x) {
+        const double y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        sum += std::abs(y);
+        blockMax = std::max(blockMax, std::abs(y));
+        return y;
     }
-    for (std::size_t i = first; i < qs.size(); ++i)
-        chain.push_back(qs[i]);
-    const std::size_t n = chain.size();
-    std::vector<double> sums(n, 0.0), peaks(n, 0.0), s1(n, 0.0), s2(n, 0.0);
-    int settled = 0;
-    for (int t = 0; t < kMaxResponseLength && settled < kSettleRun; ++t) {
-        double x = t == 0 ? 1.0 : 0.0;
-        bool quiet = true;
-        for (std::size_t k = 0; k < n; ++k) {
-            const Biquad& q = chain[k];
-            const double y = q.b[0] * x + s1[k];
-            s1[k] = q.b[1] * x - q.a[1] * y + s2[k];
-            s2[k] = q.b[2] * x - q.a[2] * y;
-            sums[k] += std::abs(y);
-            peaks[k] = std::max(peaks[k], std::abs(y));
-            const double limit = 1e-10 * peaks[k];
-            if (!(std::abs(y) <= limit && std::abs(s1[k]) <= limit && std::abs(s2[k]) <= limit))
-                quiet = false;
-            x = y;
+    // The geometric tail estimate below kTailFraction of the sum so far: the output and state
+    // have decayed to at most m, and the remaining outputs, each at most m r^j, sum to at most
+    // m / (1 - r). Clears the block's maximum.
+    bool Settled(double rest) {
+        const double m = std::max({blockMax, std::abs(s1), std::abs(s2)});
+        blockMax = 0.0;
+        return m * rest <= kTailFraction * sum;
+    }
+};
+
+struct Norms {
+    std::vector<double> prefix; // ||impulse response of H_1 ... H_k||_1, k = 1..n
+    std::vector<double> noise;  // ||impulse response of (1 / A_k) H_{k+1} ... H_n||_1, k = 1..n
+};
+
+// The l1 norms of the impulse responses of every partial cascade H_1 ... H_k and, with `noise`,
+// of every truncation-noise path G_k = (1 / A_k) H_{k+1} ... H_n, in one run of impulses.
+//
+// The noise paths share their suffixes: G_n = 1 / A_n, and since H_k = B_k / A_k,
+// G_{k-1} = (B_k / A_{k-1}) G_k. One chain of n sections, the all-pole 1 / A_n and then the
+// biquads B_k / A_{k-1} for k = n down to 2, gives every G_k as the output of one of its sections;
+// it runs beside the forward cascade, 2n sections per sample in all instead of a separate run of
+// n - k + 1 sections for each k.
+//
+// The run stops at the end of a block of kSettleRun samples over which every section's output,
+// and its state at the block's end, stayed below m with m / (1 - r) <= kTailFraction of its sum
+// (r the largest pole radius of the biquads): the tail a geometric decay at the slowest pole would
+// leave. It is an estimate (a cascade of poles of nearly equal radius decays as a power of n times
+// r^n, whose tail is longer by a factor of order one), well inside the 1 % by which the report
+// enlarges the error bound. Capped at kMaxResponseLength samples.
+Norms L1Norms(const std::vector<Biquad>& qs, bool noise) {
+    const std::size_t n = qs.size();
+    std::vector<Runner> forward, paths;
+    forward.reserve(n);
+    double radius = 0.0;
+    for (const Biquad& q : qs) {
+        forward.emplace_back(q, false);
+        radius = std::max(radius, BiquadPoleRadius(q));
+    }
+    if (noise && n > 0) {
+        paths.reserve(n);
+        paths.emplace_back(qs[n - 1], true);
+        for (std::size_t k = n - 1; k > 0; --k) {
+            Biquad q = qs[k];
+            q.a[1] = qs[k - 1].a[1];
+            q.a[2] = qs[k - 1].a[2];
+            paths.emplace_back(q, false);
         }
-        settled = quiet ? settled + 1 : 0;
     }
-    return sums;
+    const double rest = 1.0 / (1.0 - radius);
+    const std::size_t both = std::min(forward.size(), paths.size());
+    for (int t = 0; t < kMaxResponseLength;) {
+        for (const int end = std::min(t + kSettleRun, kMaxResponseLength); t < end; ++t) {
+            // The two chains interleaved, so that one's section waits for its input while the
+            // other's computes.
+            double x = t == 0 ? 1.0 : 0.0;
+            double g = x;
+            std::size_t i = 0;
+            for (; i < both; ++i) {
+                x = forward[i].Step(x);
+                g = paths[i].Step(g);
+            }
+            for (; i < forward.size(); ++i)
+                x = forward[i].Step(x);
+        }
+        bool settled = true;
+        for (std::vector<Runner>* runners : {&forward, &paths})
+            for (Runner& r : *runners)
+                settled = r.Settled(rest) && settled;
+        if (settled)
+            break;
+    }
+    Norms out;
+    for (const Runner& r : forward)
+        out.prefix.push_back(r.sum);
+    out.noise.resize(paths.size());
+    for (std::size_t j = 0; j < paths.size(); ++j)
+        out.noise[n - 1 - j] = paths[j].sum;
+    return out;
+}
+
+// |H| of the biquads at w = e^{-j omega}: the products of the squared moduli |B(w)|^2 and
+// |A(w)|^2 over the biquads, one square root of their quotient at the end (no complex division,
+// no root per biquad). A product about to leave the normal range is folded into the result
+// first, and a biquad whose own square would leave it contributes |B(w)| / |A(w)| directly.
+double Magnitude(const std::vector<Biquad>& qs, std::complex<double> w) {
+    constexpr double kLow = 1e-140, kHigh = 1e140;
+    double m = 1.0, pn = 1.0, pd = 1.0;
+    for (const Biquad& q : qs) {
+        const std::complex<double> num = q.b[0] + w * (q.b[1] + w * q.b[2]);
+        const std::complex<double> den = q.a[0] + w * (q.a[1] + w * q.a[2]);
+        const double nn = num.real() * num.real() + num.imag() * num.imag();
+        const double dd = den.real() * den.real() + den.imag() * den.imag();
+        if (!(nn > kLow && nn < kHigh && dd > kLow && dd < kHigh)) {
+            m *= std::abs(num) / std::abs(den);
+            continue;
+        }
+        if (!(pn > kLow && pn < kHigh && pd > kLow && pd < kHigh)) {
+            m *= std::sqrt(pn / pd);
+            pn = pd = 1.0;
+        }
+        pn *= nn;
+        pd *= dd;
+    }
+    return m * std::sqrt(pn / pd);
 }
 
 } // namespace
@@ -81,10 +171,11 @@ QuantizationReport MakeReport(const std::vector<Biquad>& reference, const std::v
 
     for (double f : SweepFrequencies(fs)) {
         const double omega = ExactAngle(f, fs);
-        const double ref = std::abs(BiquadsResponse(reference, omega));
+        const std::complex<double> w(std::cos(omega), -std::sin(omega));
+        const double ref = Magnitude(reference, w);
         if (!(ref > 1e-3))
             continue;
-        const double got = std::abs(BiquadsResponse(rounded, omega));
+        const double got = Magnitude(rounded, w);
         double dev = std::abs(20.0 * std::log10(got / ref));
         if (std::isnan(dev))
             dev = kInf;
@@ -93,19 +184,19 @@ QuantizationReport MakeReport(const std::vector<Biquad>& reference, const std::v
 
     if (fixed) {
         if (r.stable) {
-            const std::vector<double> peaks = L1Norms(rounded, 0, nullptr);
-            for (std::size_t k = 0; k < rounded.size(); ++k)
-                r.stages[k].peakOutput = peaks[k];
+            const Norms norms = L1Norms(rounded, true);
             double gain = 0.0;
-            for (std::size_t k = 0; k < rounded.size(); ++k)
-                gain += L1Norms(rounded, k + 1, &rounded[k]).back();
+            for (std::size_t k = 0; k < rounded.size(); ++k) {
+                r.stages[k].peakOutput = norms.prefix[k];
+                gain += norms.noise[k];
+            }
             r.outputErrorBound = 1.01 * std::ldexp(gain, -FractionalBits(fixed->format));
         } else {
             // Only the stages before the first unstable one have a bounded output.
             const std::vector<Biquad> prefix(rounded.begin(), rounded.begin() + firstUnstable);
-            const std::vector<double> peaks = L1Norms(prefix, 0, nullptr);
+            const Norms norms = L1Norms(prefix, false);
             for (std::size_t k = 0; k < rounded.size(); ++k)
-                r.stages[k].peakOutput = k < firstUnstable ? peaks[k] : kInf;
+                r.stages[k].peakOutput = k < firstUnstable ? norms.prefix[k] : kInf;
             r.outputErrorBound = kInf;
         }
     }
@@ -152,5 +243,9 @@ std::vector<std::string> ReportLines(const QuantizationReport& report, const Fix
         lines.push_back("  output error from the arithmetic's truncation, against these coefficients in exact "
                         "arithmetic: at most " + brief(*report.outputErrorBound, true) +
                         " of full scale while no accumulator overflows");
+    if (fixed && report.stable)
+        lines.push_back("  (peak outputs and error bound: l1 norms of impulse responses, summed until the tail that a "
+                        "geometric decay at the largest pole radius leaves is below 1e-6 of the sum; the bound then "
+                        "enlarged by 1 %)");
     return lines;
 }

@@ -13,7 +13,9 @@ struct StageReport {
     bool stable = true;
     // Fixed point only: the largest output this stage (the partial cascade up to it) can reach for
     // an input bounded by full scale: the l1 norm of the partial cascade's impulse response, run
-    // in double precision until it has decayed; infinite when a stage up to it is not stable.
+    // in double precision until the tail estimated from the largest pole radius r (the largest
+    // |output| or |state| m of a section left, m / (1 - r) of sum to come) is below 1e-6 of the
+    // sum; infinite when a stage up to it is not stable.
     std::optional<double> peakOutput;
 };
 
@@ -28,8 +30,8 @@ struct QuantizationReport {
     // output and the same rounded coefficients run in exact arithmetic on the same input, while no
     // accumulator wraps or saturates. Each stage truncates its output by less than one LSB
     // (2^-bits); that error runs through the stage's own feedback and every later stage, so the
-    // bound is LSB * sum_k ||impulse response of (1 / A_k) H_{k+1} ... H_n||_1, times 1.01 for the
-    // tails cut off at the decay. Infinite when a stage is not stable.
+    // bound is LSB * sum_k ||impulse response of (1 / A_k) H_{k+1} ... H_n||_1 (the norms summed
+    // as for peakOutput), times 1.01 for the tails cut off. Infinite when a stage is not stable.
     std::optional<double> outputErrorBound;
 };
 
