@@ -14,5 +14,5 @@ struct CascadeAnalysis {
     std::vector<double> step;
 };
 
-// Throws PlatformError as CascadePolesZeros does.
+// Throws QuelbaError as CascadePolesZeros does.
 CascadeAnalysis AnalyseCascade(const Cascade& cascade);

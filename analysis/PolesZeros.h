@@ -16,7 +16,7 @@ struct SectionRoots {
     double gain = 0.0;       // 0 for a section whose numerator is all zero
 };
 
-// Poles and zeros of every section, section order kept. Throws PlatformError
+// Poles and zeros of every section, section order kept. Throws QuelbaError
 // kMsgDenominatorLeadZero (with the section number) when a section's b[0] is zero: such a section
 // has a pole at infinity and no causal realisation, so nothing downstream can run it.
 std::vector<SectionRoots> CascadePolesZeros(const Cascade& cascade);

@@ -108,7 +108,7 @@ std::string MaskUnreachableMessage(double attenuationDb, char decimalSeparator) 
 int OrderFromMask(const MaskRequest& m, char decimalSeparator) {
     const std::vector<std::string> failed = CheckMask(m);
     if (!failed.empty())
-        throw PlatformError(failed.front());
+        throw QuelbaError(failed.front());
     const bool band = IsBandType(m.filterType);
     const double w1 = (2.0L * m.f1) / m.fs;
     const double w2 = (2.0L * (band ? m.f2 : m.f1)) / m.fs;
@@ -123,5 +123,5 @@ int OrderFromMask(const MaskRequest& m, char decimalSeparator) {
         if (holds)
             return order;
     }
-    throw PlatformError(MaskUnreachableMessage(m.attenuationDb, decimalSeparator));
+    throw QuelbaError(MaskUnreachableMessage(m.attenuationDb, decimalSeparator));
 }

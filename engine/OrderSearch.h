@@ -28,7 +28,7 @@ std::vector<std::string> CheckMask(const MaskRequest& mask);
 // prototype at PrototypeCutoff, edges 2 f / fs) is attenuated by at least attenuationDb at every
 // stop edge: 20 log10 |H(e^{j 2 pi f / fs})| <= -attenuationDb, exact pi. Each order is designed
 // and evaluated in turn.
-// Throws PlatformError with the first CheckMask message, with kMsgMaskUnreachable (the
+// Throws QuelbaError with the first CheckMask message, with kMsgMaskUnreachable (the
 // attenuation written with `decimalSeparator`) when order 40 does not reach it, or with a design's
 // own floating-point message.
 // The design state (the section tables and SectionCount) is saved before the search and put back

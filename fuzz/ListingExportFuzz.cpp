@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int sections = 0;
     try {
         sections = ReadListing(lines, sep);
-    } catch (const PlatformError&) {
+    } catch (const QuelbaError&) {
         return 0; // the reader's own refusals are fuzz_listing_reader's business
     }
     ExportSource src;
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string out;
         try {
             out = ExportText(format, src);
-        } catch (const PlatformError& e) {
+        } catch (const QuelbaError& e) {
             if (!IsKnownRefusal(format, e.what()))
                 Fail("unknown refusal", std::string(ExportFormatName(format)) + ": " + e.what());
             continue;

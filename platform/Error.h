@@ -15,6 +15,3 @@ inline constexpr const char* kMsgDivByZero = "Floating point division by zero";
 inline constexpr const char* kMsgInvalidOp = "Invalid floating point operation";
 inline constexpr const char* kMsgOverflow = "Floating point overflow";
 inline constexpr const char* kMsgRangeCheck = "Range check error";
-
-// The type's former name, while work begun under it is merged in.
-using PlatformError = QuelbaError;

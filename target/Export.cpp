@@ -36,7 +36,7 @@ std::string Join(const std::vector<std::string>& lines) {
 
 void RequireFinite(double v) {
     if (!std::isfinite(v))
-        throw PlatformError(kMsgOverflow);
+        throw QuelbaError(kMsgOverflow);
 }
 
 // The opening comment: what design this is.
@@ -133,7 +133,7 @@ std::string MatlabText(const ExportSource& src, const std::vector<Biquad>& qs) {
 
 std::string CHeaderText(const ExportSource& src, const std::vector<Biquad>& qs, bool single) {
     if (qs.empty())
-        throw PlatformError(kMsgNoSections);
+        throw QuelbaError(kMsgNoSections);
     const std::string t = single ? "float" : "double";
     const auto lit = [&](double v) { return single ? CFloatLiteral(v) : CDoubleLiteral(v); };
     std::vector<std::string> lines = Commented(
@@ -192,7 +192,7 @@ std::string CHeaderText(const ExportSource& src, const std::vector<Biquad>& qs, 
 
 std::string CmsisF32Text(const ExportSource& src, const std::vector<Biquad>& qs) {
     if (qs.empty())
-        throw PlatformError(kMsgNoSections);
+        throw QuelbaError(kMsgNoSections);
     const std::vector<Biquad> rounded = FloatRoundedBiquads(qs);
     std::vector<std::string> lines = Commented(
         {DesignLine(src),
@@ -229,7 +229,7 @@ std::string IntLiteral(std::int64_t v, int bits) {
 
 std::string CmsisFixedText(const ExportSource& src, const std::vector<Biquad>& qs, FixedFormat format) {
     if (qs.empty())
-        throw PlatformError(kMsgNoSections);
+        throw QuelbaError(kMsgNoSections);
     const bool q31 = format == FixedFormat::Q31;
     const int bits = FractionalBits(format);
     const std::vector<Biquad> scaled = LinfScaled(qs);
@@ -454,6 +454,6 @@ std::string ExportText(ExportFormat format, const ExportSource& src) {
     case ExportFormat::CmsisQ15:
         return CmsisFixedText(src, p.biquads, FixedFormat::Q15);
     default:
-        throw PlatformError(kMsgRangeCheck);
+        throw QuelbaError(kMsgRangeCheck);
     }
 }

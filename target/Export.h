@@ -50,7 +50,7 @@ struct ExportSource {
 // The commented formats open with the design (or "edited listing"), the layout and the sign
 // convention; the float and fixed-point ones close with the report on their rounded
 // coefficients. Numbers use '.' whatever the locale, doubles in the shortest round-trip form.
-// Throws PlatformError when the cascade cannot be exported: a section with B0 = 0
+// Throws QuelbaError when the cascade cannot be exported: a section with B0 = 0
 // (kMsgDenominatorLeadZero), a coefficient that overflows a format (kMsgOverflow,
 // kMsgShiftTooLarge), or a C-family format asked for a cascade with no section (kMsgNoSections).
 std::string ExportText(ExportFormat format, const ExportSource& source);

@@ -22,7 +22,7 @@ struct FixedPointBiquads {
     std::vector<std::array<std::int64_t, 5>> coeffs;
 };
 
-// Throws PlatformError kMsgShiftTooLarge (with the format's name) when even a shift of `bits`
+// Throws QuelbaError kMsgShiftTooLarge (with the format's name) when even a shift of `bits`
 // leaves a coefficient too large, or kMsgOverflow for a coefficient that is not finite.
 FixedPointBiquads QuantizeBiquads(const std::vector<Biquad>& biquads, FixedFormat format);
 
@@ -30,7 +30,7 @@ FixedPointBiquads QuantizeBiquads(const std::vector<Biquad>& biquads, FixedForma
 std::vector<Biquad> DequantizedBiquads(const FixedPointBiquads& q);
 
 // Every coefficient rounded to single precision (what float32 code runs), widened back. Throws
-// PlatformError kMsgOverflow for a value beyond float's range.
+// QuelbaError kMsgOverflow for a value beyond float's range.
 std::vector<Biquad> FloatRoundedBiquads(const std::vector<Biquad>& biquads);
 
 inline constexpr const char* kMsgShiftTooLarge = ": коэффициенты биквадов не помещаются в формат ни при каком допустимом сдвиге postShift";

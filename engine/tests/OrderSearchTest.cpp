@@ -84,7 +84,7 @@ TEST(OrderFromMask, RefusesUnreachableAttenuationAndWrongSides) {
         try {
             OrderFromMask(c.mask);
             ADD_FAILURE() << "no error for " << c.message;
-        } catch (const PlatformError& e) {
+        } catch (const QuelbaError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
@@ -102,7 +102,7 @@ TEST(OrderFromMask, LeavesTheDesignStateAsItFoundIt) {
         const MaskRequest m{kLowPass, kButterworth, 0, 8000, 500, 0, 1000, 0, reachable ? 30.0 : 400.0};
         try {
             OrderFromMask(m);
-        } catch (const PlatformError&) {
+        } catch (const QuelbaError&) {
             EXPECT_FALSE(reachable);
         }
         EXPECT_EQ(SectionCount, 7);

@@ -142,7 +142,7 @@ TEST(QuantizeBiquads, SmallestShiftAndRoundToNearest) {
 TEST(QuantizeBiquads, RefusesValuesNoShiftCanFit) {
     Biquad q;
     q.b[0] = 1e6;
-    EXPECT_THROW(QuantizeBiquads({q}, FixedFormat::Q15), PlatformError);
+    EXPECT_THROW(QuantizeBiquads({q}, FixedFormat::Q15), QuelbaError);
     EXPECT_NO_THROW(QuantizeBiquads({q}, FixedFormat::Q31)); // 1e6 < 2^31 with a shift of 20
 }
 

@@ -339,13 +339,13 @@ TEST(ExportText, RefusesWhatItCannotWrite) {
         try {
             ExportText(f, empty);
             ADD_FAILURE() << "no error";
-        } catch (const PlatformError& e) {
+        } catch (const QuelbaError& e) {
             EXPECT_EQ(std::string(e.what()), kMsgNoSections);
         }
     }
     ExportSource noB0 = Designed(kLowPass, kButterworth, 2, 8000, 500, 0, 0);
     noB0.cascade.b[0][0] = 0.0;
-    EXPECT_THROW(ExportText(ExportFormat::Sos, noB0), PlatformError);
+    EXPECT_THROW(ExportText(ExportFormat::Sos, noB0), QuelbaError);
 }
 
 } // namespace
