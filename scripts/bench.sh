@@ -80,8 +80,9 @@ design=(build-bench/cli/quelba-design --type bandpass --approx chebyshev --rippl
         --f1 500 --f2 1500 --print json)
 LANG=C.UTF-8 "${design[@]}" >/dev/null
 echo "Whole process (target: within 1.5x the C++ start), next to the C++ start, a Qt Core start and /bin/true:"
-LANG=C.UTF-8 hyperfine -N --warmup 20 --runs 300 "${design[*]}" build-bench/bench/quelba_cxx_floor \
-  build-bench/bench/quelba_qtcore_floor /bin/true
+floors=(build-bench/bench/quelba_cxx_floor)
+[ -x build-bench/bench/quelba_qtcore_floor ] && floors+=(build-bench/bench/quelba_qtcore_floor)
+LANG=C.UTF-8 hyperfine -N --warmup 20 --runs 300 "${design[*]}" "${floors[@]}" /bin/true
 
 # ---- The window ----
 # Click to the chart's next paint for Calculate and Graph (offscreen, Google Benchmark: 10
