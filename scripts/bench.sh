@@ -70,7 +70,7 @@ build-bench/bench/quelba_cli_bench --benchmark_repetitions=5 --benchmark_report_
 echo
 echo "Batch mode's memory: peak resident size for 10,000 and 1,000,000 lines (it must stay flat):"
 for n in 10000 1000000; do
-  yes '{"order": 3}' | head -n "$n" >build-bench/batch-$n.jsonl
+  awk -v n="$n" 'BEGIN { for (i = 0; i < n; ++i) print "{\"order\": 3}" }' >build-bench/batch-$n.jsonl
   /usr/bin/time -f "  $n lines: %M KB, %e s" build-bench/cli/quelba-design --batch <build-bench/batch-$n.jsonl \
     >/dev/null || true
 done
