@@ -117,7 +117,8 @@ quiet() { "$@" 2> >(grep -v 'does not support propagateSizeHints' >&2); }
 csv=build-bench-window/window-bench.csv
 echo
 QT_QPA_PLATFORM=offscreen quiet build-bench-window/bench/quelba_window_bench --benchmark_repetitions=10 \
-  --benchmark_report_aggregates_only=true --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null
+  --benchmark_report_aggregates_only=true --benchmark_filter='^BM_(Calculate|CalculateNewScale|Graph)ToPaint' \
+  --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null
 echo "Window, offscreen: click to the chart's next paint (median of 10 repetitions of 100 clicks;"
 echo "cv = spread between repetitions; last paint = when the click's last chart paint ended):"
 awk -F, '
@@ -148,6 +149,13 @@ awk -F, '
       printf "\n"
     }
   }' "$csv" | sort
+
+echo
+echo "Window, offscreen: Calculate to the open analysis window's next paint (target < 20 ms) and Ctrl+E to"
+echo "the export dialog's paint (target < 50 ms), medians of 5 repetitions:"
+QT_QPA_PLATFORM=offscreen quiet build-bench-window/bench/quelba_window_bench --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true --benchmark_filter='^BM_(CalculateToAnalysisPaint|OpenExportDialog)' |
+  grep -E '_median|^Benchmark|^---'
 
 startup=(build-bench-window/bench/quelba_startup_probe --runs 20 --target 1.2
          "minimal-481x361=build-bench-window/bench/quelba_minimal_chart_window 481x361"
