@@ -27,25 +27,33 @@ struct CommandResult {
     std::vector<ResponsePoint> points;
 };
 
+// Whether a command ends with the sweep. The window always sweeps; the design command skips it for
+// the forms that print no response (the listing, the log, the exports, which sweep for themselves
+// what they need).
+enum class SweepStep { Run, Skip };
+
 // Calculate: reads the texts into the design state, checks it, designs, writes the listing (cleared
 // first) and appends the log block, then sweeps the response on `scale` (ResponseScale::None
 // sweeps nothing but still counts as swept). A text that does not convert, and a design or sweep
 // that fails, throw QuelbaError with what was done before kept.
 void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScale scale, LineSink& listing,
-                  LineSink& log, CommandResult& result);
+                  LineSink& log, CommandResult& result, SweepStep sweep = SweepStep::Run);
 
 // The steps of Calculate after the texts are read, on the design state as it stands: checks,
 // design, the listing and log block when sinks are given (a caller that wants neither, like the
 // batch mode, passes none and saves their cost), and the sweep.
-void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, LineSink* log, CommandResult& result);
+void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, LineSink* log, CommandResult& result,
+               SweepStep sweep = SweepStep::Run);
 
 // Graph: reads the listing's lines into the tables and sweeps them at the sampling frequency of the
 // design state. `selectedType` is the filter type selected when the command runs (not the design
 // that produced the listing): it decides the highest power. A listing that does not read throws
 // QuelbaError before anything is swept.
 void RunGraph(const std::vector<std::string>& lines, int selectedType, char decimalSeparator, ResponseScale scale,
-              CommandResult& result);
+              CommandResult& result, SweepStep sweep = SweepStep::Run);
 
 // The sweep both commands end with: the response of the first `sectionCount` sections up to power
 // `highestPower` at SampleFreq. Counts outside the tables throw "Range check error" and sweep nothing.
-void SweepTables(int highestPower, int sectionCount, ResponseScale scale, CommandResult& result);
+// With SweepStep::Skip only the counts are checked and kept.
+void SweepTables(int highestPower, int sectionCount, ResponseScale scale, CommandResult& result,
+                 SweepStep sweep = SweepStep::Run);

@@ -88,7 +88,7 @@ std::optional<std::string> Compose(const Options& o) {
     if (o.listingFile) {
         const std::vector<std::string> lines = ReadListingLines(*o.listingFile);
         SampleFreq = StrToFloat(o.texts.sample, separator);
-        RunGraph(lines, o.texts.filterType, separator, sweep ? o.scale : ResponseScale::None, result);
+        RunGraph(lines, o.texts.filterType, separator, o.scale, result, sweep ? SweepStep::Run : SweepStep::Skip);
         if (o.print == "listing") {
             // The listing as Calculate would list these sections; its log block is not wanted.
             FilterType = o.texts.filterType;
@@ -101,7 +101,14 @@ std::optional<std::string> Compose(const Options& o) {
             texts.order = std::to_string(ChooseOrder(o, separator));
             std::cerr << "quelba-design: order " << texts.order << " chosen\n";
         }
-        RunCalculate(texts, separator, sweep ? o.scale : ResponseScale::None, listing, log, result);
+        const SweepStep step = sweep ? SweepStep::Run : SweepStep::Skip;
+        if (o.print == "listing" || o.print == "log") {
+            RunCalculate(texts, separator, o.scale, listing, log, result, step);
+        } else {
+            // The exports need the tables only; the listing and its log block would be thrown away.
+            ReadRequest(texts, separator);
+            RunDesign(separator, o.scale, nullptr, nullptr, result, step);
+        }
         if (!result.refused.empty()) {
             for (const std::string& m : result.refused)
                 std::cerr << m << '\n';

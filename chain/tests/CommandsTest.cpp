@@ -80,6 +80,18 @@ TEST_F(CalculateTest, NoScaleSweepsNoPoints) {
     EXPECT_TRUE(result_.points.empty());
 }
 
+TEST_F(CalculateTest, SkippedSweepKeepsTheCountsAndTouchesNoPoints) {
+    result_.points.push_back({1.0, 2.0}); // left from an earlier command: a skipped sweep keeps it
+    RunCalculate(Request(kBandStop, kButterworth, "6", "8000", "1000", "2000", ""), '.', ResponseScale::Linear,
+                 listing_, log_, result_, SweepStep::Skip);
+    EXPECT_TRUE(result_.refused.empty());
+    EXPECT_FALSE(result_.swept);
+    EXPECT_EQ(result_.highestPower, 4);
+    EXPECT_EQ(result_.sectionCount, 3);
+    EXPECT_EQ(result_.points.size(), 1u);
+    EXPECT_EQ(listing_.lines.size(), 9u);
+}
+
 // One band-type section whose numerator is 1 + z^-4: read with the highest power 2 it is 1, read
 // with 4 its magnitude is |1 + e^(-4jw)| = 2 |cos 2w|, 2 at 0 Hz. At fs / 8 the sweep's angle is
 // w = PiF / 4 with pi in single precision, so 2 |cos(PiF / 2)| = 2 sin((PiF - pi) / 2)
