@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "target/Biquads.h"
 #include "target/Export.h"
+#include "target/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,8 +28,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 4> kTypes{"lowpass", "highpass", "bandpass", "bandstop"};
-constexpr std::array<std::string_view, 2> kApprox{"butterworth", "chebyshev"};
 constexpr std::array<std::string_view, 12> kKeys{"type", "approx", "order",   "fs",      "f1",    "f2",
                                                  "ripple", "scale", "exports", "stop_f1", "stop_f2", "atten"};
 
@@ -81,9 +80,9 @@ BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& erro
         if (WordIndex(key, kKeys) < 0) {
             errors.push_back("unknown key \"" + key + "\"");
         } else if (key == "type") {
-            word(key, value, kTypes, r.type);
+            word(key, value, kFilterKindWords, r.type);
         } else if (key == "approx") {
-            word(key, value, kApprox, r.approx);
+            word(key, value, kApproximationWords, r.approx);
         } else if (key == "scale") {
             int scale = 0;
             word(key, value, std::array<std::string_view, 2>{"lin", "db"}, scale);
@@ -141,14 +140,6 @@ BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& erro
     return r;
 }
 
-Json Pairs(const std::vector<SectionRoots>& roots, bool poles) {
-    Json a = Json::array();
-    for (const SectionRoots& r : roots)
-        for (const auto& z : poles ? r.poles : r.zeros)
-            a.push_back(Json::array({z.real(), z.imag()}));
-    return a;
-}
-
 // Designs the request and writes its answer into `answer`; throws QuelbaError for a design that
 // fails, returns the refused checks' messages for one that is refused.
 std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json& answer) {
@@ -188,12 +179,9 @@ std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json
         sections.push_back(Json{{"a", std::move(a)}, {"b", std::move(b)}});
     }
     answer["sections"] = std::move(sections);
-    Json qs = Json::array();
-    for (const Biquad& q : biquads)
-        qs.push_back(Json::array({q.b[0], q.b[1], q.b[2], 1.0, q.a[1], q.a[2]}));
-    answer["biquads"] = std::move(qs);
-    answer["poles"] = Pairs(roots, true);
-    answer["zeros"] = Pairs(roots, false);
+    answer["biquads"] = BiquadsJson(biquads);
+    answer["poles"] = RootsJson(roots, true);
+    answer["zeros"] = RootsJson(roots, false);
     answer["max_pole_radius"] = stability.maxPoleRadius;
     answer["stable"] = stability.stable;
     answer["marginal"] = stability.marginal;

@@ -55,8 +55,6 @@ const char* const kUsage =
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kTypes{"lowpass", "highpass", "bandpass", "bandstop"};
-constexpr std::array<std::string_view, 2> kApprox{"butterworth", "chebyshev"};
 constexpr std::array<std::string_view, 14> kPrints{"listing", "log",       "response",  "json",      "analysis",
                                                    "sos",     "csv",       "numpy",     "matlab",    "c",
                                                    "c-float", "cmsis-f32", "cmsis-q31", "cmsis-q15"};
@@ -166,9 +164,9 @@ Options ParseOptions(int argc, char** argv) {
         else if (optional != nullptr)
             *optional = std::string(value);
         else if (name == "--type")
-            o.texts.filterType = Pick(name, value, kTypes);
+            o.texts.filterType = Pick(name, value, kFilterKindWords);
         else if (name == "--approx")
-            o.texts.approx = Pick(name, value, kApprox);
+            o.texts.approx = Pick(name, value, kApproximationWords);
         else if (name == "--print")
             o.print = kPrints[static_cast<std::size_t>(Pick(name, value, kPrints))];
         else

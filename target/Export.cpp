@@ -24,8 +24,6 @@ using Json = nlohmann::ordered_json;
 constexpr std::array<std::string_view, 11> kNames{"sos",       "csv",       "numpy",     "matlab",
                                                   "c",         "c-float",   "cmsis-f32", "cmsis-q31",
                                                   "cmsis-q15", "json",      "analysis"};
-constexpr std::array<std::string_view, 4> kTypeNames{"lowpass", "highpass", "bandpass", "bandstop"};
-constexpr std::array<std::string_view, 2> kApproxNames{"butterworth", "chebyshev"};
 
 std::string Join(const std::vector<std::string>& lines) {
     std::string out;
@@ -274,21 +272,6 @@ std::string CmsisFixedText(const ExportSource& src, const std::vector<Biquad>& q
     return Join(lines);
 }
 
-Json BiquadsJson(const std::vector<Biquad>& qs) {
-    Json a = Json::array();
-    for (const Biquad& q : qs)
-        a.push_back(Json::array({q.b[0], q.b[1], q.b[2], 1.0, q.a[1], q.a[2]}));
-    return a;
-}
-
-Json RootsJson(const std::vector<SectionRoots>& roots, bool poles) {
-    Json a = Json::array();
-    for (const SectionRoots& r : roots)
-        for (const auto& z : poles ? r.poles : r.zeros)
-            a.push_back(Json::array({z.real(), z.imag()}));
-    return a;
-}
-
 // Puts a cascade into the section tables for the calls that read them, and the previous contents
 // back at the end of the scope.
 class TablesSwap {
@@ -332,8 +315,8 @@ std::string DesignJsonText(const ExportSource& src, bool extended) {
     Json top;
     if (src.design) {
         const DesignDescription& d = *src.design;
-        top["request"] = {{"type", kTypeNames[std::clamp(d.filterType, 0, 3)]},
-                          {"approx", kApproxNames[std::clamp(d.approx, 0, 1)]},
+        top["request"] = {{"type", kFilterKindWords[std::clamp(d.filterType, 0, 3)]},
+                          {"approx", kApproximationWords[std::clamp(d.approx, 0, 1)]},
                           {"order", d.order},
                           {"fs", d.fs},
                           {"f1", d.f1},

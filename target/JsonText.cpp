@@ -68,3 +68,18 @@ std::string JsonText(const nlohmann::ordered_json& object, std::initializer_list
     out += "\n}\n";
     return out;
 }
+
+nlohmann::ordered_json BiquadsJson(const std::vector<Biquad>& qs) {
+    auto a = nlohmann::ordered_json::array();
+    for (const Biquad& q : qs)
+        a.push_back(nlohmann::ordered_json::array({q.b[0], q.b[1], q.b[2], 1.0, q.a[1], q.a[2]}));
+    return a;
+}
+
+nlohmann::ordered_json RootsJson(const std::vector<SectionRoots>& roots, bool poles) {
+    auto a = nlohmann::ordered_json::array();
+    for (const SectionRoots& r : roots)
+        for (const auto& z : poles ? r.poles : r.zeros)
+            a.push_back(nlohmann::ordered_json::array({z.real(), z.imag()}));
+    return a;
+}

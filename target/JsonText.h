@@ -1,10 +1,14 @@
 #pragma once
 
+#include "analysis/PolesZeros.h"
+#include "target/Biquads.h"
+
 #include <nlohmann/json.hpp>
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Writes a top-level JSON object in the layout of the design command's json print: one key per
 // line indented by two spaces, the arrays named in `blockKeys` with one element per line
@@ -15,3 +19,9 @@
 // nlohmann::json's own dump cannot give this text: it writes 8000.0 where the command has always
 // written 8000, and its pretty-printer puts every array element on a line of its own.
 std::string JsonText(const nlohmann::ordered_json& object, std::initializer_list<std::string_view> blockKeys);
+
+// The biquads as [[b0, b1, b2, 1, a1, a2], ...], the layout of every JSON form.
+nlohmann::ordered_json BiquadsJson(const std::vector<Biquad>& biquads);
+
+// Every section's poles (or zeros) in section order as [[re, im], ...].
+nlohmann::ordered_json RootsJson(const std::vector<SectionRoots>& roots, bool poles);
