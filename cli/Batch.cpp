@@ -169,16 +169,7 @@ std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json
     const std::vector<Biquad> biquads = CascadeBiquads(cascade, roots);
 
     answer["request"] = request;
-    Json sections = Json::array();
-    for (int s = 0; s < cascade.sectionCount; ++s) {
-        Json a = Json::array(), b = Json::array();
-        for (int k = 0; k <= cascade.highestPower; ++k) {
-            a.push_back(cascade.a[k][s]);
-            b.push_back(cascade.b[k][s]);
-        }
-        sections.push_back(Json{{"a", std::move(a)}, {"b", std::move(b)}});
-    }
-    answer["sections"] = std::move(sections);
+    answer["sections"] = SectionsJson(cascade);
     answer["biquads"] = BiquadsJson(biquads);
     answer["poles"] = RootsJson(roots, true);
     answer["zeros"] = RootsJson(roots, false);
@@ -210,7 +201,7 @@ bool IsBlankLine(std::string_view line) {
 
 // The answer to one non-blank line.
 Json Answer(long long lineNumber, const std::string& line) {
-    Json answer;
+    Json answer = ObjectWithRoom(13);
     answer["line"] = lineNumber;
     std::vector<std::string> errors;
     const Json request = Json::parse(line, nullptr, false);

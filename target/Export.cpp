@@ -312,7 +312,7 @@ DesignDescription DescriptionFromState() {
 std::string DesignJsonText(const ExportSource& src, bool extended) {
     const Cascade& c = src.cascade;
     const char* scale = src.scale == ResponseScale::Decibel ? "db" : "lin";
-    Json top;
+    Json top = ObjectWithRoom(9);
     if (src.design) {
         const DesignDescription& d = *src.design;
         top["request"] = {{"type", kFilterKindWords[std::clamp(d.filterType, 0, 3)]},
@@ -326,25 +326,17 @@ std::string DesignJsonText(const ExportSource& src, bool extended) {
     } else {
         top["request"] = {{"listing", "edited"}, {"fs", c.fs}, {"scale", scale}};
     }
-    Json sections = Json::array();
-    for (int s = 0; s < c.sectionCount; ++s) {
-        Json a = Json::array(), b = Json::array();
-        for (int k = 0; k <= c.highestPower; ++k) {
-            a.push_back(c.a[k][s]);
-            b.push_back(c.b[k][s]);
-        }
-        sections.push_back({{"a", a}, {"b", b}});
-    }
-    top["sections"] = sections;
+    top["sections"] = SectionsJson(c);
     std::vector<ResponsePoint> points;
     {
         TablesSwap swap(c);
         ComputeResponse(c.highestPower, c.sectionCount, c.fs, src.scale, points);
     }
     Json response = Json::array();
+    response.get_ref<Json::array_t&>().reserve(points.size());
     for (const ResponsePoint& p : points)
         response.push_back(Json::array({p.f, p.m}));
-    top["response"] = response;
+    top["response"] = std::move(response);
     if (extended) {
         const Prepared p = Prepare(src);
         const Stability st = StabilityOf(p.roots);
@@ -382,7 +374,7 @@ void AppendSamples(std::string& out, std::string_view key, const std::vector<dou
 std::string AnalysisJsonText(const ExportSource& src) {
     RequireFinite(src.cascade.fs);
     const CascadeAnalysis a = AnalyseCascade(src.cascade);
-    Json top;
+    Json top = ObjectWithRoom(7);
     top["poles"] = RootsJson(a.roots, true);
     top["zeros"] = RootsJson(a.roots, false);
     top["max_pole_radius"] = a.stability.maxPoleRadius;
@@ -394,9 +386,9 @@ std::string AnalysisJsonText(const ExportSource& src) {
         Json row = Json::array({pt.f, pt.magnitude});
         row.push_back(pt.phaseDeg ? Json(*pt.phaseDeg) : Json(nullptr));
         row.push_back(pt.groupDelay ? Json(*pt.groupDelay) : Json(nullptr));
-        response.push_back(row);
+        response.push_back(std::move(row));
     }
-    top["response"] = response;
+    top["response"] = std::move(response);
     // The object's text without its closing "\n}\n", then the two responses as its last keys.
     std::string text = JsonText(top, {"poles", "zeros", "biquads", "response"});
     text.resize(text.size() - 3);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/PolesZeros.h"
+#include "engine/Cascade.h"
 #include "target/Biquads.h"
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,14 @@
 // nlohmann::json's own dump cannot give this text: it writes 8000.0 where the command has always
 // written 8000, and its pretty-printer puts every array element on a line of its own.
 std::string JsonText(const nlohmann::ordered_json& object, std::initializer_list<std::string_view> blockKeys);
+
+// An empty object with room for `keys` members. The library keeps an ordered object's members in a
+// vector whose pairs have a const key, so growing it copies every member written so far, whole
+// arrays of numbers included.
+nlohmann::ordered_json ObjectWithRoom(std::size_t keys);
+
+// The sections as [{"a": [a0, ...], "b": [b0, ...]}, ...], coefficients in ascending powers.
+nlohmann::ordered_json SectionsJson(const Cascade& cascade);
 
 // The biquads as [[b0, b1, b2, 1, a1, a2], ...], the layout of every JSON form.
 nlohmann::ordered_json BiquadsJson(const std::vector<Biquad>& biquads);

@@ -4,6 +4,7 @@
 #include "analysis/Analysis.h"
 #include "platform/Error.h"
 #include "target/Biquads.h"
+#include "target/JsonText.h"
 #include "target/Quantize.h"
 #include "target/Report.h"
 #include "target/Scaling.h"
@@ -278,6 +279,38 @@ TEST(DesignJsonText, ReproducesTheCommandsJsonByteForByte) {
         }
         EXPECT_EQ(extended, legacy);
     }
+}
+
+// The writer puts numbers, words and keys into the text itself; every kind of value must come out
+// as JSON writes it, and read back as the object it was made from.
+TEST(JsonText, WritesEveryKindOfValueAsJsonDoes) {
+    nlohmann::ordered_json o = nlohmann::ordered_json::object();
+    o["plain"] = "lowpass";
+    o["quote \"and\\ slash"] = "tab\there, \x01, \"q\"";
+    o["utf-8"] = "Полосовой";
+    o["ints"] = {0, -7, 8000, 18446744073709551615ull};
+    o["doubles"] = {0.1, -2.5e-300, 8000.0, std::nan(""), -HUGE_VAL};
+    o["flags"] = {true, false, nullptr};
+    o["nested"] = nlohmann::ordered_json::array({nlohmann::ordered_json{{"a", {1.5}}, {"b", nlohmann::ordered_json::array()}}});
+    o["block"] = {{1, 2}, {3.25}};
+    const std::string text = JsonText(o, {"block"});
+    EXPECT_EQ(text, "{\n"
+                    "  \"plain\": \"lowpass\",\n"
+                    "  \"quote \\\"and\\\\ slash\": \"tab\\there, \\u0001, \\\"q\\\"\",\n"
+                    "  \"utf-8\": \"Полосовой\",\n"
+                    "  \"ints\": [0, -7, 8000, 18446744073709551615],\n"
+                    "  \"doubles\": [0.1, -2.5e-300, 8000, null, null],\n"
+                    "  \"flags\": [true, false, null],\n"
+                    "  \"nested\": [{\"a\": [1.5], \"b\": []}],\n"
+                    "  \"block\": [\n"
+                    "    [1, 2],\n"
+                    "    [3.25]\n"
+                    "  ]\n"
+                    "}\n");
+    nlohmann::ordered_json back = nlohmann::ordered_json::parse(text);
+    o["doubles"][3] = nullptr; // JSON has no NaN or infinity
+    o["doubles"][4] = nullptr;
+    EXPECT_EQ(back, o);
 }
 
 TEST(DesignJsonText, LeavesTheSectionTablesAsTheyWere) {
