@@ -8,6 +8,7 @@
 #include "response/Response.h"
 #include "ui/Application.h"
 #include "ui/E1.h"
+#include "ui/Fonts.h"
 #include "ui/HelpViewer.h"
 #include "ui/Panel.h"
 #include "ui/U2.h"
@@ -19,9 +20,11 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -248,6 +251,32 @@ private slots:
         for (const QSize& size : watch.sizes)
             QCOMPARE(size, w()->size());
         QCOMPARE(w()->frameGeometry().size(), QSize(800, 600));
+    }
+
+    // The form names its installed sans face directly instead of the whole list of faces; what
+    // is drawn must be what the list gives: the same face, and the same pixels for every size and
+    // weight the windows use, in Cyrillic and Latin.
+    void sansFaceNamedDirectlyDrawsAsTheList() {
+        for (const int pixels : {11, 12, 13, 14})
+            for (const bool bold : {false, true}) {
+                QFont listed;
+                listed.setFamilies(SansFamilies());
+                listed.setStyleHint(QFont::SansSerif);
+                listed.setPixelSize(pixels);
+                listed.setBold(bold);
+                const QFont named = SansFont(pixels, bold);
+                QCOMPARE(QFontInfo(named).family(), QFontInfo(listed).family());
+                QCOMPARE(QFontInfo(named).styleName(), QFontInfo(listed).styleName());
+                const auto draw = [](const QFont& font) {
+                    QImage image(360, 24, QImage::Format_ARGB32_Premultiplied);
+                    image.fill(Qt::white);
+                    QPainter painter(&image);
+                    painter.setFont(font);
+                    painter.drawText(2, 18, QStringLiteral("Расчет ФНЧ Частота, Гц -40 dB 0,25 …"));
+                    return image;
+                };
+                QVERIFY2(draw(named) == draw(listed), qPrintable(QStringLiteral("%1 px, bold %2").arg(pixels).arg(bold)));
+            }
     }
 
     void appearance() {
