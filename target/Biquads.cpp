@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -65,7 +66,11 @@ RootPairs PairRoots(const C* roots, int count, int atInfinity) {
             reals[realCount++] = roots[i].real();
         }
     }
-    std::sort(reals, reals + realCount);
+    // At most four values: an insertion sort. (std::sort on this array makes GCC 12 warn about
+    // the 16-element branch it never takes.)
+    for (int j = 1; j < realCount; ++j)
+        for (int k = j; k > 0 && reals[k] < reals[k - 1]; --k)
+            std::swap(reals[k], reals[k - 1]);
     int i = 0;
     for (; i + 1 < realCount; i += 2)
         pairs.v[pairs.n++] = {{C(reals[i]), C(reals[i + 1])}, 2};

@@ -49,8 +49,9 @@ TEST(QuadraticRoots, MatchTheRootsWorkedByHand) {
         SCOPED_TRACE(c.name);
         const auto r = QuadraticRoots(c.c0, c.c1, c.c2);
         ExpectSameRoots(r, c.roots, c.tol);
-        if (r[0].imag() != 0.0)
+        if (r[0].imag() != 0.0) {
             EXPECT_EQ(r[1], std::conj(r[0])); // bit for bit
+        }
     }
 }
 

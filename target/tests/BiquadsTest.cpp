@@ -65,9 +65,10 @@ TEST(CascadeBiquads, MatchTheSectionCascadeForEveryTypeApproximationAndOrder) {
                     }
                     EXPECT_LE(worst, 1e-9);
                     // Within a fourth-order section the biquad with the lower pole radius comes first.
-                    if (IsBandType(type))
+                    if (IsBandType(type)) {
                         for (std::size_t k = 0; k < qs.size(); k += 2)
                             EXPECT_LE(BiquadPoleRadius(qs[k]), BiquadPoleRadius(qs[k + 1]));
+                    }
                 }
 }
 
