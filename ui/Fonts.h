@@ -17,9 +17,10 @@ inline QStringList SansFamilies() {
 // The first of the sans faces that is installed, or an empty text when none is. Qt takes the
 // first installed family of a list too, but before it moves past one that is missing it asks
 // fontconfig for that family's substitutes (a sorted search over every installed face), once for
-// every size, weight and script the window draws: a sixth of the start-up. Naming the installed
-// face draws with the same face and skips those searches. Looked up once, in the font database's
-// own list (asking it family by family would resolve each missing name through fontconfig again).
+// every size, weight and script the window draws: about 5 M of its 108 M start-up instructions.
+// Naming the installed face draws with the same face and skips those searches. Looked up once, in
+// the font database's own list (asking it family by family would resolve each missing name
+// through fontconfig again).
 inline const QString& InstalledSansFamily() {
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
