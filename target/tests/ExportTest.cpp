@@ -2,6 +2,7 @@
 #include "TestDesigns.h"
 
 #include "analysis/Analysis.h"
+#include "analysis/Frequency.h"
 #include "platform/Error.h"
 #include "target/Biquads.h"
 #include "target/JsonText.h"
@@ -15,6 +16,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <complex>
 #include <regex>
 #include <sstream>
 
@@ -251,6 +253,68 @@ std::string LegacyJson(const DesignDescription& d, const char* scale, const std:
         out += (i ? ", [" : "[") + exact(points[i].f) + ", " + exact(points[i].m) + "]";
     out += "]\n}\n";
     return out;
+}
+
+// The report's magnitude keeps products of squared moduli and folds them before they leave the
+// normal range; a biquad whose own square leaves it counts by its moduli. Against |H| worked out
+// here in long double, biquad by biquad, these cascades must give the same deviation.
+TEST(ExportReport, DeviationHoldsWhereSquaresAndProductsLeaveTheNormalRange) {
+    const auto scaled = [](double gain, double a1, double a2) {
+        Biquad q;
+        q.b[0] = gain;
+        q.b[1] = 0.5 * gain;
+        q.b[2] = 0.25 * gain;
+        q.a[1] = a1;
+        q.a[2] = a2;
+        return q;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Biquad> reference;
+    } cases[] = {
+        // Squares of about 1e40: the products leave the range every fourth biquad and are folded
+        // (the partial cascades stay within a double's range, up to 1e200).
+        {"ten biquads of gain 1e20, then ten of 1e-20",
+         [&] {
+             std::vector<Biquad> qs;
+             for (int k = 0; k < 10; ++k)
+                 qs.push_back(scaled(1e20, -0.5, 0.3));
+             for (int k = 0; k < 10; ++k)
+                 qs.push_back(scaled(1e-20, 0.2, 0.1));
+             return qs;
+         }()},
+        // Squares that underflow (1e-340) and overflow (1e340) on their own.
+        {"a biquad of gain 1e-170 and one of 1e170",
+         {scaled(1e-170, -1.2, 0.5), scaled(1e170, 0.4, 0.2), scaled(1.0, -0.9, 0.81)}},
+    };
+    const double fs = 8000.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Biquad> rounded = c.reference;
+        rounded[0].b[1] *= 1.0 + 1e-6;
+        rounded.back().a[1] *= 1.0 - 1e-6;
+        const auto magnitude = [](const std::vector<Biquad>& qs, double omega) {
+            const std::complex<long double> z = std::polar(1.0L, static_cast<long double>(-omega));
+            long double m = 1.0L;
+            for (const Biquad& q : qs) {
+                const long double b0 = q.b[0], b1 = q.b[1], b2 = q.b[2], a1 = q.a[1], a2 = q.a[2];
+                const std::complex<long double> num = b0 + z * (b1 + z * b2);
+                const std::complex<long double> den = 1.0L + z * (a1 + z * a2);
+                m *= std::abs(num) / std::abs(den);
+            }
+            return m;
+        };
+        double expected = 0.0;
+        for (double f : SweepFrequencies(fs)) {
+            const long double ref = magnitude(c.reference, ExactAngle(f, fs));
+            if (ref > 1e-3L)
+                expected = std::max(expected, static_cast<double>(std::abs(20.0L * std::log10(magnitude(rounded, ExactAngle(f, fs)) / ref))));
+        }
+        const QuantizationReport report = MakeReport(c.reference, rounded, fs, nullptr);
+        ASSERT_TRUE(report.maxDeviationDb.has_value());
+        EXPECT_GT(expected, 1e-6);
+        EXPECT_NEAR(*report.maxDeviationDb, expected, 1e-9 * expected);
+    }
 }
 
 TEST(DesignJsonText, ReproducesTheCommandsJsonByteForByte) {
