@@ -201,7 +201,7 @@ bool IsBlankLine(std::string_view line) {
 
 // The answer to one non-blank line.
 Json Answer(long long lineNumber, const std::string& line) {
-    Json answer = ObjectWithRoom(13);
+    Json answer = ObjectWithRoom(12);
     answer["line"] = lineNumber;
     std::vector<std::string> errors;
     const Json request = Json::parse(line, nullptr, false);
