@@ -6,6 +6,7 @@
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
 #include "engine/OrderSearch.h"
+#include "listing/Listing.h"
 #include "platform/Conversions.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Error.h"
@@ -30,8 +31,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-// The lines of a listing file as Graph takes the memo's: split at line feeds, a final line break
-// adding no line. A carriage return left at a line's end is a blank to the reader.
+// The lines of a listing file (- for standard input) as Graph takes the memo's.
 std::vector<std::string> ReadListingLines(const std::string& file) {
     std::string text;
     if (file == "-") {
@@ -42,18 +42,7 @@ std::vector<std::string> ReadListingLines(const std::string& file) {
             throw QuelbaError("Cannot open file " + file);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    return ListingLines(text);
 }
 
 // The order from the mask options, designed by the caller afterwards. The request's other texts

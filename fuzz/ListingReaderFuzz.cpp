@@ -56,13 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const char sep = data[0] & 1 ? ',' : '.';
-    std::vector<std::string> lines;
-    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string> lines =
+        ListingLines(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
     for (int k = 0; k < kMaxCoefs; ++k)
         for (int s = 0; s < kMaxSections; ++s)

@@ -40,6 +40,10 @@ void SaveDesignLog(const std::vector<std::string>& logLines);
 // separator.
 bool IsNumberChar(char c, char decimalSeparator = ',');
 
+// A listing's text as ReadListing takes it: split at its line feeds, a final line feed adding no
+// line (an empty text has none). Other characters, a carriage return included, stay in their line.
+std::vector<std::string> ListingLines(std::string_view text);
+
 // Reads the coefficient lines of an edited listing into CoefA / CoefB and returns the number of "A"
 // lines: the section count to plot. `lines` are the text's own lines, split by the caller at its
 // line breaks (a trailing line break adds no line; display lines of a wrapping view must not be

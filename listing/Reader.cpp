@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,16 @@ std::vector<std::string_view> ScanTokens(std::string_view text, char sep) {
 
 bool IsNumberChar(char c, char decimalSeparator) {
     return (c >= '0' && c <= '9') || c == '-' || c == decimalSeparator;
+}
+
+std::vector<std::string> ListingLines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
 }
 
 int ReadListing(const std::vector<std::string>& lines, char decimalSeparator) {

@@ -237,6 +237,24 @@ TEST_P(ReadListingTest, WritesExactlyTheNamedCells) {
 INSTANTIATE_TEST_SUITE_P(Lines, ReadListingTest, ::testing::ValuesIn(ReadCases()),
                          [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
+TEST(ListingLinesTest, SplitsAtLineFeedsAndAFinalOneAddsNoLine) {
+    const struct {
+        const char* text;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"A 1", {"A 1"}},
+        {"A 1\n", {"A 1"}},
+        {"A 1\n\nB 2\r\n", {"A 1", "", "B 2\r"}},
+        {"A 1\n\n", {"A 1", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListingLines(c.text), c.lines) << '"' << c.text << '"';
+    // A NUL is a character of its line, not its end.
+    EXPECT_EQ(ListingLines(std::string_view("A\0 1\nB", 6)), (Lines{std::string("A\0 1", 4), "B"}));
+}
+
 TEST(IsNumberCharTest, AcceptsDigitsMinusAndTheGivenSeparatorOnly) {
     for (char sep : {',', '.'}) {
         for (int code = 0; code < 256; ++code) {
