@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -357,16 +356,10 @@ void AppendSamples(std::string& out, std::string_view key, const std::vector<dou
     out += ",\n  \"";
     out += key;
     out += "\": [";
-    char buf[64];
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i)
             out += ", ";
-        if (std::isfinite(values[i])) {
-            const auto r = std::to_chars(buf, buf + sizeof buf, values[i]);
-            out.append(buf, r.ptr);
-        } else {
-            out += "null";
-        }
+        AppendJsonDouble(values[i], out);
     }
     out += ']';
 }

@@ -1,5 +1,7 @@
 #include "target/JsonText.h"
 
+#include "target/Numbers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -23,8 +25,8 @@ void AppendString(const std::string& text, std::string& out) {
     out += '"';
 }
 
-template <typename Number>
-void AppendNumber(Number v, std::string& out) {
+template <typename Integer>
+void AppendInteger(Integer v, std::string& out) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
@@ -62,18 +64,14 @@ void Inline(const nlohmann::ordered_json& v, std::string& out) {
         break;
     }
     case Type::number_float: {
-        const double d = v.get<double>();
-        if (std::isfinite(d))
-            AppendNumber(d, out);
-        else
-            out += "null";
+        AppendJsonDouble(v.get<double>(), out);
         break;
     }
     case Type::number_integer:
-        AppendNumber(v.get<std::int64_t>(), out);
+        AppendInteger(v.get<std::int64_t>(), out);
         break;
     case Type::number_unsigned:
-        AppendNumber(v.get<std::uint64_t>(), out);
+        AppendInteger(v.get<std::uint64_t>(), out);
         break;
     case Type::boolean:
         out += v.get<bool>() ? "true" : "false";
@@ -87,6 +85,13 @@ void Inline(const nlohmann::ordered_json& v, std::string& out) {
 }
 
 } // namespace
+
+void AppendJsonDouble(double v, std::string& out) {
+    if (std::isfinite(v))
+        AppendShortest(v, out);
+    else
+        out += "null";
+}
 
 std::string JsonText(const nlohmann::ordered_json& object, std::initializer_list<std::string_view> blockKeys) {
     std::string out = "{";

@@ -21,6 +21,9 @@
 // written 8000, and its pretty-printer puts every array element on a line of its own.
 std::string JsonText(const nlohmann::ordered_json& object, std::initializer_list<std::string_view> blockKeys);
 
+// A double as the JSON texts write it: its shortest text, null when it is not finite.
+void AppendJsonDouble(double v, std::string& out);
+
 // An empty object with room for `keys` members. The library keeps an ordered object's members in a
 // vector whose pairs have a const key, so growing it copies every member written so far, whole
 // arrays of numbers included.

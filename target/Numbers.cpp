@@ -2,10 +2,16 @@
 
 #include <charconv>
 
-std::string ShortestText(double v) {
+void AppendShortest(double v, std::string& out) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    out.append(buf, r.ptr);
+}
+
+std::string ShortestText(double v) {
+    std::string s;
+    AppendShortest(v, s);
+    return s;
 }
 
 namespace {
