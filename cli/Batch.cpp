@@ -8,9 +8,9 @@
 #include "engine/FilterKind.h"
 #include "engine/OrderSearch.h"
 #include "platform/Error.h"
-#include "target/Biquads.h"
-#include "target/Export.h"
-#include "target/JsonText.h"
+#include "exports/Biquads.h"
+#include "exports/Export.h"
+#include "exports/JsonText.h"
 
 #include <nlohmann/json.hpp>
 

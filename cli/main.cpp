@@ -11,8 +11,8 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/Error.h"
 #include "platform/TextFile.h"
-#include "target/Export.h"
-#include "target/Numbers.h"
+#include "exports/Export.h"
+#include "exports/Numbers.h"
 
 #include <cstdio>
 #include <fstream>

@@ -6,8 +6,8 @@
 #include "engine/DesignState.h"
 #include "listing/Listing.h"
 #include "platform/Error.h"
-#include "target/Export.h"
-#include "target/Quantize.h"
+#include "exports/Export.h"
+#include "exports/Quantize.h"
 
 #include <nlohmann/json.hpp>
 

@@ -60,7 +60,7 @@ awk -F, '
 echo
 echo "Analysis and exports of an order-40 Chebyshev band-pass (targets: biquads < 50 us, any export"
 echo "< 100 us, AnalyseCascade < 2 ms), medians of 5 repetitions:"
-build-bench/bench/quelba_target_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+build-bench/bench/quelba_exports_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 echo
 echo "Batch mode: order-20 band-pass lines answered per second (target >= 5000 on one core), next to"

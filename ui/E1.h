@@ -2,7 +2,7 @@
 
 #include "chain/Commands.h"
 #include "response/Response.h"
-#include "target/Export.h"
+#include "exports/Export.h"
 #include "ui/Memo.h"
 #include "ui/ResponseChart.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "target/Export.h"
+#include "exports/Export.h"
 
 #include <QDialog>
 #include <QString>

@@ -4,11 +4,11 @@
 #include "analysis/Analysis.h"
 #include "analysis/Frequency.h"
 #include "platform/Error.h"
-#include "target/Biquads.h"
-#include "target/JsonText.h"
-#include "target/Quantize.h"
-#include "target/Report.h"
-#include "target/Scaling.h"
+#include "exports/Biquads.h"
+#include "exports/JsonText.h"
+#include "exports/Quantize.h"
+#include "exports/Report.h"
+#include "exports/Scaling.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

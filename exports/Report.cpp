@@ -1,9 +1,9 @@
-#include "target/Report.h"
+#include "exports/Report.h"
 
 #include "analysis/Frequency.h"
 #include "analysis/Roots.h"
 #include "analysis/TimeResponse.h"
-#include "target/Numbers.h"
+#include "exports/Numbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "target/JsonText.h"
+#include "exports/JsonText.h"
 
-#include "target/Numbers.h"
+#include "exports/Numbers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,10 +3,10 @@
 
 #include "analysis/Frequency.h"
 #include "analysis/PolesZeros.h"
-#include "target/Biquads.h"
-#include "target/Quantize.h"
-#include "target/Report.h"
-#include "target/Scaling.h"
+#include "exports/Biquads.h"
+#include "exports/Quantize.h"
+#include "exports/Report.h"
+#include "exports/Scaling.h"
 
 #include "platform/Error.h"
 

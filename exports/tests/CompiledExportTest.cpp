@@ -15,9 +15,9 @@
 #include "TestDesigns.h"
 
 #include "analysis/TimeResponse.h"
-#include "target/Biquads.h"
-#include "target/Quantize.h"
-#include "target/Scaling.h"
+#include "exports/Biquads.h"
+#include "exports/Quantize.h"
+#include "exports/Scaling.h"
 
 #include <gtest/gtest.h>
 

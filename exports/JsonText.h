@@ -2,7 +2,7 @@
 
 #include "analysis/PolesZeros.h"
 #include "engine/Cascade.h"
-#include "target/Biquads.h"
+#include "exports/Biquads.h"
 
 #include <nlohmann/json.hpp>
 

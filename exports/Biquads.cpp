@@ -1,4 +1,4 @@
-#include "target/Biquads.h"
+#include "exports/Biquads.h"
 
 #include "platform/Error.h"
 

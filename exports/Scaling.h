@@ -1,6 +1,6 @@
 #pragma once
 
-#include "target/Biquads.h"
+#include "exports/Biquads.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "target/Biquads.h"
-#include "target/Quantize.h"
+#include "exports/Biquads.h"
+#include "exports/Quantize.h"
 
 #include <optional>
 #include <string>

@@ -1,15 +1,15 @@
-#include "target/Export.h"
+#include "exports/Export.h"
 
 #include "analysis/Analysis.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
 #include "platform/Error.h"
-#include "target/Biquads.h"
-#include "target/JsonText.h"
-#include "target/Numbers.h"
-#include "target/Quantize.h"
-#include "target/Report.h"
-#include "target/Scaling.h"
+#include "exports/Biquads.h"
+#include "exports/JsonText.h"
+#include "exports/Numbers.h"
+#include "exports/Quantize.h"
+#include "exports/Report.h"
+#include "exports/Scaling.h"
 
 #include <algorithm>
 #include <array>

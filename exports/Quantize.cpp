@@ -1,4 +1,4 @@
-#include "target/Quantize.h"
+#include "exports/Quantize.h"
 
 #include "platform/Error.h"
 

@@ -1,4 +1,4 @@
-#include "target/Numbers.h"
+#include "exports/Numbers.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "target/Scaling.h"
+#include "exports/Scaling.h"
 
 #include "analysis/Roots.h"
 

@@ -4,7 +4,7 @@
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
-#include "target/Export.h"
+#include "exports/Export.h"
 
 // A design through DesignFilter (as a Calculate runs it), copied out of the tables, with its
 // description for the exports.

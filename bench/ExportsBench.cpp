@@ -5,8 +5,8 @@
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
-#include "target/Biquads.h"
-#include "target/Export.h"
+#include "exports/Biquads.h"
+#include "exports/Export.h"
 
 #include <benchmark/benchmark.h>
 
