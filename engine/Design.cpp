@@ -1,11 +1,14 @@
 #include "engine/Design.h"
 
 #include "engine/DesignState.h"
+#include "engine/FilterKind.h"
+#include "engine/Prototype.h"
 #include "platform/Error.h"
 #include "platform/FpCheck.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 // Every expression is evaluated in long double (the 64-bit-mantissa extended type) and rounded to
 // double where a value is stored, so the last digits of the log match an extended-precision design.
@@ -35,8 +38,8 @@ double RippleFactor(double ripple) {
 
 // Butterworth poles lie on a circle of radius t, Chebyshev poles on the ellipse with half-axes
 // sinh(v)*t and cosh(v)*t, v = asinh(1/eps)/n.
-PoleScale AnalogPoleScale(int approx, double ripple, int order, double t) {
-    if (approx == 0)
+PoleScale AnalogPoleScale(bool chebyshev, double ripple, int order, double t) {
+    if (!chebyshev)
         return {t, t};
     const double eps = RippleFactor(ripple);
     ThrowOnFpFault();
@@ -46,42 +49,69 @@ PoleScale AnalogPoleScale(int approx, double ripple, int order, double t) {
             static_cast<double>((beta + 1.0L / beta) * t * 0.5L)};
 }
 
-// Low-pass prototype at the prewarped cutoff wc: the stored pole of each conjugate pair, mapped with
-// the bilinear transform s = (1 - z^-1) / (1 + z^-1) to z = (1 + p) / (1 - p), one second-order
-// section per pair with the double zero at z = -1 scaled to unit gain at DC.
-void DesignPrototype(int approx, double wc, double ripple, int order) {
-    const double t = std::tan(HalfAngle(wc));
-    const PoleScale scale = AnalogPoleScale(approx, ripple, order, t);
-
-    SectionCount = order / 2;
-
-    double re[2 * kMaxSections];
-    double im[2 * kMaxSections];
-    for (int m = 0; m < SectionCount; ++m) {
-        const double theta = (Ext(2 * m + 1) * PiF) / (2.0L * order);
-        re[m] = -Ext(scale.kr) * std::cos(Ext(theta));
-        im[m] = Ext(scale.ki) * std::sin(Ext(theta));
+// The seed's two families: pole m at the angle (2m + 1) pi / (2n) from the real axis, pi in single
+// precision, each part rounded to double as it is stored. An odd order n keeps its (n - 1) / 2
+// pairs at the angles of order n, and an order below 2 has none.
+AnalogPrototype SeedPrototype(bool chebyshev, const PrototypeSpec& spec) {
+    const PoleScale scale = AnalogPoleScale(chebyshev, spec.ripple, spec.order, spec.t);
+    AnalogPrototype p;
+    p.pairs = std::max(0, spec.order / 2);
+    for (int m = 0; m < p.pairs; ++m) {
+        const double theta = (Ext(2 * m + 1) * PiF) / (2.0L * spec.order);
+        p.poleRe[m] = static_cast<double>(-Ext(scale.kr) * std::cos(Ext(theta)));
+        p.poleIm[m] = static_cast<double>(Ext(scale.ki) * std::sin(Ext(theta)));
     }
-    for (int m = 0; m < SectionCount; ++m) {
-        const double a = re[m];
-        const double b = im[m];
+    return p;
+}
+
+AnalogPrototype ButterworthPrototype(const PrototypeSpec& spec) { return SeedPrototype(false, spec); }
+AnalogPrototype ChebyshevPrototype(const PrototypeSpec& spec) { return SeedPrototype(true, spec); }
+
+// Family to prototype, in Approximation order.
+using PrototypeFunction = AnalogPrototype (*)(const PrototypeSpec&);
+constexpr PrototypeFunction kPrototypes[] = {
+    ButterworthPrototype,
+    ChebyshevPrototype,
+};
+
+// One second-order section per pole pair: the pole p mapped with the bilinear transform
+// s = (1 - z^-1) / (1 + z^-1) to z = (1 + p) / (1 - p), the denominator 1 - 2 Re z z^-1 + |z|^2 z^-2.
+// Numerator: for an all-pole family the double zero at z = -1, (1 + z^-1)^2; for a zero pair +-j w,
+// its image e^(+-j phi), cos phi = (1 - w^2) / (1 + w^2), as 1 - 2 cos phi z^-1 + z^-2. Either is
+// scaled to gain 1 at DC (z = 1). Rows 0..2 of columns 0..pairs-1.
+Cascade PrototypeSections(const AnalogPrototype& p) {
+    Cascade c;
+    c.sectionCount = p.pairs;
+    double re[kMaxSections];
+    double im[kMaxSections];
+    for (int m = 0; m < p.pairs; ++m) {
+        const Ext a = p.poleRe[m];
+        const Ext b = p.poleIm[m];
         const double q = (1.0L - a) * (1.0L - a);
-        re[m] = ((1.0L - Ext(a) * a) - Ext(b) * b) / (Ext(b) * b + q);
-        im[m] = (2.0L * b) / (Ext(b) * b + q);
+        re[m] = ((1.0L - a * a) - b * b) / (b * b + q);
+        im[m] = (2.0L * b) / (b * b + q);
     }
-    for (int m = 0; m < SectionCount; ++m) {
-        CoefB[0][m] = 1.0;
-        CoefB[1][m] = -2.0L * re[m];
-        CoefB[2][m] = Ext(re[m]) * re[m] + Ext(im[m]) * im[m];
+    for (int m = 0; m < p.pairs; ++m) {
+        c.b[0][m] = 1.0;
+        c.b[1][m] = -2.0L * re[m];
+        c.b[2][m] = Ext(re[m]) * re[m] + Ext(im[m]) * im[m];
     }
-    for (int m = 0; m < SectionCount; ++m) {
-        const double sum = Ext(CoefB[0][m]) + CoefB[1][m] + CoefB[2][m];
-        const double scaleM = 4.0L / sum;
-        CoefA[0][m] = 1.0L / scaleM;
-        CoefA[1][m] = 2.0L / scaleM;
-        CoefA[2][m] = 1.0L / scaleM;
+    for (int m = 0; m < p.pairs; ++m) {
+        const double sum = Ext(c.b[0][m]) + c.b[1][m] + c.b[2][m];
+        if (p.finiteZeros) {
+            const Ext w2 = p.zero[m] * p.zero[m];
+            c.a[0][m] = sum * (1.0L + w2) / (4.0L * w2);
+            c.a[1][m] = -sum * (1.0L - w2) / (2.0L * w2);
+            c.a[2][m] = c.a[0][m];
+        } else {
+            const double scaleM = 4.0L / sum;
+            c.a[0][m] = 1.0L / scaleM;
+            c.a[1][m] = 2.0L / scaleM;
+            c.a[2][m] = 1.0L / scaleM;
+        }
     }
     ThrowOnFpFault();
+    return c;
 }
 
 struct Substitution {
@@ -118,11 +148,12 @@ Substitution SubstitutionFor(int filterType, double wc, double w1, double w2) {
     }
 }
 
-} // namespace
-
-void TransformSections(int sectionCount, int count, double wc, double w1, double w2, int filterType) {
+// Rewrites columns 0..sectionCount-1 of the prototype sections in `a` / `b` into the requested type
+// and scales each section so that b[0][s] is 1.
+void Transform(double (&a)[kMaxCoefs][kMaxSections], double (&b)[kMaxCoefs][kMaxSections], int sectionCount,
+               double wc, double w1, double w2, int filterType) {
     const Substitution sub = SubstitutionFor(filterType, wc, w1, w2);
-    count = sub.count;
+    const int count = sub.count;
     const double* n = sub.n;
     const double* d = sub.d;
 
@@ -139,36 +170,88 @@ void TransformSections(int sectionCount, int count, double wc, double w1, double
     };
 
     for (int s = 0; s < sectionCount; ++s) {
-        const double a[3] = {CoefA[0][s], CoefA[1][s], CoefA[2][s]};
-        const double b[3] = {CoefB[0][s], CoefB[1][s], CoefB[2][s]};
+        const double a0[3] = {a[0][s], a[1][s], a[2][s]};
+        const double b0[3] = {b[0][s], b[1][s], b[2][s]};
         for (int k = 0; k < kMaxCoefs; ++k) {
-            CoefA[k][s] = 0.0;
-            CoefB[k][s] = 0.0;
+            a[k][s] = 0.0;
+            b[k][s] = 0.0;
             for (int j = 0; j < 3; ++j) {
-                CoefA[k][s] = CoefA[k][s] + Ext(product[k][j]) * a[j];
-                CoefB[k][s] = CoefB[k][s] + Ext(product[k][j]) * b[j];
+                a[k][s] = a[k][s] + Ext(product[k][j]) * a0[j];
+                b[k][s] = b[k][s] + Ext(product[k][j]) * b0[j];
             }
         }
     }
     for (int s = 0; s < sectionCount; ++s) {
-        const double g = CoefB[0][s];
+        const double g = b[0][s];
         for (int k = 0; k < count; ++k) {
-            CoefA[k][s] = Ext(CoefA[k][s]) / g;
-            CoefB[k][s] = Ext(CoefB[k][s]) / g;
+            a[k][s] = Ext(a[k][s]) / g;
+            b[k][s] = Ext(b[k][s]) / g;
         }
     }
     ThrowOnFpFault();
 }
 
-void DesignFilter(int filterType, double w1, double w2, int approx, double wc, double ripple, int order) {
-    ClearTables();
+// The analog prototype of the request's family, its edge at the prewarped wc. Throws "Range check
+// error" for an order beyond the tables or a family code outside the table, and the floating-point
+// texts where the prototype's arithmetic fails.
+AnalogPrototype PrototypeFor(int approx, double wc, double ripple, double attenuationDb, int order) {
     // The tables hold 20 sections; a larger order must never index past them.
+    if (order / 2 > kMaxSections)
+        throw QuelbaError(kMsgRangeCheck);
+    if (approx < 0 || approx >= static_cast<int>(std::size(kPrototypes)))
+        throw QuelbaError(kMsgRangeCheck);
+    const double t = std::tan(HalfAngle(wc));
+    return kPrototypes[approx]({order, ripple, attenuationDb, t});
+}
+
+} // namespace
+
+Cascade DesignSections(int filterType, double w1, double w2, int approx, double wc, double ripple, int order,
+                       double attenuationDb) {
+    if (order / 2 > kMaxSections)
+        throw QuelbaError(kMsgRangeCheck);
+    ClearFpFaults();
+    Cascade c = PrototypeSections(PrototypeFor(approx, wc, ripple, attenuationDb, order));
+    Transform(c.a, c.b, c.sectionCount, wc, w1, w2, filterType);
+    c.highestPower = HighestPower(filterType);
+    return c;
+}
+
+Cascade DesignCascade(const DesignRequest& r) {
+    ClearFpFaults();
+    const double w1 = (2.0L * r.f1) / r.fs;
+    const double w2 = IsBandType(r.filterType) ? static_cast<double>((2.0L * r.f2) / r.fs) : w1;
+    ThrowOnFpFault();
+    Cascade c = DesignSections(r.filterType, w1, w2, r.approx, PrototypeCutoff, r.ripple, r.order, r.attenuationDb);
+    c.fs = r.fs;
+    return c;
+}
+
+void StoreInTables(const Cascade& c) {
+    ClearTables();
+    for (int k = 0; k < kMaxCoefs; ++k)
+        for (int s = 0; s < c.sectionCount && s < kMaxSections; ++s) {
+            CoefA[k][s] = c.a[k][s];
+            CoefB[k][s] = c.b[k][s];
+        }
+}
+
+void TransformSections(int sectionCount, int /*count*/, double wc, double w1, double w2, int filterType) {
+    Transform(CoefA, CoefB, sectionCount, wc, w1, w2, filterType);
+}
+
+void DesignFilter(int filterType, double w1, double w2, int approx, double wc, double ripple, int order,
+                  double attenuationDb) {
+    ClearTables();
     if (order / 2 > kMaxSections)
         throw QuelbaError(kMsgRangeCheck);
     ClearFpFaults();
     try {
-        DesignPrototype(approx, wc, ripple, order);
-        TransformSections(SectionCount, 3, wc, w1, w2, filterType);
+        const AnalogPrototype prototype = PrototypeFor(approx, wc, ripple, attenuationDb, order);
+        SectionCount = order / 2;
+        Cascade c = PrototypeSections(prototype);
+        Transform(c.a, c.b, c.sectionCount, wc, w1, w2, filterType);
+        StoreInTables(c);
     } catch (const QuelbaError&) {
         // A failed design leaves no NaN or infinity behind for the listing or the plot to meet.
         ClearTables();

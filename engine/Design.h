@@ -1,15 +1,41 @@
 #pragma once
 
-// The filter design: a Butterworth or Chebyshev type I low-pass prototype at wc, mapped to the
-// z-plane with the bilinear transform, then moved to the requested type and edges with
-// Constantinides' frequency transformations. Edges are normalised: 1.0 is half the sampling rate.
-//
-// Clears both tables, writes SectionCount = order / 2 sections into CoefA / CoefB.
-// Throws QuelbaError "Floating point division by zero" (and the other floating-point texts) where
-// the arithmetic fails, leaving the tables cleared or partly written but never with a NaN or an
-// infinity; throws "Range check error" for an order whose half exceeds the 20 table columns.
-void DesignFilter(int filterType, double w1, double w2, int approx, double wc, double ripple, int order);
+#include "engine/Cascade.h"
+#include "engine/DesignRequest.h"
 
-// Rewrites columns 0..sectionCount-1 of the prototype sections into the requested type and scales
-// each section so that CoefB[0][s] is 1. Called by DesignFilter only.
+// The filter design: an analog low-pass prototype of the requested family (Butterworth, Chebyshev
+// type I or II, elliptic, Bessel; engine/Prototype.h) with its edge at the prewarped wc, mapped to
+// the z-plane with the bilinear transform, one second-order section per pole pair with unit gain
+// at DC, then moved to the requested type and edges with Constantinides' frequency
+// transformations. Edges are normalised: 1.0 is half the sampling rate. Sections have degree 2 for
+// low-pass and high-pass, 4 for the band types.
+//
+// The design is a function of its arguments: DesignSections and DesignCascade read and write no
+// module-level state. Both throw QuelbaError "Floating point division by zero" (and the other
+// floating-point texts) where the arithmetic fails, and "Range check error" for an order whose half
+// exceeds the 20 table columns, a family code outside 0..4, a type outside 0..3, or an odd order or
+// one below 2 of the families beyond the seed's two.
+
+// order / 2 sections (none for an order below 2; the seed's families take odd orders as the window
+// always has, keeping the (n - 1) / 2 pole pairs at the angles of order n). fs is left 0.
+Cascade DesignSections(int filterType, double w1, double w2, int approx, double wc, double ripple, int order,
+                       double attenuationDb = 0.0);
+
+// The request designed as Calculate designs it: edges normalised as 2 f / fs, the prototype at
+// PrototypeCutoff; f2 is read for the band types only. The cascade carries request.fs.
+Cascade DesignCascade(const DesignRequest& request);
+
+// Clears both tables and copies the cascade's columns into CoefA / CoefB (SectionCount is not
+// touched).
+void StoreInTables(const Cascade& cascade);
+
+// The tables' form of DesignSections, as the window's chain has always called it: clears both
+// tables, sets SectionCount = order / 2 and writes the sections into CoefA / CoefB. On a failure the
+// tables are left cleared, never with a NaN or an infinity.
+void DesignFilter(int filterType, double w1, double w2, int approx, double wc, double ripple, int order,
+                  double attenuationDb = 0.0);
+
+// Rewrites columns 0..sectionCount-1 of the prototype sections in the tables into the requested type
+// and scales each section so that CoefB[0][s] is 1 (the count argument is replaced by the type's
+// own, 3 or 5).
 void TransformSections(int sectionCount, int count, double wc, double w1, double w2, int filterType);

@@ -1,10 +1,13 @@
 #include "engine/DesignState.h"
 
+#include "engine/DesignRequest.h"
+
 #include <algorithm>
 
 int FilterType = 0;
 int Approx = 0;
 double Ripple = 0.0;
+double Attenuation = 0.0;
 double SampleFreq = 0.0;
 int FilterOrder = 0;
 double FreqLow = 0.0;
@@ -20,6 +23,7 @@ void ResetDesignState() {
     FilterType = 0;
     Approx = 0;
     Ripple = 0.0;
+    Attenuation = 0.0;
     SampleFreq = 0.0;
     FilterOrder = 0;
     FreqLow = 0.0;
@@ -28,4 +32,19 @@ void ResetDesignState() {
     std::fill(&CoefB[0][0], &CoefB[0][0] + kMaxCoefs * kMaxSections, 0.0);
     SectionCount = 0;
     CoefCount = 0;
+}
+
+DesignRequest RequestFromState() {
+    return {FilterType, Approx, FilterOrder, SampleFreq, FreqLow, FreqHigh, Ripple, Attenuation};
+}
+
+void WriteDesignState(const DesignRequest& r) {
+    FilterType = r.filterType;
+    Approx = r.approx;
+    FilterOrder = r.order;
+    SampleFreq = r.fs;
+    FreqLow = r.f1;
+    FreqHigh = r.f2;
+    Ripple = r.ripple;
+    Attenuation = r.attenuationDb;
 }

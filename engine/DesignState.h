@@ -14,8 +14,9 @@ inline constexpr double PiF = static_cast<double>(3.14159265358979323846f);
 inline constexpr double PrototypeCutoff = 0.25;
 
 extern int FilterType; // 0 low-pass, 1 high-pass, 2 band-pass, 3 band-stop
-extern int Approx;     // 0 Butterworth, 1 Chebyshev type I
-extern double Ripple;  // percent; 0 for Butterworth
+extern int Approx;     // Approximation: 0 Butterworth, 1 Chebyshev type I, 2 type II, 3 elliptic, 4 Bessel
+extern double Ripple;  // percent; 0 for the families without a pass-band ripple
+extern double Attenuation; // stop-band attenuation in dB; 0 for the families that do not take it
 extern double SampleFreq;
 extern int FilterOrder;
 extern double FreqLow;

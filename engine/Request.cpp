@@ -51,5 +51,5 @@ void DesignFromState() {
     const double w1 = (2.0L * FreqLow) / SampleFreq;
     const double w2 = (2.0L * FreqHigh) / SampleFreq;
     ThrowOnFpFault();
-    DesignFilter(FilterType, w1, w2, Approx, PrototypeCutoff, Ripple, FilterOrder);
+    DesignFilter(FilterType, w1, w2, Approx, PrototypeCutoff, Ripple, FilterOrder, Attenuation);
 }
