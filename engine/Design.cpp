@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 // Every expression is evaluated in long double (the 64-bit-mantissa extended type) and rounded to
 // double where a value is stored, so the last digits of the log match an extended-precision design.
@@ -67,11 +66,23 @@ AnalogPrototype SeedPrototype(bool chebyshev, const PrototypeSpec& spec) {
 AnalogPrototype ButterworthPrototype(const PrototypeSpec& spec) { return SeedPrototype(false, spec); }
 AnalogPrototype ChebyshevPrototype(const PrototypeSpec& spec) { return SeedPrototype(true, spec); }
 
+// The families of the other designers take even orders from 2 only: their prototypes are not
+// defined for the seed's odd-order pole sets.
+template <AnalogPrototype (*Prototype)(const PrototypeSpec&)>
+AnalogPrototype EvenOrderPrototype(const PrototypeSpec& spec) {
+    if (spec.order < 2 || spec.order % 2 != 0)
+        throw QuelbaError(kMsgRangeCheck);
+    return Prototype(spec);
+}
+
 // Family to prototype, in Approximation order.
 using PrototypeFunction = AnalogPrototype (*)(const PrototypeSpec&);
-constexpr PrototypeFunction kPrototypes[] = {
+constexpr PrototypeFunction kPrototypes[kApproximationCount] = {
     ButterworthPrototype,
     ChebyshevPrototype,
+    EvenOrderPrototype<InverseChebyshevPrototype>,
+    EvenOrderPrototype<EllipticPrototype>,
+    EvenOrderPrototype<BesselPrototype>,
 };
 
 // One second-order section per pole pair: the pole p mapped with the bilinear transform
@@ -198,7 +209,7 @@ AnalogPrototype PrototypeFor(int approx, double wc, double ripple, double attenu
     // The tables hold 20 sections; a larger order must never index past them.
     if (order / 2 > kMaxSections)
         throw QuelbaError(kMsgRangeCheck);
-    if (approx < 0 || approx >= static_cast<int>(std::size(kPrototypes)))
+    if (approx < 0 || approx >= kApproximationCount)
         throw QuelbaError(kMsgRangeCheck);
     const double t = std::tan(HalfAngle(wc));
     return kPrototypes[approx]({order, ripple, attenuationDb, t});

@@ -27,3 +27,20 @@ struct AnalogPrototype {
     long double poleIm[kMaxSections] = {};
     long double zero[kMaxSections] = {};
 };
+
+// Chebyshev type II (inverse Chebyshev): engine/InverseChebyshev.cpp.
+AnalogPrototype InverseChebyshevPrototype(const PrototypeSpec& spec);
+
+// Elliptic (Cauer): engine/Elliptic.cpp.
+AnalogPrototype EllipticPrototype(const PrototypeSpec& spec);
+
+// Bessel (Thomson), -3 dB at t: engine/Bessel.cpp.
+AnalogPrototype BesselPrototype(const PrototypeSpec& spec);
+
+// The frequency, in units of the -3 dB frequency, at which the Bessel low-pass of this even order
+// has the gain `gain` (0 < gain < 1; 1/sqrt(2) gives 1). For placing a Bessel design's edge so that
+// its pass band ends at a given loss.
+long double BesselFrequencyOfGain(int order, long double gain);
+
+// Puts pole pairs (and their zeros) in the order of rising quality factor |p| / (2 |Re p|).
+void SortByQuality(AnalogPrototype& p);

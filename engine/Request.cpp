@@ -6,6 +6,15 @@
 #include "platform/Conversions.h"
 #include "platform/FpCheck.h"
 
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
+} // namespace
+
 void ReadRequest(const RequestTexts& texts, char decimalSeparator) {
     // With no button of a group selected the previous value stays, as it would in the window.
     if (texts.filterType >= 0)
@@ -15,36 +24,49 @@ void ReadRequest(const RequestTexts& texts, char decimalSeparator) {
     SampleFreq = StrToFloat(texts.sample, decimalSeparator);
     FilterOrder = StrToInt(texts.order);
     Ripple = 0.0;
-    if (Approx != 0)
-        Ripple = StrToFloat(texts.ripple, decimalSeparator);
+    if (UsesRipple(Approx))
+        Ripple = IsBlank(texts.rippleDb) ? StrToFloat(texts.ripple, decimalSeparator)
+                                         : RipplePercentFromDb(StrToFloat(texts.rippleDb, decimalSeparator));
+    Attenuation = 0.0;
+    if (UsesAttenuation(Approx) && !IsBlank(texts.attenuation))
+        Attenuation = StrToFloat(texts.attenuation, decimalSeparator);
     FreqLow = StrToFloat(texts.freq1, decimalSeparator);
     FreqHigh = FreqLow;
     if (IsBandType(FilterType))
         FreqHigh = StrToFloat(texts.freq2, decimalSeparator);
 }
 
-std::vector<std::string> FailedChecks() {
+std::vector<std::string> FailedChecks(const DesignRequest& r) {
     std::vector<std::string> failed;
-    const bool band = IsBandType(FilterType);
+    const bool band = IsBandType(r.filterType);
+    const bool ripple = UsesRipple(r.approx);
 
-    const double half = SampleFreq * 0.5;
-    if (!(half > FreqLow && half > FreqHigh))
+    const double half = r.fs * 0.5;
+    if (!(half > r.f1 && half > r.f2))
         failed.emplace_back(kMsgAboveNyquist);
-    if (band && FreqLow >= FreqHigh)
+    if (band && r.f1 >= r.f2)
         failed.emplace_back(kMsgEdgeOrder);
-    if (Approx == 1 && Ripple > 99)
+    if (ripple && r.ripple > 99)
         failed.emplace_back(kMsgRippleTooBig);
 
     // The tables hold 20 sections, and an odd order gives no standard filter.
-    if (FilterOrder < 2 || FilterOrder > 2 * kMaxSections || FilterOrder % 2 != 0)
+    if (r.order < 2 || r.order > 2 * kMaxSections || r.order % 2 != 0)
         failed.emplace_back(kMsgOrderRange);
-    if (!(SampleFreq > 0) || !(FreqLow > 0) || (band && !(FreqHigh > 0)))
+    if (!(r.fs > 0) || !(r.f1 > 0) || (band && !(r.f2 > 0)))
         failed.emplace_back(kMsgFreqPositive);
     // Zero ripple divides by zero in the Chebyshev design, and a negative one has no meaning.
-    if (Approx == 1 && !(Ripple > 0))
+    if (ripple && !(r.ripple > 0))
         failed.emplace_back(kMsgRipplePositive);
+    if (UsesAttenuation(r.approx) && !(r.attenuationDb > 0))
+        failed.emplace_back(kMsgStopAttenuationPositive);
+    // An elliptic stop band must lie below the pass band's lowest gain.
+    else if (r.approx == kElliptic && r.ripple > 0 && r.ripple <= 99 &&
+             !(r.attenuationDb > RippleDbFromPercent(r.ripple)))
+        failed.emplace_back(kMsgAttenuationAboveRipple);
     return failed;
 }
+
+std::vector<std::string> FailedChecks() { return FailedChecks(RequestFromState()); }
 
 void DesignFromState() {
     ClearFpFaults();
@@ -53,3 +75,7 @@ void DesignFromState() {
     ThrowOnFpFault();
     DesignFilter(FilterType, w1, w2, Approx, PrototypeCutoff, Ripple, FilterOrder, Attenuation);
 }
+
+double RipplePercentFromDb(double db) { return -100.0 * std::expm1(-db * std::log(10.0) / 20.0); }
+
+double RippleDbFromPercent(double percent) { return -20.0 * std::log1p(-percent / 100.0) / std::log(10.0); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DesignRequest.h"
+
 #include <string>
 #include <vector>
 
@@ -7,26 +9,42 @@
 // of the fields. The window and the command both build one and run it through the same steps.
 struct RequestTexts {
     int filterType = 0; // selected type button, 0..3; -1 when none is selected
-    int approx = 0;     // selected approximation button, 0..1; -1 when none is selected
+    int approx = 0;     // selected approximation (Approximation, 0..4); -1 when none is selected
     std::string sample; // sampling frequency
     std::string order;
-    std::string ripple; // read only for Chebyshev
+    std::string ripple; // percent, read only for Chebyshev type I and elliptic
     std::string freq1;
     std::string freq2;  // read only for band-pass and band-stop
+    // Stop-band attenuation in dB, read only for Chebyshev type II and elliptic; blank reads as 0,
+    // which the checks refuse with their own message.
+    std::string attenuation = {};
+    // The ripple in dB instead of percent (the design command's --ripple-db); read in place of
+    // `ripple` when not blank.
+    std::string rippleDb = {};
 };
 
 // Writes the design state from the texts in this order: FilterType, Approx, SampleFreq,
-// FilterOrder, Ripple (0 first, then the text for Chebyshev), FreqLow, FreqHigh (FreqLow first,
-// then the text for the band types). A text that does not convert throws QuelbaError with the
+// FilterOrder, Ripple (0 first, then the text for Chebyshev type I and elliptic), Attenuation (0
+// first, then the text for Chebyshev type II and elliptic), FreqLow, FreqHigh (FreqLow first, then
+// the text for the band types). A text that does not convert throws QuelbaError with the
 // conversion message; the variables written before it keep their new values.
 void ReadRequest(const RequestTexts& texts, char decimalSeparator);
 
-// Checks the design state and returns the messages of every failing check, in order; empty when
-// the request may be designed.
+// The messages of every failing check of the request, in order; empty when it may be designed.
+std::vector<std::string> FailedChecks(const DesignRequest& request);
+
+// The same checks on the design state.
 std::vector<std::string> FailedChecks();
 
 // Runs the design for the design state: DesignFilter with the edges normalised as 2*f / SampleFreq.
 void DesignFromState();
+
+// The percent a ripple of `db` decibels means: both name the ratio x of the lowest to the highest
+// pass-band gain, x = 10^(-db/20) = 1 - percent/100.
+double RipplePercentFromDb(double db);
+
+// The decibels of a ripple in percent, -20 log10(1 - percent/100).
+double RippleDbFromPercent(double percent);
 
 inline constexpr const char* kMsgAboveNyquist = "Частоты не могут быть больше половины частоты дискретизации";
 inline constexpr const char* kMsgEdgeOrder = "Нижняя частота не может быть больше верхней";
@@ -34,3 +52,8 @@ inline constexpr const char* kMsgRippleTooBig = "Пульсации не мог�
 inline constexpr const char* kMsgOrderRange = "Порядок фильтра должен быть чётным числом от 2 до 40";
 inline constexpr const char* kMsgFreqPositive = "Частоты должны быть больше нуля";
 inline constexpr const char* kMsgRipplePositive = "Пульсации должны быть больше 0%";
+inline constexpr const char* kMsgStopAttenuationPositive = "Затухание в полосе задерживания должно быть больше 0 дБ";
+inline constexpr const char* kMsgAttenuationAboveRipple =
+    "Затухание в полосе задерживания должно быть больше пульсаций в полосе пропускания";
+inline constexpr const char* kMsgEllipticTooSharp =
+    "Переходная полоса эллиптического фильтра этого порядка уже точности вычислений: уменьшите порядок";

@@ -1,4 +1,5 @@
 #include "engine/DesignState.h"
+#include "engine/FilterKind.h"
 #include "testsupport/CoreTest.h"
 #include "engine/Request.h"
 #include "platform/Error.h"
@@ -7,6 +8,7 @@
 
 #include <ostream>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,44 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EverythingWrong", Texts(2, 1, "0", "7", "-1", "0", "-3"), {kNyq, kEdges, kOrd, kPos, kRipPos}},
         CheckCase{"ButterworthIgnoresRipple", Texts(0, 0, "8000", "2", "500", "500", ""), {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The parameters beyond the seed's: which family reads the ripple and the attenuation, and what it
+// refuses.
+RequestTexts FamilyTexts(int approx, std::string ripple, std::string atten, std::string rippleDb = "") {
+    RequestTexts t{kLowPass, approx, "8000", "8", std::move(ripple), "1000", ""};
+    t.attenuation = std::move(atten);
+    t.rippleDb = std::move(rippleDb);
+    return t;
+}
+
+const std::string kStopPos = kMsgStopAttenuationPositive, kAboveRipple = kMsgAttenuationAboveRipple;
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, Checks,
+    ::testing::Values(
+        CheckCase{"Chebyshev2WithoutAttenuation", FamilyTexts(kChebyshev2, "not read", ""), {kStopPos}},
+        CheckCase{"Chebyshev2NegativeAttenuation", FamilyTexts(kChebyshev2, "", "-3"), {kStopPos}},
+        CheckCase{"Chebyshev2", FamilyTexts(kChebyshev2, "", "40"), {}},
+        CheckCase{"EllipticWithoutAttenuation", FamilyTexts(kElliptic, "1", " "), {kStopPos}},
+        // 1 % is 0,0873 dB: the stop band must lie below the pass band's lowest gain.
+        CheckCase{"EllipticStopBandAboveTheRipple", FamilyTexts(kElliptic, "1", "0,08"), {kAboveRipple}},
+        CheckCase{"EllipticJustBelowTheRipple", FamilyTexts(kElliptic, "1", "0,088"), {}},
+        CheckCase{"EllipticRippleInDb", FamilyTexts(kElliptic, "", "0,9", "1"), {kAboveRipple}},
+        CheckCase{"EllipticRippleTooBig", FamilyTexts(kElliptic, "120", "40"), {kRip}},
+        CheckCase{"EllipticRippleZero", FamilyTexts(kElliptic, "0", "40"), {kRipPos}},
+        CheckCase{"BesselReadsNeither", FamilyTexts(kBessel, "abc", "def", "ghi"), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RequestTest, RippleInDecibelsIsTheSameRatio) {
+    // x = 10^(-db/20) = 1 - percent/100: 3 dB is 29,2054 %, and back.
+    ReadRequest(FamilyTexts(kChebyshev, "5", "", "3"), ',');
+    EXPECT_NEAR(Ripple, 100 * (1 - std::pow(10.0, -3.0 / 20)), 1e-12);
+    EXPECT_NEAR(RippleDbFromPercent(Ripple), 3.0, 1e-12);
+    EXPECT_EQ(Attenuation, 0.0) << "Chebyshev type I reads no attenuation";
+    ReadRequest(FamilyTexts(kElliptic, "5", "60,5"), ',');
+    EXPECT_EQ(Ripple, 5.0) << "a blank dB text leaves the percent";
+    EXPECT_EQ(Attenuation, 60.5);
+}
 
 TEST_F(RequestTest, UnreadFieldsMayHoldAnything) {
     ReadRequest(Texts(0, 0, "8000", "2", "not a number", "500", "nor this"), ',');
