@@ -1,5 +1,6 @@
 // The core's costs for one Calculate of the heaviest offered request: an order-20 Chebyshev
 // band-pass (ten fourth-order sections) at 8000 Hz, edges 500 and 1500 Hz, ripple 1 %.
+#include "chain/Commands.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/Request.h"
@@ -105,6 +106,31 @@ void BM_WholeChain(benchmark::State& state) {
         state.SkipWithError("the sweep did not give 200 points");
 }
 BENCHMARK(BM_WholeChain);
+
+// The same Calculate through the chain as the window runs it: RunCalculate, whose design step also
+// decides the cascade's stability and keeps the cascade and its request for the analysis window
+// and the export dialog.
+void BM_CalculateChain(benchmark::State& state) {
+    ResetDesignState();
+    std::size_t pointCount = 0;
+    for (auto _ : state) {
+        LineList listing;
+        LineList log;
+        CommandResult result;
+        RunCalculate(kRequest, kSep, ResponseScale::Linear, listing, log, result);
+        if (!result.refused.empty() || !result.stability.stable) {
+            state.SkipWithError("the benchmark request is refused or unstable");
+            return;
+        }
+        pointCount = result.points.size();
+        benchmark::DoNotOptimize(result.points.data());
+        benchmark::DoNotOptimize(listing.lines.data());
+        benchmark::DoNotOptimize(log.lines.data());
+    }
+    if (pointCount != 200)
+        state.SkipWithError("the sweep did not give 200 points");
+}
+BENCHMARK(BM_CalculateChain);
 
 } // namespace
 

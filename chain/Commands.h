@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Cascade.h"
+#include "engine/DesignRequest.h"
 #include "engine/Request.h"
 #include "listing/Listing.h"
 #include "response/Response.h"
@@ -7,9 +9,24 @@
 #include <string>
 #include <vector>
 
-// The two commands that fill the section tables, as the window and the design command both run
-// them: Calculate from the request's texts, Graph from the lines of a listing. The callers only
-// gather the input and show what comes back.
+// The steps from a request to what the window, the design command and its batch mode show: the one
+// design step (RunDesignStep) from a request held as values, Calculate (RunCalculate, RunDesign)
+// which runs the same step on the design state and keeps the state and the tables filled for the
+// listing and the log, and Graph from the lines of a listing. The callers only gather the input and
+// show what comes back.
+
+// Whether every pole of a cascade lies inside the unit circle, and whether one lies within
+// kMarginalMargin (analysis/Stability.h) of it.
+struct DesignStability {
+    bool stable = true;
+    bool marginal = false;
+};
+
+// Decided on each section's denominator coefficients themselves by the Schur-Cohn recursion
+// (step-down to reflection coefficients, stable when every one is below 1 in magnitude) in
+// extended precision, without the roots; the margin by the same test on the coefficients of the
+// poles divided by 1 - kMarginalMargin. A section whose leading coefficient is 0 is unstable.
+DesignStability DenominatorStability(const Cascade& cascade);
 
 // What a command left for its caller to show. It is filled step by step, so when a step throws,
 // what the steps before it produced is still there to be shown (the window keeps the points of a
@@ -18,13 +35,18 @@ struct CommandResult {
     // The messages of the request checks that failed, in order; when any failed nothing was designed,
     // listed or swept.
     std::vector<std::string> refused;
-    // The cascade now in the tables: powers 0..highestPower of columns 0..sectionCount-1.
+    // The cascade swept: powers 0..highestPower of sections 0..sectionCount-1.
     int highestPower = 0;
     int sectionCount = 0;
     // The sweep ran (the chart is to be replaced): `points` holds all its points, or those before
     // a failure.
     bool swept = false;
     std::vector<ResponsePoint> points;
+    // Set by a design (not by Graph): the request designed, its cascade (with fs) and its stability.
+    bool designed = false;
+    DesignRequest request;
+    Cascade cascade;
+    DesignStability stability;
 };
 
 // Whether a command ends with the sweep. The window always sweeps; the design command skips it for
@@ -32,16 +54,23 @@ struct CommandResult {
 // what they need).
 enum class SweepStep { Run, Skip };
 
+// The design step: checks the request (FailedChecksOf), designs its cascade (DesignCascade), decides
+// its stability and sweeps its response on `scale` (ResponseScale::None sweeps nothing but still
+// counts as swept). Reads and writes neither the design state nor the tables. A design or sweep
+// that fails throws QuelbaError with what was done before kept in `result`.
+void RunDesignStep(const DesignRequest& request, ResponseScale scale, CommandResult& result,
+                   SweepStep sweep = SweepStep::Run);
+
 // Calculate: reads the texts into the design state, checks it, designs, writes the listing (cleared
-// first) and appends the log block, then sweeps the response on `scale` (ResponseScale::None
-// sweeps nothing but still counts as swept). A text that does not convert, and a design or sweep
-// that fails, throw QuelbaError with what was done before kept.
+// first) and appends the log block, then sweeps the response on `scale`. A text that does not
+// convert, and a design or sweep that fails, throw QuelbaError with what was done before kept.
 void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScale scale, LineSink& listing,
                   LineSink& log, CommandResult& result, SweepStep sweep = SweepStep::Run);
 
-// The steps of Calculate after the texts are read, on the design state as it stands: checks,
-// design, the listing and log block when sinks are given (a caller that wants neither, like the
-// batch mode, passes none and saves their cost), and the sweep.
+// The steps of Calculate after the texts are read: the design step on the design state as it
+// stands, with the tables filled from the cascade (SectionCount set; a design that fails leaves
+// them cleared) before the listing and log block are written, when sinks are given (a caller that
+// wants neither passes none and saves their cost), and before the sweep.
 void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, LineSink* log, CommandResult& result,
                SweepStep sweep = SweepStep::Run);
 
@@ -52,8 +81,8 @@ void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, Li
 void RunGraph(const std::vector<std::string>& lines, int selectedType, char decimalSeparator, ResponseScale scale,
               CommandResult& result, SweepStep sweep = SweepStep::Run);
 
-// The sweep both commands end with: the response of the first `sectionCount` sections up to power
-// `highestPower` at SampleFreq. Counts outside the tables throw "Range check error" and sweep nothing.
-// With SweepStep::Skip only the counts are checked and kept.
+// The sweep Graph ends with: the response of the first `sectionCount` sections of the tables up to
+// power `highestPower` at SampleFreq. Counts outside the tables throw "Range check error" and sweep
+// nothing. With SweepStep::Skip only the counts are checked and kept.
 void SweepTables(int highestPower, int sectionCount, ResponseScale scale, CommandResult& result,
                  SweepStep sweep = SweepStep::Run);

@@ -149,21 +149,20 @@ std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json
                          *r.atten};
         order = OrderFromMask(mask, '.');
     }
-    // The design state as Calculate leaves it after reading its fields.
-    FilterType = r.type;
-    Approx = r.approx;
-    SampleFreq = r.fs;
-    FilterOrder = order;
-    Ripple = r.approx == kChebyshev ? *r.ripple : 0.0;
-    FreqLow = r.f1;
-    FreqHigh = IsBandType(r.type) ? r.f2 : r.f1;
-
+    const DesignRequest design{r.type,
+                               r.approx,
+                               order,
+                               r.fs,
+                               r.f1,
+                               IsBandType(r.type) ? r.f2 : r.f1,
+                               r.approx == kChebyshev ? *r.ripple : 0.0,
+                               0.0};
     CommandResult result;
-    RunDesign('.', r.scale, nullptr, nullptr, result);
+    RunDesignStep(design, r.scale, result);
     if (!result.refused.empty())
         return result.refused;
 
-    const Cascade cascade = CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq);
+    const Cascade& cascade = result.cascade;
     const std::vector<SectionRoots> roots = CascadePolesZeros(cascade);
     const Stability stability = StabilityOf(roots);
     const std::vector<Biquad> biquads = CascadeBiquads(cascade, roots);
@@ -183,7 +182,7 @@ std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json
         response.push_back(Json::array({p.f, p.m}));
     answer["response"] = std::move(response);
     if (!r.exports.empty()) {
-        const ExportSource source{cascade, DescriptionFromState(), r.scale};
+        const ExportSource source{cascade, result.request, r.scale};
         Json texts = Json::object();
         for (ExportFormat f : r.exports)
             texts[std::string(ExportFormatName(f))] = ExportText(f, source);

@@ -91,19 +91,21 @@ std::optional<std::string> Compose(const Options& o) {
             std::cerr << "quelba-design: order " << texts.order << " chosen\n";
         }
         const SweepStep step = sweep ? SweepStep::Run : SweepStep::Skip;
-        if (o.print == "listing" || o.print == "log") {
-            RunCalculate(texts, separator, o.scale, listing, log, result, step);
-        } else {
-            // The exports need the tables only; the listing and its log block would be thrown away.
-            ReadRequest(texts, separator);
-            RunDesign(separator, o.scale, nullptr, nullptr, result, step);
-        }
+        // The exports need the cascade only; the listing and its log block would be thrown away.
+        const bool listed = o.print == "listing" || o.print == "log";
+        ReadRequest(texts, separator);
+        RunDesign(separator, o.scale, listed ? &listing : nullptr, listed ? &log : nullptr, result, step);
         if (!result.refused.empty()) {
             for (const std::string& m : result.refused)
                 std::cerr << m << '\n';
             return std::nullopt;
         }
-        design = DescriptionFromState();
+        design = result.request;
+        if (!result.stability.stable)
+            std::cerr << "quelba-design: warning: the designed filter is unstable (a pole on or outside the unit "
+                         "circle)\n";
+        else if (result.stability.marginal)
+            std::cerr << "quelba-design: warning: a pole of the designed filter lies within 1e-9 of the unit circle\n";
     }
 
     if (o.print == "listing")
@@ -116,8 +118,9 @@ std::optional<std::string> Compose(const Options& o) {
             out += ShortestText(p.f) + '\t' + ShortestText(p.m) + '\n';
         return out;
     }
-    const ExportSource source{CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq), design,
-                              o.scale};
+    const ExportSource source{result.designed ? result.cascade
+                                              : CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq),
+                              design, o.scale};
     return ExportText(*ExportFormatNamed(o.print), source);
 }
 

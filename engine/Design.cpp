@@ -251,7 +251,7 @@ void TransformSections(int sectionCount, int /*count*/, double wc, double w1, do
     Transform(CoefA, CoefB, sectionCount, wc, w1, w2, filterType);
 }
 
-void DesignFilter(int filterType, double w1, double w2, int approx, double wc, double ripple, int order,
+void DesignTables(int filterType, double w1, double w2, int approx, double wc, double ripple, int order,
                   double attenuationDb) {
     ClearTables();
     if (order / 2 > kMaxSections)
@@ -268,4 +268,8 @@ void DesignFilter(int filterType, double w1, double w2, int approx, double wc, d
         ClearTables();
         throw;
     }
+}
+
+void DesignFilter(int filterType, double w1, double w2, int approx, double wc, double ripple, int order) {
+    DesignTables(filterType, w1, w2, approx, wc, ripple, order, 0.0);
 }

@@ -36,7 +36,7 @@ void ReadRequest(const RequestTexts& texts, char decimalSeparator) {
         FreqHigh = StrToFloat(texts.freq2, decimalSeparator);
 }
 
-std::vector<std::string> FailedChecks(const DesignRequest& r) {
+std::vector<std::string> FailedChecksOf(const DesignRequest& r) {
     std::vector<std::string> failed;
     const bool band = IsBandType(r.filterType);
     const bool ripple = UsesRipple(r.approx);
@@ -66,14 +66,14 @@ std::vector<std::string> FailedChecks(const DesignRequest& r) {
     return failed;
 }
 
-std::vector<std::string> FailedChecks() { return FailedChecks(RequestFromState()); }
+std::vector<std::string> FailedChecks() { return FailedChecksOf(RequestFromState()); }
 
 void DesignFromState() {
     ClearFpFaults();
     const double w1 = (2.0L * FreqLow) / SampleFreq;
     const double w2 = (2.0L * FreqHigh) / SampleFreq;
     ThrowOnFpFault();
-    DesignFilter(FilterType, w1, w2, Approx, PrototypeCutoff, Ripple, FilterOrder, Attenuation);
+    DesignTables(FilterType, w1, w2, Approx, PrototypeCutoff, Ripple, FilterOrder, Attenuation);
 }
 
 double RipplePercentFromDb(double db) { return -100.0 * std::expm1(-db * std::log(10.0) / 20.0); }

@@ -31,12 +31,12 @@ struct RequestTexts {
 void ReadRequest(const RequestTexts& texts, char decimalSeparator);
 
 // The messages of every failing check of the request, in order; empty when it may be designed.
-std::vector<std::string> FailedChecks(const DesignRequest& request);
+std::vector<std::string> FailedChecksOf(const DesignRequest& request);
 
 // The same checks on the design state.
 std::vector<std::string> FailedChecks();
 
-// Runs the design for the design state: DesignFilter with the edges normalised as 2*f / SampleFreq.
+// Runs the design for the design state: DesignTables with the edges normalised as 2*f / SampleFreq.
 void DesignFromState();
 
 // The percent a ripple of `db` decibels means: both name the ratio x of the lowest to the highest

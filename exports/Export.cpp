@@ -44,15 +44,27 @@ std::string DesignLine(const ExportSource& src) {
                ShortestText(src.cascade.fs) + " Hz";
     const DesignDescription& d = *src.design;
     static const char* const types[] = {"low-pass", "high-pass", "band-pass", "band-stop"};
-    std::string line = std::string("Quelba IIR filter: ") + (d.approx == kChebyshev ? "Chebyshev type I " : "Butterworth ") +
+    static const char* const families[] = {"Butterworth ", "Chebyshev type I ", "Chebyshev type II ", "elliptic ",
+                                           "Bessel "};
+    // What the edges are: the -3 dB points of Butterworth and Bessel, the pass band's of Chebyshev
+    // type I and elliptic (the seed's words kept for its two families), the stop band's of type II.
+    const bool band = IsBandType(d.filterType);
+    const char* edges = band ? "edges " : "cutoff ";
+    if (d.approx == kChebyshev2)
+        edges = band ? "stop-band edges " : "stop-band edge ";
+    else if (d.approx == kElliptic)
+        edges = band ? "pass-band edges " : "pass-band edge ";
+    std::string line = std::string("Quelba IIR filter: ") + families[std::clamp(d.approx, 0, kApproximationCount - 1)] +
                        types[std::clamp(d.filterType, 0, 3)] + ", order " + std::to_string(d.order) + ", fs " +
-                       ShortestText(d.fs) + " Hz, ";
-    if (IsBandType(d.filterType))
-        line += "edges " + ShortestText(d.f1) + " Hz and " + ShortestText(d.f2) + " Hz";
+                       ShortestText(d.fs) + " Hz, " + edges;
+    if (band)
+        line += ShortestText(d.f1) + " Hz and " + ShortestText(d.f2) + " Hz";
     else
-        line += "cutoff " + ShortestText(d.f1) + " Hz";
-    if (d.approx == kChebyshev)
+        line += ShortestText(d.f1) + " Hz";
+    if (UsesRipple(d.approx))
         line += ", ripple " + ShortestText(d.ripple) + " %";
+    if (UsesAttenuation(d.approx))
+        line += ", attenuation " + ShortestText(d.attenuationDb) + " dB";
     return line;
 }
 
@@ -271,28 +283,6 @@ std::string CmsisFixedText(const ExportSource& src, const std::vector<Biquad>& q
     return Join(lines);
 }
 
-// Puts a cascade into the section tables for the calls that read them, and the previous contents
-// back at the end of the scope.
-class TablesSwap {
-public:
-    explicit TablesSwap(const Cascade& c) {
-        std::copy(&CoefA[0][0], &CoefA[0][0] + kMaxCoefs * kMaxSections, &savedA_[0][0]);
-        std::copy(&CoefB[0][0], &CoefB[0][0] + kMaxCoefs * kMaxSections, &savedB_[0][0]);
-        std::copy(&c.a[0][0], &c.a[0][0] + kMaxCoefs * kMaxSections, &CoefA[0][0]);
-        std::copy(&c.b[0][0], &c.b[0][0] + kMaxCoefs * kMaxSections, &CoefB[0][0]);
-    }
-    ~TablesSwap() {
-        std::copy(&savedA_[0][0], &savedA_[0][0] + kMaxCoefs * kMaxSections, &CoefA[0][0]);
-        std::copy(&savedB_[0][0], &savedB_[0][0] + kMaxCoefs * kMaxSections, &CoefB[0][0]);
-    }
-    TablesSwap(const TablesSwap&) = delete;
-    TablesSwap& operator=(const TablesSwap&) = delete;
-
-private:
-    double savedA_[kMaxCoefs][kMaxSections];
-    double savedB_[kMaxCoefs][kMaxSections];
-};
-
 } // namespace
 
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
@@ -304,9 +294,7 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
 
 std::string_view ExportFormatName(ExportFormat format) { return kNames[static_cast<std::size_t>(format)]; }
 
-DesignDescription DescriptionFromState() {
-    return {FilterType, Approx, FilterOrder, SampleFreq, FreqLow, FreqHigh, Ripple};
-}
+DesignDescription DescriptionFromState() { return RequestFromState(); }
 
 std::string DesignJsonText(const ExportSource& src, bool extended) {
     const Cascade& c = src.cascade;
@@ -315,22 +303,21 @@ std::string DesignJsonText(const ExportSource& src, bool extended) {
     if (src.design) {
         const DesignDescription& d = *src.design;
         top["request"] = {{"type", kFilterKindWords[std::clamp(d.filterType, 0, 3)]},
-                          {"approx", kApproximationWords[std::clamp(d.approx, 0, 1)]},
+                          {"approx", kApproximationWords[std::clamp(d.approx, 0, kApproximationCount - 1)]},
                           {"order", d.order},
                           {"fs", d.fs},
                           {"f1", d.f1},
                           {"f2", d.f2},
-                          {"ripple", d.ripple},
-                          {"scale", scale}};
+                          {"ripple", d.ripple}};
+        if (UsesAttenuation(d.approx))
+            top["request"]["atten"] = d.attenuationDb;
+        top["request"]["scale"] = scale;
     } else {
         top["request"] = {{"listing", "edited"}, {"fs", c.fs}, {"scale", scale}};
     }
     top["sections"] = SectionsJson(c);
     std::vector<ResponsePoint> points;
-    {
-        TablesSwap swap(c);
-        ComputeResponse(c.highestPower, c.sectionCount, c.fs, src.scale, points);
-    }
+    ComputeCascadeResponse(c, src.scale, points);
     Json response = Json::array();
     response.get_ref<Json::array_t&>().reserve(points.size());
     for (const ResponsePoint& p : points)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Cascade.h"
+#include "engine/DesignRequest.h"
 #include "response/Response.h"
 
 #include <optional>
@@ -16,18 +17,10 @@ enum class ExportFormat { Sos, Csv, Numpy, Matlab, C, CFloat, CmsisF32, CmsisQ31
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 std::string_view ExportFormatName(ExportFormat format);
 
-// The request a design came from, as the design state holds it.
-struct DesignDescription {
-    int filterType = 0; // FilterKind
-    int approx = 0;     // Approximation
-    int order = 0;
-    double fs = 0.0;
-    double f1 = 0.0;
-    double f2 = 0.0; // equal to f1 for low-pass and high-pass, as the design state keeps it
-    double ripple = 0.0;
-};
+// The request a design came from (engine/DesignRequest.h).
+using DesignDescription = DesignRequest;
 
-// FilterType, Approx, FilterOrder, SampleFreq, FreqLow, FreqHigh, Ripple of the design state.
+// The design state's request: RequestFromState().
 DesignDescription DescriptionFromState();
 
 struct ExportSource {
@@ -60,9 +53,8 @@ std::string ExportText(ExportFormat format, const ExportSource& source);
 // pi) in source.scale. With extended = false the text is byte for byte what quelba-design
 // --print json has written so far; extended adds "biquads", "poles", "zeros",
 // "max_pole_radius", "stable" and "marginal" after "response". For an edited listing the request
-// is {"listing": "edited", "fs": fs, "scale": ...}.
-// ComputeResponse reads the section tables, so the cascade is copied into CoefA / CoefB for the
-// call and the tables' previous contents are put back before returning (or throwing).
+// is {"listing": "edited", "fs": fs, "scale": ...}. The request names the family by its --approx word
+// and adds "atten" (dB) for the families that take the stop band's attenuation.
 std::string DesignJsonText(const ExportSource& source, bool extended);
 
 // {"poles": [[re, im], ...], "zeros": [...], "max_pole_radius": r, "stable": b, "marginal": b,

@@ -38,10 +38,10 @@ void InversePowers(Complex z, int highestPower, Complex* powers) {
     }
 }
 
-} // namespace
+using Table = double[kMaxCoefs][kMaxSections];
 
-void ComputeResponse(int highestPower, int sectionCount, double fs, ResponseScale scale,
-                     std::vector<ResponsePoint>& points) {
+void Sweep(const Table& coefA, const Table& coefB, int highestPower, int sectionCount, double fs,
+           ResponseScale scale, std::vector<ResponsePoint>& points) {
     points.clear();
     if (highestPower >= kMaxCoefs || sectionCount > kMaxSections)
         throw QuelbaError(kMsgRangeCheck);
@@ -62,8 +62,8 @@ void ComputeResponse(int highestPower, int sectionCount, double fs, ResponseScal
             Complex n{0.0, 0.0};
             Complex d{0.0, 0.0};
             for (int k = 0; k <= highestPower; ++k) {
-                n = {n.re + CoefA[k][s] * powers[k].re, n.im + CoefA[k][s] * powers[k].im};
-                d = {d.re + CoefB[k][s] * powers[k].re, d.im + CoefB[k][s] * powers[k].im};
+                n = {n.re + coefA[k][s] * powers[k].re, n.im + coefA[k][s] * powers[k].im};
+                d = {d.re + coefB[k][s] * powers[k].re, d.im + coefB[k][s] * powers[k].im};
             }
             using Ext = long double;
             const Ext den = Ext(d.re) * d.re + Ext(d.im) * d.im;
@@ -89,4 +89,15 @@ void ComputeResponse(int highestPower, int sectionCount, double fs, ResponseScal
             break;
         f = next;
     }
+}
+
+} // namespace
+
+void ComputeResponse(int highestPower, int sectionCount, double fs, ResponseScale scale,
+                     std::vector<ResponsePoint>& points) {
+    Sweep(CoefA, CoefB, highestPower, sectionCount, fs, scale, points);
+}
+
+void ComputeCascadeResponse(const Cascade& cascade, ResponseScale scale, std::vector<ResponsePoint>& points) {
+    Sweep(cascade.a, cascade.b, cascade.highestPower, cascade.sectionCount, cascade.fs, scale, points);
 }

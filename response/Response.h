@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Cascade.h"
+
 #include <vector>
 
 enum class ResponseScale { None, Linear, Decibel };
@@ -20,3 +22,7 @@ inline constexpr double kDecibelIncrement = 10.0;
 // highestPower is limited to 0..4 and sectionCount to 0..20 by the caller.
 void ComputeResponse(int highestPower, int sectionCount, double fs, ResponseScale scale,
                      std::vector<ResponsePoint>& points);
+
+// The same sweep of a cascade held as a value: its sections, highest power and fs. The same
+// arithmetic gives the same bits as sweeping the cascade from the tables.
+void ComputeCascadeResponse(const Cascade& cascade, ResponseScale scale, std::vector<ResponsePoint>& points);

@@ -328,15 +328,21 @@ void TForm1::AfterPlot(const CommandResult& result, bool design, ResponseScale s
     // Whatever the new functions make of the cascade, the plot itself has happened and stays.
     bool unstable = false;
     try {
-        ExportSource source{CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq),
-                            design ? std::optional<DesignDescription>(DescriptionFromState()) : std::nullopt, scale};
-        try {
-            unstable = !StabilityOf(CascadePolesZeros(source.cascade)).stable;
-        } catch (const std::exception&) {
-            // A cascade without poles and zeros (B0 = 0) has no stability to tell; the analysis
-            // window says why.
+        if (design) {
+            // The design step left the cascade, its request and its stability in the result.
+            lastPlotted_ = ExportSource{result.cascade, result.request, scale};
+            unstable = !result.stability.stable;
+        } else {
+            ExportSource source{CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq), std::nullopt,
+                                scale};
+            try {
+                unstable = !StabilityOf(CascadePolesZeros(source.cascade)).stable;
+            } catch (const std::exception&) {
+                // A cascade without poles and zeros (B0 = 0) has no stability to tell; the analysis
+                // window says why.
+            }
+            lastPlotted_ = std::move(source);
         }
-        lastPlotted_ = std::move(source);
     } catch (const std::exception&) {
         lastPlotted_.reset();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
+#include "engine/Request.h"
 #include "platform/Error.h"
 #include "testsupport/CoreTest.h"
 
@@ -123,6 +124,114 @@ INSTANTIATE_TEST_SUITE_P(Table, GraphTest,
                                          GraphCase{"BandPass", kBandPass, 4, 2.0, 8.742278000372e-8},
                                          GraphCase{"BandStop", kBandStop, 4, 2.0, 8.742278000372e-8}),
                          quelba_test::CaseName());
+
+TEST_F(CalculateTest, TheDesignIsInTheResultAndInTheTables) {
+    RunCalculate(Request(kBandPass, kChebyshev, "8", "8000", "500", "1500", "1"), '.', ResponseScale::Linear, listing_,
+                 log_, result_);
+    ASSERT_TRUE(result_.designed);
+    EXPECT_EQ(result_.request.order, 8);
+    EXPECT_EQ(result_.request.ripple, 1.0);
+    EXPECT_EQ(result_.cascade.fs, 8000.0);
+    EXPECT_TRUE(result_.stability.stable);
+    EXPECT_EQ(SectionCount, 4);
+    for (int k = 0; k < kMaxCoefs; ++k)
+        for (int s = 0; s < kMaxSections; ++s) {
+            ASSERT_EQ(result_.cascade.a[k][s], CoefA[k][s]);
+            ASSERT_EQ(result_.cascade.b[k][s], CoefB[k][s]);
+        }
+}
+
+// The step a request designs through, outside the window: the same cascade and sweep as Calculate,
+// and nothing written to the design state or the tables.
+TEST_F(CalculateTest, TheStepFromValuesLeavesTheStateAlone) {
+    RunCalculate(Request(kBandPass, kChebyshev, "8", "8000", "500", "1500", "1"), '.', ResponseScale::Decibel, listing_,
+                 log_, result_);
+    const double tableA = CoefA[2][3];
+    CommandResult step;
+    RunDesignStep({kBandPass, kChebyshev, 8, 8000, 500, 1500, 1, 0}, ResponseScale::Decibel, step);
+    ASSERT_TRUE(step.designed);
+    EXPECT_EQ(step.cascade.a[2][3], tableA);
+    ASSERT_EQ(step.points.size(), result_.points.size());
+    EXPECT_EQ(step.points[57].m, result_.points[57].m);
+
+    RunDesignStep({kLowPass, kElliptic, 6, 8000, 700, 700, 1, 50}, ResponseScale::Linear, step);
+    ASSERT_TRUE(step.designed);
+    EXPECT_EQ(step.sectionCount, 3);
+    EXPECT_EQ(SectionCount, 4) << "the tables still hold Calculate's design";
+    EXPECT_EQ(CoefA[2][3], tableA);
+    EXPECT_EQ(Approx, kChebyshev);
+
+    RunDesignStep({kLowPass, kChebyshev2, 6, 8000, 700, 700, 0, 0}, ResponseScale::Linear, step);
+    EXPECT_FALSE(step.designed);
+    EXPECT_EQ(step.refused, std::vector<std::string>{kMsgStopAttenuationPositive});
+}
+
+TEST_F(CalculateTest, AFailedDesignLeavesTheTablesCleared) {
+    RunCalculate(Request(kBandPass, kChebyshev, "8", "8000", "500", "1500", "1"), '.', ResponseScale::Linear, listing_,
+                 log_, result_);
+    // A ripple of 1e-300 % passes the checks, and its ripple factor rounds to 0.
+    CommandResult failed;
+    EXPECT_THROW(RunCalculate(Request(kLowPass, kChebyshev, "4", "8000", "500", "", "1e-300"), '.',
+                              ResponseScale::Linear, listing_, log_, failed),
+                 QuelbaError);
+    EXPECT_FALSE(failed.designed);
+    for (int k = 0; k < kMaxCoefs; ++k)
+        for (int s = 0; s < kMaxSections; ++s)
+            ASSERT_EQ(CoefA[k][s], 0.0);
+}
+
+// One section 1 + a1 z^-1 + a2 z^-2 with the pole pair r e^(+-j pi/3) (a1 = -r, a2 = r^2), or a
+// fourth-order section that multiplies two such pairs; stable when every radius is below 1, marginal
+// when one lies within 1e-9 of it.
+struct StabilityCase {
+    const char* name;
+    double r1, r2; // r2 = 0: a second-order section
+    bool stable, marginal;
+};
+
+class DenominatorStabilityTest : public testing::TestWithParam<StabilityCase> {};
+
+TEST_P(DenominatorStabilityTest, DecidesOnTheCoefficients) {
+    const StabilityCase& c = GetParam();
+    Cascade cascade;
+    cascade.sectionCount = 2; // the first section is well inside the circle
+    const double p1[3] = {1, -c.r1, c.r1 * c.r1};
+    if (c.r2 == 0) {
+        cascade.highestPower = 2;
+        for (int k = 0; k < 3; ++k) {
+            cascade.b[k][0] = std::pow(-0.5, k); // the pair 0.5 e^(+-j pi/3)
+            cascade.b[k][1] = p1[k];
+        }
+    } else {
+        cascade.highestPower = 4;
+        const double p2[3] = {1, -c.r2, c.r2 * c.r2};
+        cascade.b[0][0] = 1;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                cascade.b[i + j][1] += p1[i] * p2[j];
+    }
+    const DesignStability st = DenominatorStability(cascade);
+    EXPECT_EQ(st.stable, c.stable);
+    EXPECT_EQ(st.marginal, c.marginal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Radii, DenominatorStabilityTest,
+    testing::Values(StabilityCase{"Inside", 0.9, 0, true, false}, StabilityCase{"OnTheCircle", 1.0, 0, false, false},
+                    StabilityCase{"Outside", 1.0001, 0, false, false},
+                    StabilityCase{"WithinTheMargin", 1 - 1e-11, 0, true, true},
+                    StabilityCase{"JustOutsideTheMargin", 1 - 1e-8, 0, true, false},
+                    StabilityCase{"FourthOrderInside", 0.5, 0.999, true, false},
+                    StabilityCase{"FourthOrderOneOutside", 0.5, 1.000001, false, false},
+                    StabilityCase{"FourthOrderMarginal", 1 - 1e-12, 0.3, true, true}),
+    quelba_test::CaseName());
+
+TEST(DenominatorStabilityTest, ALeadingZeroIsUnstable) {
+    Cascade cascade;
+    cascade.sectionCount = 1;
+    cascade.b[1][0] = 1;
+    EXPECT_FALSE(DenominatorStability(cascade).stable);
+}
 
 TEST(SweepTablesTest, CountsOutsideTheTablesSweepNothing) {
     for (auto [power, sections] : {std::pair{5, 1}, {-1, 1}, {2, 21}, {2, -1}}) {
