@@ -4,6 +4,7 @@
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
+#include "engine/MaskFit.h"
 #include "engine/Request.h"
 #include "platform/Error.h"
 
@@ -15,41 +16,37 @@
 
 namespace {
 
-// The design state a search overwrites, put back when the search ends.
-class SavedTables {
-public:
-    SavedTables() : sectionCount_(SectionCount) {
-        std::copy(&CoefA[0][0], &CoefA[0][0] + kMaxCoefs * kMaxSections, &a_[0][0]);
-        std::copy(&CoefB[0][0], &CoefB[0][0] + kMaxCoefs * kMaxSections, &b_[0][0]);
-    }
-    ~SavedTables() {
-        std::copy(&a_[0][0], &a_[0][0] + kMaxCoefs * kMaxSections, &CoefA[0][0]);
-        std::copy(&b_[0][0], &b_[0][0] + kMaxCoefs * kMaxSections, &CoefB[0][0]);
-        SectionCount = sectionCount_;
-    }
-    SavedTables(const SavedTables&) = delete;
-    SavedTables& operator=(const SavedTables&) = delete;
-
-private:
-    int sectionCount_;
-    double a_[kMaxCoefs][kMaxSections];
-    double b_[kMaxCoefs][kMaxSections];
-};
-
-// |H| of the sections in the tables at f, with the exact pi.
-double TableMagnitude(int highestPower, int sections, double f, double fs) {
-    const double omega = 2.0 * std::numbers::pi * f / fs;
+// |H| of the cascade at f, with the exact pi.
+double Magnitude(const Cascade& c, double f) {
+    const double omega = 2.0 * std::numbers::pi * f / c.fs;
     const std::complex<double> w(std::cos(omega), -std::sin(omega));
     double m = 1.0;
-    for (int s = 0; s < sections; ++s) {
+    for (int s = 0; s < c.sectionCount; ++s) {
         std::complex<double> a = 0.0, b = 0.0;
-        for (int k = highestPower; k >= 0; --k) {
-            a = a * w + CoefA[k][s];
-            b = b * w + CoefB[k][s];
+        for (int k = c.highestPower; k >= 0; --k) {
+            a = a * w + c.a[k][s];
+            b = b * w + c.b[k][s];
         }
         m *= std::abs(a) / std::abs(b);
     }
     return m;
+}
+
+// The seed's meaning for its two families: the design at the given edges, attenuated by the
+// attenuation at the stop edges in absolute terms.
+int SeedOrder(const MaskRequest& m, char decimalSeparator) {
+    const bool band = IsBandType(m.filterType);
+    const double limit = std::pow(10.0, -m.attenuationDb / 20.0);
+    for (int order = 2; order <= 2 * kMaxSections; order += 2) {
+        const Cascade c = DesignCascade(
+            {m.filterType, m.approx, order, m.fs, m.f1, band ? m.f2 : m.f1, m.approx == kChebyshev ? m.ripple : 0.0, 0.0});
+        bool holds = Magnitude(c, m.stop1) <= limit;
+        if (band)
+            holds = holds && Magnitude(c, m.stop2) <= limit;
+        if (holds)
+            return order;
+    }
+    throw QuelbaError(MaskUnreachableMessage(m.attenuationDb, decimalSeparator));
 }
 
 } // namespace
@@ -86,14 +83,19 @@ std::vector<std::string> CheckMask(const MaskRequest& m) {
     }
     if (!sides)
         failed.emplace_back(m.filterType == kBandStop ? kMsgStopEdgeInside : kMsgStopEdgeOutside);
-    if (m.approx == kChebyshev && m.ripple > 99)
+    // Beyond the seed's two families the mask's ripple is the pass band's allowance for every family.
+    const bool ripple = m.approx == kChebyshev || !HasSeedMeaning(m.approx);
+    if (ripple && m.ripple > 99)
         failed.emplace_back(kMsgRippleTooBig);
     if (!positive)
         failed.emplace_back(kMsgFreqPositive);
-    if (m.approx == kChebyshev && !(m.ripple > 0))
+    if (ripple && !(m.ripple > 0))
         failed.emplace_back(kMsgRipplePositive);
     if (!(m.attenuationDb > 0))
         failed.emplace_back(kMsgAttenuationPositive);
+    else if (!HasSeedMeaning(m.approx) && m.ripple > 0 && m.ripple <= 99 &&
+             !(m.attenuationDb > RippleDbFromPercent(m.ripple)))
+        failed.emplace_back(kMsgAttenuationAboveRipple);
     return failed;
 }
 
@@ -105,23 +107,19 @@ std::string MaskUnreachableMessage(double attenuationDb, char decimalSeparator) 
     return "Порядок 40 не обеспечивает затухание " + number + " дБ на границах полосы задерживания";
 }
 
-int OrderFromMask(const MaskRequest& m, char decimalSeparator) {
+DesignRequest DesignFromMask(const MaskRequest& m, char decimalSeparator) {
     const std::vector<std::string> failed = CheckMask(m);
     if (!failed.empty())
         throw QuelbaError(failed.front());
-    const bool band = IsBandType(m.filterType);
-    const double w1 = (2.0L * m.f1) / m.fs;
-    const double w2 = (2.0L * (band ? m.f2 : m.f1)) / m.fs;
-    const double limit = std::pow(10.0, -m.attenuationDb / 20.0);
-    const int highestPower = HighestPower(m.filterType);
-    SavedTables saved;
-    for (int order = 2; order <= 2 * kMaxSections; order += 2) {
-        DesignFilter(m.filterType, w1, w2, m.approx, PrototypeCutoff, m.approx == kChebyshev ? m.ripple : 0.0, order);
-        bool holds = TableMagnitude(highestPower, order / 2, m.stop1, m.fs) <= limit;
-        if (band)
-            holds = holds && TableMagnitude(highestPower, order / 2, m.stop2, m.fs) <= limit;
-        if (holds)
-            return order;
+    if (HasSeedMeaning(m.approx)) {
+        const bool band = IsBandType(m.filterType);
+        return {m.filterType, m.approx,         SeedOrder(m, decimalSeparator), m.fs, m.f1, band ? m.f2 : m.f1,
+                m.approx == kChebyshev ? m.ripple : 0.0, 0.0};
     }
-    throw QuelbaError(MaskUnreachableMessage(m.attenuationDb, decimalSeparator));
+    const std::optional<MaskFit> fit = FitMask(m, m.approx);
+    if (!fit)
+        throw QuelbaError(MaskUnreachableMessage(m.attenuationDb, decimalSeparator));
+    return fit->request;
 }
+
+int OrderFromMask(const MaskRequest& m, char decimalSeparator) { return DesignFromMask(m, decimalSeparator).order; }

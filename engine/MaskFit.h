@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/Cascade.h"
+#include "engine/DesignRequest.h"
+#include "engine/OrderSearch.h"
+
+#include <optional>
+
+// Every family held to the same mask: pass-band loss at most the ripple up to the pass edges,
+// attenuation at least `attenuationDb` beyond the stop edges, both relative to the pass band's
+// largest gain, so that a family's normalisation does not matter. The mask's ripple (percent) is
+// the ratio x = 1 - ripple/100 of the lowest to the highest pass-band gain.
+//
+// Frequencies are measured on the design's own axis: the angle of f is 2 PiF f / fs, with the
+// single-precision pi every design places its edges with (and the chart sweeps with), so an edge
+// the design puts on a mask's edge is measured there; on the exact axis every frequency lies
+// 2.8e-8 relative higher.
+
+// Which of its edges a family's design takes, and so what a placed design's edges are.
+enum class EdgeKind {
+    ThreeDb,  // Butterworth, Bessel: the -3 dB point
+    PassBand, // Chebyshev type I, elliptic: the pass band's edge
+    StopBand, // Chebyshev type II: where the stop band begins
+};
+EdgeKind EdgeKindOf(int approx);
+
+// The design of `approx` at `order` whose pass band ends exactly at the mask's pass edges with the
+// mask's loss, as scipy's buttord and cheb2ord place a Butterworth or Chebyshev type II design:
+// the family's edge moved from the pass edge by the ratio of its prototype frequencies (the
+// -3 dB point's for Butterworth, eps^(-1/n); the stop band's for Chebyshev type II,
+// cosh(acosh(sqrt(10^(A/10) - 1) / eps) / n); the -3 dB point's for Bessel, found numerically;
+// none for Chebyshev type I and elliptic, whose edge is the pass edge), through the bilinear and
+// band transformations (a band keeps its centre). Ripple and attenuation as the family takes them.
+// Nothing when a placed edge falls outside (0, fs/2).
+std::optional<DesignRequest> PlacedRequest(const MaskRequest& mask, int approx, int order);
+
+// What a design measures against the mask.
+struct MaskMeasure {
+    double passMax = 0;       // the largest gain over the pass band(s)
+    double passMin = 0;       // the smallest
+    double stopMax = 0;       // the largest gain over the stop band(s)
+    double maxGroupDelay = 0; // samples, the largest over the pass band(s)
+    double passLossDb = 0;    // 20 log10(passMax / passMin)
+    double stopAttenDb = 0;   // 20 log10(passMax / stopMax)
+    bool holds = false;       // both within the mask, to kMaskTolerance
+};
+
+// Gains within 1e-5 relative (9e-5 dB) of a mask's bound count as on it. A design placed exactly on
+// the mask reaches its bound only to its own precision: the seed's Chebyshev type I sets its pole
+// angles with single-precision pi, which lifts its ripple peaks above 1/x by up to 2e-6 relative.
+inline constexpr double kMaskTolerance = 1e-5;
+
+// Measures `cascade`, designed from `design`, against the mask. The bands are sampled where the
+// prototype's ripples lie, at the frequencies whose prototype frequency is w = t cos(phi) (pass
+// side) or t / cos(phi) (stop side) for phi in steps of pi / (8 n + 16) (eight to a ripple of an
+// order-n design), t the prototype's edge,
+// mapped back through the design's bilinear and band transformations; every band edge is a sample,
+// and every local extreme near the band's extreme is refined by golden-section search.
+MaskMeasure MeasureMask(const Cascade& cascade, const DesignRequest& design, const MaskRequest& mask);
+
+struct MaskFit {
+    DesignRequest request;
+    Cascade cascade;
+    MaskMeasure measure;
+};
+
+// The smallest even order from 2 to 40 whose placed design holds the mask; nothing when none does.
+// A design the engine refuses at an order (an elliptic transition narrower than a double) does not
+// hold. Throws the design's own floating-point messages.
+std::optional<MaskFit> FitMask(const MaskRequest& mask, int approx);
