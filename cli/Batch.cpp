@@ -7,6 +7,7 @@
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
 #include "engine/OrderSearch.h"
+#include "engine/Request.h"
 #include "platform/Error.h"
 #include "exports/Biquads.h"
 #include "exports/Export.h"
@@ -28,8 +29,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 12> kKeys{"type", "approx", "order",   "fs",      "f1",    "f2",
-                                                 "ripple", "scale", "exports", "stop_f1", "stop_f2", "atten"};
+constexpr std::array<std::string_view, 13> kKeys{"type",   "approx",  "order",   "fs",      "f1",
+                                                 "f2",     "ripple",  "scale",   "exports", "stop_f1",
+                                                 "stop_f2", "atten",  "ripple_db"};
 
 // A request line that cannot be designed, with every reason found.
 struct LineErrors {
@@ -42,7 +44,8 @@ struct BatchRequest {
     int approx = kButterworth;
     std::optional<int> order;
     double fs = 8000, f1 = 500, f2 = 1500;
-    std::optional<double> ripple;
+    std::optional<double> ripple; // percent, from "ripple" or "ripple_db"
+    bool rippleTwice = false;
     ResponseScale scale = ResponseScale::Linear;
     std::vector<ExportFormat> exports;
     std::optional<double> stopF1, stopF2, atten;
@@ -116,8 +119,10 @@ BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& erro
                 r.f1 = *v;
             else if (key == "f2")
                 r.f2 = *v;
-            else if (key == "ripple")
-                r.ripple = *v;
+            else if (key == "ripple" || key == "ripple_db") {
+                r.rippleTwice = r.rippleTwice || r.ripple.has_value();
+                r.ripple = key == "ripple" ? *v : RipplePercentFromDb(*v);
+            }
             else if (key == "stop_f1")
                 r.stopF1 = *v;
             else if (key == "stop_f2")
@@ -126,7 +131,8 @@ BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& erro
                 r.atten = *v;
         }
     }
-    const bool mask = r.stopF1 || r.stopF2 || r.atten;
+    // "atten" alone is the stop band's attenuation of the families that take one.
+    const bool mask = r.stopF1 || r.stopF2 || (r.atten && !UsesAttenuation(r.approx));
     const bool band = IsBandType(r.type);
     if (mask && r.order)
         errors.push_back("\"order\" and the mask keys (\"stop_f1\", \"stop_f2\", \"atten\") exclude each other");
@@ -135,28 +141,35 @@ BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& erro
     if (mask && (!r.stopF1 || !r.atten || (band && !r.stopF2)))
         errors.push_back(band ? "the order from a mask needs \"stop_f1\", \"stop_f2\" and \"atten\""
                               : "the order from a mask needs \"stop_f1\" and \"atten\"");
+    if (r.rippleTwice)
+        errors.push_back("\"ripple\" and \"ripple_db\" exclude each other");
     if (r.approx == kChebyshev && !r.ripple)
         errors.push_back("a Chebyshev request needs \"ripple\"");
+    else if (!r.ripple && (r.approx == kElliptic || (mask && !HasSeedMeaning(r.approx)))) {
+        std::string message = r.approx == kElliptic ? "an " : "a ";
+        message += kApproximationWords[r.approx];
+        message += mask ? " request from a mask needs \"ripple\" or \"ripple_db\"" : " request needs \"ripple\" or \"ripple_db\"";
+        errors.push_back(std::move(message));
+    }
     return r;
 }
 
 // Designs the request and writes its answer into `answer`; throws QuelbaError for a design that
 // fails, returns the refused checks' messages for one that is refused.
 std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json& answer) {
-    int order = r.order.value_or(2);
+    DesignRequest design{r.type,
+                         r.approx,
+                         r.order.value_or(2),
+                         r.fs,
+                         r.f1,
+                         IsBandType(r.type) ? r.f2 : r.f1,
+                         UsesRipple(r.approx) ? *r.ripple : 0.0,
+                         UsesAttenuation(r.approx) ? r.atten.value_or(0.0) : 0.0};
     if (r.stopF1) {
         MaskRequest mask{r.type, r.approx, r.ripple.value_or(0.0), r.fs, r.f1, r.f2, *r.stopF1, r.stopF2.value_or(0.0),
                          *r.atten};
-        order = OrderFromMask(mask, '.');
+        design = DesignFromMask(mask, '.');
     }
-    const DesignRequest design{r.type,
-                               r.approx,
-                               order,
-                               r.fs,
-                               r.f1,
-                               IsBandType(r.type) ? r.f2 : r.f1,
-                               r.approx == kChebyshev ? *r.ripple : 0.0,
-                               0.0};
     CommandResult result;
     RunDesignStep(design, r.scale, result);
     if (!result.refused.empty())
@@ -175,7 +188,9 @@ std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json
     answer["max_pole_radius"] = stability.maxPoleRadius;
     answer["stable"] = stability.stable;
     answer["marginal"] = stability.marginal;
-    answer["order"] = order;
+    answer["order"] = design.order;
+    if (r.stopF1) // the edges the mask's design took
+        answer["edges"] = IsBandType(r.type) ? Json::array({design.f1, design.f2}) : Json::array({design.f1});
     Json response = Json::array();
     response.get_ref<Json::array_t&>().reserve(result.points.size());
     for (const ResponsePoint& p : result.points)
@@ -200,7 +215,7 @@ bool IsBlankLine(std::string_view line) {
 
 // The answer to one non-blank line.
 Json Answer(long long lineNumber, const std::string& line) {
-    Json answer = ObjectWithRoom(12);
+    Json answer = ObjectWithRoom(13);
     answer["line"] = lineNumber;
     std::vector<std::string> errors;
     const Json request = Json::parse(line, nullptr, false);

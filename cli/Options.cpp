@@ -1,6 +1,7 @@
 #include "cli/Options.h"
 
 #include "engine/FilterKind.h"
+#include "engine/OrderSearch.h"
 
 #include <array>
 #include <string_view>
@@ -15,21 +16,39 @@ const char* const kUsage =
     "separator of the user's locale (LC_ALL, then LC_NUMERIC, then LANG).\n"
     "\n"
     "  --type      lowpass (default), highpass, bandpass or bandstop\n"
-    "  --approx    butterworth (default) or chebyshev\n"
+    "  --approx    the family, and what its edges --f1 and --f2 are:\n"
+    "                butterworth  (default) maximally flat; edge: the -3 dB point\n"
+    "                chebyshev    type I, equiripple pass band (--ripple); edge: the pass\n"
+    "                             band's end, where the gain last touches its lowest\n"
+    "                chebyshev2   type II, equiripple stop band (--atten), monotonic pass\n"
+    "                             band; edge: where the stop band begins\n"
+    "                elliptic     equiripple pass and stop bands (--ripple and --atten);\n"
+    "                             edge: the pass band's end, as chebyshev\n"
+    "                bessel       maximally flat group delay; edge: the -3 dB point\n"
+    "              chebyshev and elliptic pass bands lie between 1 and 1/x (gain 1 at DC for a\n"
+    "              low-pass); the others have gain 1 at DC (at the centre for a band-pass)\n"
     "  --order     filter order, an even number from 2 to 40 (default 2)\n"
     "  --fs        sampling frequency in Hz (default 8000)\n"
-    "  --f1        cutoff, or lower band edge, in Hz (default 500)\n"
+    "  --f1        the family's edge, or lower band edge, in Hz (default 500)\n"
     "  --f2        upper band edge in Hz, band types only (default 1500)\n"
-    "  --ripple    Chebyshev pass-band ripple in percent (no default)\n"
-    "  --stop-f1   stop edge in Hz (the lower one for the band types): choose the order\n"
+    "  --ripple    pass-band ripple in percent, for chebyshev and elliptic (no default);\n"
+    "              with a mask, the pass band's allowed loss for every family but butterworth\n"
+    "  --ripple-db the ripple in dB instead; both name the ratio x of the lowest to the\n"
+    "              highest pass-band gain: x = 1 - percent/100 = 10^(-dB/20)\n"
+    "  --atten     stop-band attenuation in dB below the pass band's highest gain, for\n"
+    "              chebyshev2 and elliptic; with --stop-f1 also what the mask asks\n"
+    "  --stop-f1   stop edge in Hz (the lower one for the band types): choose the order, the\n"
+    "              smallest from 2 to 40 whose design attenuates the stop edges by --atten,\n"
+    "              named on standard error. For chebyshev2, elliptic and bessel --f1 and --f2\n"
+    "              are then the pass edges, with the loss --ripple, and the design's own edges\n"
+    "              are placed so that the mask holds (also named)\n"
     "  --stop-f2   upper stop edge in Hz, band types only\n"
-    "  --atten     attenuation in dB the stop edges must have; the smallest order from 2 to 40\n"
-    "              that holds it is designed, and named on standard error\n"
     "  --listing   FILE: read a coefficient listing (- for standard input) instead of designing;\n"
     "              --type gives its section degree, --fs its sampling frequency\n"
     "  --print     what to print (default listing):\n"
     "                listing    the coefficient listing, as the window shows it\n"
-    "                log        the design-log block (not with --listing)\n"
+    "                log        the design-log block (butterworth and chebyshev only, not\n"
+    "                           with --listing)\n"
     "                response   one line per sweep point: frequency TAB magnitude\n"
     "                json       request, sections, response, biquads, poles, zeros, stability\n"
     "                analysis   JSON: poles, zeros, stability, biquads, magnitude, phase,\n"
@@ -86,10 +105,14 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
             throw UsageError{"--print log needs a design: a listing read with --listing has no log block"};
         if (o.FromMask())
             throw UsageError{"--listing reads a listing; the order options --stop-f1, --stop-f2, --atten need a design"};
-        for (const char* name : {"--order", "--f1", "--f2", "--ripple", "--approx"})
+        for (const char* name : {"--order", "--f1", "--f2", "--ripple", "--ripple-db", "--atten", "--approx"})
             if (has(name))
                 throw UsageError{std::string(name) + " does not go with --listing"};
     }
+    if (has("--ripple") && has("--ripple-db"))
+        throw UsageError{"--ripple and --ripple-db exclude each other"};
+    if (o.print == "log" && !HasLogBlock(o.texts.approx))
+        throw UsageError{"--print log is for butterworth and chebyshev designs: the design log names no other family"};
     if (o.FromMask()) {
         if (has("--order"))
             throw UsageError{"--order and the mask options (--stop-f1, --stop-f2, --atten) exclude each other"};
@@ -99,6 +122,9 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
         if (!o.stopF1 || !o.atten || (band && !o.stopF2))
             throw UsageError{band ? "the order from a mask needs --stop-f1, --stop-f2 and --atten"
                                   : "the order from a mask needs --stop-f1 and --atten"};
+        if (!HasSeedMeaning(o.texts.approx) && !has("--ripple") && !has("--ripple-db"))
+            throw UsageError{"the order from a mask of " + std::string(kApproximationWords[o.texts.approx]) +
+                             " needs --ripple or --ripple-db: the pass band's allowed loss"};
     }
 }
 
@@ -151,6 +177,8 @@ Options ParseOptions(int argc, char** argv) {
             optional = &o.stopF2;
         else if (name == "--atten")
             optional = &o.atten;
+        else if (name == "--ripple-db")
+            optional = &o.rippleDb;
         else if (name != "--type" && name != "--approx" && name != "--print" && name != "--scale")
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         if (!haveValue) {

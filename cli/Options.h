@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FilterKind.h"
 #include "engine/Request.h"
 #include "response/Response.h"
 
@@ -14,13 +15,16 @@ struct Options {
     ResponseScale scale = ResponseScale::Linear;
     std::optional<std::string> listingFile; // "-" for standard input
     std::optional<std::string> outputFile;
-    // Order from a mask: the stop edges and the attenuation in dB.
+    // The ripple in dB instead of --ripple's percent.
+    std::optional<std::string> rippleDb;
+    // Order from a mask: the stop edges and the attenuation in dB. The attenuation is also the stop
+    // band's of a Chebyshev type II or elliptic design, with or without the stop edges.
     std::optional<std::string> stopF1, stopF2, atten;
     bool batch = false;
     bool help = false;
     bool version = false;
 
-    bool FromMask() const { return stopF1 || stopF2 || atten; }
+    bool FromMask() const { return stopF1 || stopF2 || (atten && !UsesAttenuation(texts.approx)); }
 };
 
 // A command line the command cannot run: the message says why; the command exits 2.
@@ -30,7 +34,8 @@ struct UsageError {
 
 // Throws UsageError for an unknown option or value, a missing value, or options that do not go
 // together (--listing with --print log or the mask options, --order with the mask options,
-// --stop-f2 for a low-pass or high-pass, an incomplete mask, --batch with design options).
+// --stop-f2 for a low-pass or high-pass, an incomplete mask, --ripple with --ripple-db, --print log
+// for a family the design log does not name, --batch with design options).
 Options ParseOptions(int argc, char** argv);
 
 extern const char* const kUsage;

@@ -5,7 +5,9 @@
 #include "engine/Cascade.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
+#include "engine/DesignRequest.h"
 #include "engine/OrderSearch.h"
+#include "engine/Request.h"
 #include "listing/Listing.h"
 #include "platform/Conversions.h"
 #include "platform/DecimalSeparator.h"
@@ -23,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string out;
@@ -45,16 +49,16 @@ std::vector<std::string> ReadListingLines(const std::string& file) {
     return ListingLines(text);
 }
 
-// The order from the mask options, designed by the caller afterwards. The request's other texts
-// are read first, as Calculate reads them, so their conversion messages come first too.
-int ChooseOrder(const Options& o, char separator) {
-    RequestTexts texts = o.texts;
-    texts.order = "2";
-    ReadRequest(texts, separator);
+// The design the mask options choose (its order, and the edges a placed family's design takes),
+// designed by the caller afterwards. The request's other texts are read first, as Calculate reads
+// them, so their conversion messages come first too.
+DesignRequest ChooseDesign(const RequestTexts& texts, const Options& o, char separator) {
+    RequestTexts first = texts;
+    first.order = "2";
+    ReadRequest(first, separator);
     MaskRequest mask;
     mask.filterType = FilterType;
     mask.approx = Approx;
-    mask.ripple = Ripple;
     mask.fs = SampleFreq;
     mask.f1 = FreqLow;
     mask.f2 = FreqHigh;
@@ -62,7 +66,12 @@ int ChooseOrder(const Options& o, char separator) {
     if (o.stopF2)
         mask.stop2 = StrToFloat(*o.stopF2, separator);
     mask.attenuationDb = StrToFloat(*o.atten, separator);
-    return OrderFromMask(mask, separator);
+    // Beyond the seed's two families the ripple is the mask's pass-band allowance for every family.
+    mask.ripple = Ripple;
+    if (!HasSeedMeaning(Approx) && !UsesRipple(Approx))
+        mask.ripple = IsBlank(texts.rippleDb) ? StrToFloat(texts.ripple, separator)
+                                              : RipplePercentFromDb(StrToFloat(texts.rippleDb, separator));
+    return DesignFromMask(mask, separator);
 }
 
 // The text the options ask for, or nothing when the request was refused (its messages are then on
@@ -86,14 +95,23 @@ std::optional<std::string> Compose(const Options& o) {
         }
     } else {
         RequestTexts texts = o.texts;
+        texts.attenuation = o.atten.value_or("");
+        texts.rippleDb = o.rippleDb.value_or("");
         if (o.FromMask()) {
-            texts.order = std::to_string(ChooseOrder(o, separator));
-            std::cerr << "quelba-design: order " << texts.order << " chosen\n";
+            const DesignRequest chosen = ChooseDesign(texts, o, separator);
+            std::cerr << "quelba-design: order " << chosen.order << " chosen";
+            if (chosen.f1 != FreqLow || chosen.f2 != FreqHigh)
+                std::cerr << (IsBandType(chosen.filterType) ? ", edges " + ShortestText(chosen.f1) + " Hz and " +
+                                                                  ShortestText(chosen.f2) + " Hz"
+                                                            : ", edge " + ShortestText(chosen.f1) + " Hz");
+            std::cerr << '\n';
+            WriteDesignState(chosen);
+        } else {
+            ReadRequest(texts, separator);
         }
         const SweepStep step = sweep ? SweepStep::Run : SweepStep::Skip;
         // The exports need the cascade only; the listing and its log block would be thrown away.
         const bool listed = o.print == "listing" || o.print == "log";
-        ReadRequest(texts, separator);
         RunDesign(separator, o.scale, listed ? &listing : nullptr, listed ? &log : nullptr, result, step);
         if (!result.refused.empty()) {
             for (const std::string& m : result.refused)

@@ -17,14 +17,14 @@ _quelba_design()
     local values=
     case $prev in
         --type) values="lowpass highpass bandpass bandstop" ;;
-        --approx) values="butterworth chebyshev" ;;
+        --approx) values="butterworth chebyshev chebyshev2 elliptic bessel" ;;
         --order) values="2 4 6 8 10 12 14 16 18 20 22 24 26 28 30 32 34 36 38 40" ;;
         --print)
             values="listing log response json sos csv numpy matlab c c-float cmsis-f32 cmsis-q31"
             values+=" cmsis-q15 analysis"
             ;;
         --scale) values="lin db" ;;
-        --fs | --f1 | --f2 | --ripple | --stop-f1 | --stop-f2 | --atten)
+        --fs | --f1 | --f2 | --ripple | --ripple-db | --stop-f1 | --stop-f2 | --atten)
             # A number in the user's locale: nothing to offer.
             COMPREPLY=()
             return 0
@@ -45,7 +45,7 @@ _quelba_design()
         return 0
     fi
 
-    local options="--type --approx --order --fs --f1 --f2 --ripple --print --scale --listing --output"
+    local options="--type --approx --order --fs --f1 --f2 --ripple --ripple-db --print --scale --listing --output"
     options+=" --stop-f1 --stop-f2 --atten --batch --help --version"
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return 0

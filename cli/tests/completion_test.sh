@@ -35,7 +35,7 @@ registered=$(complete -p quelba-design 2>/dev/null)
     failures=$((failures + 1))
 }
 
-all_options="--type --approx --order --fs --f1 --f2 --ripple --print --scale --listing --output
+all_options="--type --approx --order --fs --f1 --f2 --ripple --ripple-db --print --scale --listing --output
   --stop-f1 --stop-f2 --atten --batch --help --version"
 complete_line "$all_options" quelba-design ""
 complete_line "$all_options" quelba-design --
@@ -45,7 +45,8 @@ complete_line "--stop-f1 --stop-f2" quelba-design --order 4 --st
 complete_line "lowpass highpass bandpass bandstop" quelba-design --type ""
 complete_line "bandpass bandstop" quelba-design --type band
 complete_line "highpass" quelba-design --type = hi
-complete_line "butterworth chebyshev" quelba-design --approx ""
+complete_line "butterworth chebyshev chebyshev2 elliptic bessel" quelba-design --approx ""
+complete_line "chebyshev chebyshev2" quelba-design --approx ch
 complete_line "2 4 6 8 10 12 14 16 18 20 22 24 26 28 30 32 34 36 38 40" quelba-design --order ""
 complete_line "10 12 14 16 18" quelba-design --order 1
 complete_line "listing log response json sos csv numpy matlab c c-float cmsis-f32 cmsis-q31 cmsis-q15 analysis" \
@@ -56,6 +57,7 @@ complete_line "lin" quelba-design --scale l
 complete_line "db" quelba-design --print json --scale = d
 complete_line "" quelba-design --fs ""
 complete_line "" quelba-design --ripple 0
+complete_line "" quelba-design --ripple-db ""
 complete_line "" quelba-design --atten ""
 
 # File names for --listing and --output; '-' (standard input) only for --listing.
