@@ -33,8 +33,8 @@ const char* const kUsage =
     "  --f2        upper band edge in Hz, band types only (default 1500)\n"
     "  --ripple    pass-band ripple in percent, for chebyshev and elliptic (no default);\n"
     "              with a mask, the pass band's allowed loss for every family but butterworth\n"
-    "  --ripple-db the ripple in dB instead; both name the ratio x of the lowest to the\n"
-    "              highest pass-band gain: x = 1 - percent/100 = 10^(-dB/20)\n"
+    "  --ripple-db  the ripple in dB instead; both name the ratio x of the lowest to the\n"
+    "               highest pass-band gain: x = 1 - percent/100 = 10^(-dB/20)\n"
     "  --atten     stop-band attenuation in dB below the pass band's highest gain, for\n"
     "              chebyshev2 and elliptic; with --stop-f1 also what the mask asks\n"
     "  --stop-f1   stop edge in Hz (the lower one for the band types): choose the order, the\n"
@@ -62,6 +62,11 @@ const char* const kUsage =
     "                cmsis-f32  C source for arm_biquad_cascade_df2T_init_f32\n"
     "                cmsis-q31  C source for arm_biquad_cascade_df1_init_q31, with its report\n"
     "                cmsis-q15  C source for arm_biquad_cascade_df1_init_q15, with its report\n"
+    "                compare    every family held to the mask of --f1, --f2, --ripple (or\n"
+    "                           --ripple-db), --stop-f1, --stop-f2 and --atten: the order each\n"
+    "                           needs, its biquads, multiplies per sample (CMSIS-DSP df1),\n"
+    "                           largest pass-band group delay and the edges its design took\n"
+    "                compare-json  the same as a JSON array\n"
     "  --scale     magnitude scale of response and json: lin (default) or db\n"
     "  --output    FILE: write there (through a temporary file) instead of standard output\n"
     "  --batch     read JSON requests from standard input, one per line, and write one JSON\n"
@@ -74,9 +79,10 @@ const char* const kUsage =
 
 namespace {
 
-constexpr std::array<std::string_view, 14> kPrints{"listing", "log",       "response",  "json",      "analysis",
-                                                   "sos",     "csv",       "numpy",     "matlab",    "c",
-                                                   "c-float", "cmsis-f32", "cmsis-q31", "cmsis-q15"};
+constexpr std::array<std::string_view, 16> kPrints{"listing",   "log",       "response",  "json",
+                                                   "analysis",  "sos",       "csv",       "numpy",
+                                                   "matlab",    "c",         "c-float",   "cmsis-f32",
+                                                   "cmsis-q31", "cmsis-q15", "compare",   "compare-json"};
 
 template <std::size_t N>
 int Pick(std::string_view option, std::string_view value, const std::array<std::string_view, N>& words) {
@@ -113,6 +119,17 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
         throw UsageError{"--ripple and --ripple-db exclude each other"};
     if (o.print == "log" && !HasLogBlock(o.texts.approx))
         throw UsageError{"--print log is for butterworth and chebyshev designs: the design log names no other family"};
+    if (o.Compares()) {
+        for (const char* name : {"--order", "--approx", "--listing"})
+            if (has(name))
+                throw UsageError{std::string(name) + " does not go with --print " + o.print +
+                                 ": the table holds every family to the mask"};
+        const bool band = IsBandType(o.texts.filterType);
+        if (!o.stopF1 || !o.atten || (band != o.stopF2.has_value()) || (!has("--ripple") && !has("--ripple-db")))
+            throw UsageError{"--print " + o.print + " needs the mask: --stop-f1" + (band ? ", --stop-f2" : "") +
+                             ", --atten and --ripple or --ripple-db"};
+        return;
+    }
     if (o.FromMask()) {
         if (has("--order"))
             throw UsageError{"--order and the mask options (--stop-f1, --stop-f2, --atten) exclude each other"};

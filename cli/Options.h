@@ -25,6 +25,8 @@ struct Options {
     bool version = false;
 
     bool FromMask() const { return stopF1 || stopF2 || (atten && !UsesAttenuation(texts.approx)); }
+    // --print compare or compare-json: every family held to the mask.
+    bool Compares() const { return print == "compare" || print == "compare-json"; }
 };
 
 // A command line the command cannot run: the message says why; the command exits 2.

@@ -1,5 +1,6 @@
 // quelba-design: the window's Calculate and Graph without the window, for scripts and batch work.
 #include "chain/Commands.h"
+#include "chain/Compare.h"
 #include "cli/Batch.h"
 #include "cli/Options.h"
 #include "engine/Cascade.h"
@@ -74,10 +75,29 @@ DesignRequest ChooseDesign(const RequestTexts& texts, const Options& o, char sep
     return DesignFromMask(mask, separator);
 }
 
+// The family comparison of the mask the options give.
+std::string CompareTable(const Options& o, char separator) {
+    MaskRequest mask;
+    mask.filterType = o.texts.filterType;
+    mask.fs = StrToFloat(o.texts.sample, separator);
+    mask.f1 = StrToFloat(o.texts.freq1, separator);
+    mask.f2 = IsBandType(mask.filterType) ? StrToFloat(o.texts.freq2, separator) : mask.f1;
+    mask.ripple = o.rippleDb ? RipplePercentFromDb(StrToFloat(*o.rippleDb, separator))
+                             : StrToFloat(o.texts.ripple, separator);
+    mask.stop1 = StrToFloat(*o.stopF1, separator);
+    if (o.stopF2)
+        mask.stop2 = StrToFloat(*o.stopF2, separator);
+    mask.attenuationDb = StrToFloat(*o.atten, separator);
+    const std::vector<CompareRow> rows = CompareFamilies(mask);
+    return o.print == "compare" ? CompareText(mask, rows) : CompareJson(rows);
+}
+
 // The text the options ask for, or nothing when the request was refused (its messages are then on
 // standard error).
 std::optional<std::string> Compose(const Options& o) {
     const char separator = SystemDecimalSeparator();
+    if (o.Compares())
+        return CompareTable(o, separator);
     const bool sweep = o.print == "response";
     LineList listing, log;
     CommandResult result;

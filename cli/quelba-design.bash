@@ -21,7 +21,7 @@ _quelba_design()
         --order) values="2 4 6 8 10 12 14 16 18 20 22 24 26 28 30 32 34 36 38 40" ;;
         --print)
             values="listing log response json sos csv numpy matlab c c-float cmsis-f32 cmsis-q31"
-            values+=" cmsis-q15 analysis"
+            values+=" cmsis-q15 analysis compare compare-json"
             ;;
         --scale) values="lin db" ;;
         --fs | --f1 | --f2 | --ripple | --ripple-db | --stop-f1 | --stop-f2 | --atten)

@@ -140,6 +140,41 @@ TEST(FamilyMask, NamesTheOrderAndThePlacedEdges) {
     EXPECT_EQ(r.err, said.str());
 }
 
+TEST(FamilyCompare, TheTableInTheLocalesNumbersAndAsJson) {
+    const std::vector<std::string> mask{"--f1", "500", "--stop-f1", "600", "--atten", "80", "--ripple", "1"};
+    const auto text = RunDesign(With(mask, {"--print", "compare"}));
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    EXPECT_NE(text.out.find("\nelliptic        10        5          25  "), std::string::npos) << text.out;
+    // The mask's numbers are read with the locale's separator; the table writes a point.
+    const auto russian = RunDesign({"--f1", "500", "--stop-f1", "600", "--atten", "80", "--ripple", "1,0",
+                                    "--print", "compare"},
+                                   "ru_RU.UTF-8");
+    EXPECT_EQ(russian.out, text.out);
+
+    const auto j = RunDesign(With(mask, {"--print", "compare-json"}));
+    ASSERT_EQ(j.status, 0) << j.err;
+    const json rows = json::parse(j.out);
+    ASSERT_EQ(rows.size(), 5u);
+    std::vector<json> orders;
+    for (const json& row : rows)
+        orders.push_back(row["order"]);
+    EXPECT_EQ(json(orders), json::parse("[null, 20, 20, 10, null]"));
+
+    for (const auto& [args, says] :
+         {std::pair{With(mask, {"--print", "compare", "--approx", "elliptic"}), "--approx does not go with --print compare"},
+          {std::vector<std::string>{"--f1", "500", "--stop-f1", "600", "--atten", "80", "--print", "compare-json"},
+           "--print compare-json needs the mask"}}) {
+        const auto r = RunDesign(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+    }
+    const auto refused = RunDesign({"--f1", "500", "--stop-f1", "600", "--atten", "0.05", "--ripple", "1", "--print",
+                                    "compare"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "Затухание в полосе задерживания должно быть больше пульсаций в полосе пропускания\n");
+}
+
 TEST(FamilyBatch, LinesOfTheNewFamilies) {
     const std::string input =
         R"({"approx": "elliptic", "order": 6, "f1": 1000, "ripple": 1, "atten": 60})" "\n"

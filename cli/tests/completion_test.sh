@@ -49,10 +49,10 @@ complete_line "butterworth chebyshev chebyshev2 elliptic bessel" quelba-design -
 complete_line "chebyshev chebyshev2" quelba-design --approx ch
 complete_line "2 4 6 8 10 12 14 16 18 20 22 24 26 28 30 32 34 36 38 40" quelba-design --order ""
 complete_line "10 12 14 16 18" quelba-design --order 1
-complete_line "listing log response json sos csv numpy matlab c c-float cmsis-f32 cmsis-q31 cmsis-q15 analysis" \
-    quelba-design --print ""
+complete_line "listing log response json sos csv numpy matlab c c-float cmsis-f32 cmsis-q31 cmsis-q15 analysis
+  compare compare-json" quelba-design --print ""
 complete_line "cmsis-f32 cmsis-q31 cmsis-q15" quelba-design --print cmsis-
-complete_line "c c-float cmsis-f32 cmsis-q31 cmsis-q15 csv" quelba-design --print c
+complete_line "c c-float cmsis-f32 cmsis-q31 cmsis-q15 compare compare-json csv" quelba-design --print c
 complete_line "lin" quelba-design --scale l
 complete_line "db" quelba-design --print json --scale = d
 complete_line "" quelba-design --fs ""

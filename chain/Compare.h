@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/MaskFit.h"
+#include "engine/OrderSearch.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// One mask, every family: what each needs to hold it and what it costs on a target, side by side.
+// Every family is held to the same mask (engine/MaskFit.h): pass-band loss at most the ripple up
+// to the pass edges, at least the attenuation beyond the stop edges, both relative to the pass
+// band's largest gain; a family whose edge is its -3 dB point or its stop edge is placed so that
+// the mask holds.
+
+struct CompareRow {
+    int approx = 0;          // Approximation
+    std::optional<MaskFit> fit; // the smallest order that holds the mask; nothing when order 40 does not
+    int biquads = 0;         // second-order stages: the order for the band types, half of it otherwise
+    int multiplies = 0;      // per sample in CMSIS-DSP's direct form I: b0, b1, b2, a1, a2 of every biquad
+};
+
+// A row per family in Approximation order. The mask's `approx` is not read. Throws QuelbaError with
+// the first message of CheckMask as the new families take a mask (the ripple required, the
+// attenuation above it), or a design's own floating-point message.
+std::vector<CompareRow> CompareFamilies(const MaskRequest& mask);
+
+// The table as text: a line naming the mask, a header, a row per family (its --approx word, order,
+// biquads, multiplies, largest pass-band group delay in samples, and the edges its design took,
+// saying which edge). Numbers with a point, whatever the locale; a line break after every line.
+std::string CompareText(const MaskRequest& mask, const std::vector<CompareRow>& rows);
+
+// The same as a JSON array, one object per family: "family" (the --approx word), "order",
+// "biquads", "multiplies", "max_group_delay" (samples), "edges" (Hz, one or two), "edge" ("-3 dB",
+// "pass band" or "stop band": what the edges are), "pass_loss_db" and "stop_atten_db" (as
+// measured); all but "family" and "edge" null for a family that order 40 does not bring within the
+// mask.
+std::string CompareJson(const std::vector<CompareRow>& rows);
