@@ -1,6 +1,8 @@
 // The core's costs for one Calculate of the heaviest offered request: an order-20 Chebyshev
 // band-pass (ten fourth-order sections) at 8000 Hz, edges 500 and 1500 Hz, ripple 1 %.
 #include "chain/Commands.h"
+#include "chain/Compare.h"
+#include "engine/FilterKind.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/Request.h"
@@ -131,6 +133,40 @@ void BM_CalculateChain(benchmark::State& state) {
         state.SkipWithError("the sweep did not give 200 points");
 }
 BENCHMARK(BM_CalculateChain);
+
+// One design of each family beyond the seed's: the order-20 band-pass of the same edges (ten
+// fourth-order sections), ripple 1 %, 60 dB where the family takes them.
+void BM_DesignFamily(benchmark::State& state) {
+    const int approx = static_cast<int>(state.range(0));
+    const DesignRequest request{2, approx, 20, 8000, 500, 1500, UsesRipple(approx) ? 1.0 : 0.0,
+                                UsesAttenuation(approx) ? 60.0 : 0.0};
+    Cascade c;
+    for (auto _ : state) {
+        c = DesignCascade(request);
+        benchmark::DoNotOptimize(c);
+        benchmark::ClobberMemory();
+    }
+    if (c.sectionCount != 10 || c.b[0][9] != 1.0)
+        state.SkipWithError("the design did not produce ten sections");
+    state.SetLabel(std::string(kApproximationWords[approx]));
+}
+BENCHMARK(BM_DesignFamily)->Arg(kChebyshev2)->Arg(kElliptic)->Arg(kBessel);
+
+// --print compare's work for the two masks: every family held to the mask, orders 2 to 40 designed
+// and measured until one holds.
+void BM_Compare(benchmark::State& state) {
+    const MaskRequest masks[] = {{0, 0, 1, 8000, 500, 0, 600, 0, 80}, {2, 0, 1, 8000, 500, 1500, 400, 1700, 60}};
+    const MaskRequest& mask = masks[state.range(0)];
+    std::vector<CompareRow> rows;
+    for (auto _ : state) {
+        rows = CompareFamilies(mask);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    if (rows.size() != 5 || !rows[kElliptic].fit)
+        state.SkipWithError("the comparison did not hold the elliptic design to the mask");
+    state.SetLabel(state.range(0) == 0 ? "low-pass 500/600 Hz, 80 dB" : "band-pass 500-1500 Hz, 60 dB");
+}
+BENCHMARK(BM_Compare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,9 +25,10 @@ bool RootsInside(const Ext (&monic)[kMaxCoefs], int n, Ext radius) {
         const Ext k = a[m];
         if (!(std::fabs(k) < 1))
             return false;
+        const Ext scaleDown = 1 / (1 - k * k);
         Ext next[kMaxCoefs];
         for (int i = 1; i < m; ++i)
-            next[i] = (a[i] - k * a[m - i]) / (1 - k * k);
+            next[i] = (a[i] - k * a[m - i]) * scaleDown;
         for (int i = 1; i < m; ++i)
             a[i] = next[i];
     }
@@ -67,13 +68,15 @@ DesignStability DenominatorStability(const Cascade& c) {
         Ext monic[kMaxCoefs] = {1};
         for (int k = 1; k <= n; ++k)
             monic[k] = Ext(c.b[k][s]) / c.b[0][s];
+        // Roots inside the margin are inside the circle: one test for a section well inside.
+        if (c.b[0][s] != 0 && RootsInside(monic, n, 1 - Ext(kMarginalMargin)))
+            continue;
         if (!(c.b[0][s] != 0) || !RootsInside(monic, n, 1)) {
             st.stable = false;
             st.marginal = false;
             return st;
         }
-        if (!RootsInside(monic, n, 1 - Ext(kMarginalMargin)))
-            st.marginal = true;
+        st.marginal = true;
     }
     return st;
 }

@@ -71,6 +71,14 @@ Jacobi JacobiFunctions(Ext k, Ext u) {
     return j;
 }
 
+// The functions at a + b from those at a and b: the addition theorem (Abramowitz & Stegun
+// 16.17.1-3), exact, so the n/2 arguments (2i - 1) K / n need the library at K / n and 2K / n only.
+Jacobi Sum(const Jacobi& a, const Jacobi& b, Ext k) {
+    const Ext d = 1 - k * k * a.sn * a.sn * b.sn * b.sn;
+    return {(a.sn * b.cn * b.dn + b.sn * a.cn * a.dn) / d, (a.cn * b.cn - a.sn * b.sn * a.dn * b.dn) / d,
+            (a.dn * b.dn - k * k * a.sn * b.sn * a.cn * b.cn) / d};
+}
+
 struct Moduli {
     Ext k, kc; // k and k' = sqrt(1 - k^2), each computed on its own
 };
@@ -125,8 +133,9 @@ AnalogPrototype EllipticPrototype(const PrototypeSpec& spec) {
     AnalogPrototype p;
     p.pairs = n / 2;
     p.finiteZeros = true;
-    for (int i = 1; i <= p.pairs; ++i) {
-        const Jacobi re = JacobiFunctions(m.k, Ext(2 * i - 1) / n * K);
+    const Jacobi step = JacobiFunctions(m.k, 2 * K / n);
+    Jacobi re = JacobiFunctions(m.k, K / n);
+    for (int i = 1; i <= p.pairs; ++i, re = Sum(re, step, m.k)) {
         // cd(u - j v) = (A + j B) / (C + j D); the pole j cd has real part -Im cd, imaginary part Re cd.
         const Ext A = re.cn * imag.cn, B = re.sn * re.dn * imag.sn * imag.dn;
         const Ext C = re.dn * imag.dn * imag.cn, D = m.k * m.k * re.sn * re.cn * imag.sn;

@@ -45,6 +45,9 @@ void Sweep(const Table& coefA, const Table& coefB, int highestPower, int section
     points.clear();
     if (highestPower >= kMaxCoefs || sectionCount > kMaxSections)
         throw QuelbaError(kMsgRangeCheck);
+    // Steps of fs * 0.0025 up to fs / 2: 200 points, room made once.
+    if (scale != ResponseScale::None)
+        points.reserve(200);
 
     ClearFpFaults();
     double f = 0.0;
