@@ -6,15 +6,26 @@
 #include "engine/FilterKind.h"
 #include "platform/Error.h"
 
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 using Ext = long double;
+using boost::multiprecision::cpp_int;
 
-// All roots of z^n + a[1] z^(n-1) + ... + a[n] strictly inside the circle of radius `radius`: the
-// Schur-Cohn step-down on the coefficients of the roots divided by the radius.
-bool RootsInside(const Ext (&monic)[kMaxCoefs], int n, Ext radius) {
+// Every |reflection coefficient| below 1 - kSureMargin in extended precision decides "inside" for
+// certain: each step-down divides by 1 - k^2 >= kSureMargin, so four steps magnify the rounding of
+// the 64-bit mantissa (5e-20) by at most kSureMargin^-4 = 1e12, far below the margin itself.
+constexpr Ext kSureMargin = 1e-3L;
+
+// The roots of z^n + a[1] z^(n-1) + ... + a[n] strictly inside the circle of radius `radius`, by the
+// Schur-Cohn step-down on the coefficients of the roots divided by the radius, in extended
+// precision: true only when the answer is certain.
+bool SurelyInside(const Ext (&monic)[kMaxCoefs], int n, Ext radius) {
     Ext a[kMaxCoefs];
     Ext scale = 1;
     for (int i = 1; i <= n; ++i) {
@@ -23,7 +34,7 @@ bool RootsInside(const Ext (&monic)[kMaxCoefs], int n, Ext radius) {
     }
     for (int m = n; m >= 1; --m) {
         const Ext k = a[m];
-        if (!(std::fabs(k) < 1))
+        if (!(std::fabs(k) < 1 - kSureMargin))
             return false;
         const Ext scaleDown = 1 / (1 - k * k);
         Ext next[kMaxCoefs];
@@ -31,6 +42,51 @@ bool RootsInside(const Ext (&monic)[kMaxCoefs], int n, Ext radius) {
             next[i] = (a[i] - k * a[m - i]) * scaleDown;
         for (int i = 1; i < m; ++i)
             a[i] = next[i];
+    }
+    return true;
+}
+
+// A double as an exact integer times 2^exponent.
+struct Binary {
+    cpp_int mantissa;
+    int exponent = 0;
+};
+
+Binary ExactBinary(double v) {
+    int e = 0;
+    const double fraction = std::frexp(v, &e);
+    return {cpp_int(static_cast<long long>(std::ldexp(fraction, 53))), e - 53};
+}
+
+// The same decision in exact integer arithmetic, for the sections the fast test leaves unsure: the
+// coefficients of z^n + ... (b[0] first) are binary fractions, brought to integers over one power
+// of two; the roots divided by the radius num / den have the integer coefficients
+// c_i num^(n-i) den^i. The step-down keeps integers by not dividing: c_i' = c_0 c_i - c_m c_(m-i),
+// with |k| < 1 as |c_m| < |c_0|.
+bool ExactlyInside(const double* b, int n, const cpp_int& num, const cpp_int& den) {
+    Binary bin[kMaxCoefs];
+    int low = std::numeric_limits<int>::max();
+    for (int i = 0; i <= n; ++i) {
+        bin[i] = ExactBinary(b[i]);
+        if (b[i] != 0)
+            low = std::min(low, bin[i].exponent);
+    }
+    cpp_int c[kMaxCoefs];
+    for (int i = 0; i <= n; ++i) {
+        c[i] = b[i] != 0 ? cpp_int(bin[i].mantissa << (bin[i].exponent - low)) : cpp_int(0);
+        for (int j = 0; j < n - i; ++j)
+            c[i] *= num;
+        for (int j = 0; j < i; ++j)
+            c[i] *= den;
+    }
+    for (int m = n; m >= 1; --m) {
+        if (!(abs(c[m]) < abs(c[0])))
+            return false;
+        cpp_int next[kMaxCoefs];
+        for (int i = 0; i < m; ++i)
+            next[i] = c[0] * c[i] - c[m] * c[m - i];
+        for (int i = 0; i < m; ++i)
+            c[i] = next[i];
     }
     return true;
 }
@@ -64,19 +120,35 @@ DesignStability DenominatorStability(const Cascade& c) {
     const int n = c.highestPower;
     if (n < 0 || n >= kMaxCoefs || c.sectionCount < 0 || c.sectionCount > kMaxSections)
         throw QuelbaError(kMsgRangeCheck);
+    // 1 - kMarginalMargin as an exact fraction.
+    const cpp_int marginDen = static_cast<long long>(std::llround(1 / kMarginalMargin));
+    const cpp_int marginNum = marginDen - 1;
     for (int s = 0; s < c.sectionCount; ++s) {
-        Ext monic[kMaxCoefs] = {1};
-        for (int k = 1; k <= n; ++k)
-            monic[k] = Ext(c.b[k][s]) / c.b[0][s];
-        // Roots inside the margin are inside the circle: one test for a section well inside.
-        if (c.b[0][s] != 0 && RootsInside(monic, n, 1 - Ext(kMarginalMargin)))
-            continue;
-        if (!(c.b[0][s] != 0) || !RootsInside(monic, n, 1)) {
+        double b[kMaxCoefs];
+        for (int k = 0; k <= n; ++k)
+            b[k] = c.b[k][s];
+        // A leading 0 is a pole at infinity; a NaN or an infinity decides nothing.
+        bool finite = b[0] != 0;
+        for (int k = 0; k <= n; ++k)
+            finite = finite && std::isfinite(b[k]);
+        if (!finite) {
             st.stable = false;
             st.marginal = false;
             return st;
         }
-        st.marginal = true;
+        Ext monic[kMaxCoefs] = {1};
+        for (int k = 1; k <= n; ++k)
+            monic[k] = Ext(b[k]) / b[0];
+        // A section surely inside the margin is inside the circle: one quick test for the usual design.
+        if (SurelyInside(monic, n, 1 - Ext(kMarginalMargin)))
+            continue;
+        if (!ExactlyInside(b, n, 1, 1)) {
+            st.stable = false;
+            st.marginal = false;
+            return st;
+        }
+        if (!ExactlyInside(b, n, marginNum, marginDen))
+            st.marginal = true;
     }
     return st;
 }

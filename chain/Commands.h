@@ -22,10 +22,12 @@ struct DesignStability {
     bool marginal = false;
 };
 
-// Decided on each section's denominator coefficients themselves by the Schur-Cohn recursion
-// (step-down to reflection coefficients, stable when every one is below 1 in magnitude) in
-// extended precision, without the roots; the margin by the same test on the coefficients of the
-// poles divided by 1 - kMarginalMargin. A section whose leading coefficient is 0 is unstable.
+// Decided exactly on each section's denominator coefficients, without the roots: the Schur-Cohn
+// recursion (step-down to reflection coefficients, stable when every one is below 1 in magnitude)
+// runs in extended precision, where it can only certify a section well inside the circle, and in
+// exact integer arithmetic on the coefficients' binary fractions for any other section; the margin
+// by the same test on the poles divided by 1 - kMarginalMargin. A section whose leading
+// coefficient is 0 (or not finite) is unstable.
 DesignStability DenominatorStability(const Cascade& cascade);
 
 // What a command left for its caller to show. It is filled step by step, so when a step throws,

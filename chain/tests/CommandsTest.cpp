@@ -226,6 +226,44 @@ INSTANTIATE_TEST_SUITE_P(
                     StabilityCase{"FourthOrderMarginal", 1 - 1e-12, 0.3, true, true}),
     quelba_test::CaseName());
 
+// Fourth-order sections of extreme band designs whose four poles crowd near the circle (the first
+// three from an order-34 Bessel band-stop from 0.64 to 0.78 Hz at 8000 Hz, within 1e-5 of z = 1),
+// where the roots in double put the first two inside (radii 0.999995 and 0.9999966) and extended
+// precision alone errs too. The expected answers are exact: the same step-down in Python's
+// rational arithmetic (fractions.Fraction) on these binary fractions.
+struct ExactCase {
+    const char* name;
+    double b[5];
+    bool stable, marginal;
+};
+
+class ExactStability : public testing::TestWithParam<ExactCase> {};
+
+TEST_P(ExactStability, NearTheCircleTheAnswerIsExact) {
+    const ExactCase& c = GetParam();
+    Cascade cascade;
+    cascade.highestPower = 4;
+    cascade.sectionCount = 1;
+    for (int k = 0; k < 5; ++k)
+        cascade.b[k][0] = c.b[k];
+    const DesignStability st = DenominatorStability(cascade);
+    EXPECT_EQ(st.stable, c.stable);
+    EXPECT_EQ(st.marginal, c.marginal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, ExactStability,
+    testing::Values(
+        ExactCase{"RootsSayInside", {0x1p+0, -0x1.ffff578fd34ap+1, 0x1.7fff05ed149afp+2, -0x1.fffe1104d5283p+1,
+                                     0x1.fffd72e9fd27p-1}, false, false},
+        ExactCase{"Outside", {0x1p+0, -0x1.ffff8824fce43p+1, 0x1.7fff4eccc3353p+2, -0x1.fffea2c413bd8p+1,
+                              0x1.fffe353e2912bp-1}, false, false},
+        ExactCase{"Inside", {0x1p+0, -0x1.ffffbdf100031p+1, 0x1.7fff9f7eb538bp+2, -0x1.ffff4427d385p+1,
+                             0x1.ffff0c6da48f8p-1}, true, false},
+        ExactCase{"WithinTheMargin", {0x1p+0, 0x1.2f69007013af4p+1, 0x1.b08ce4bfc97d5p+1, 0x1.2f69006e2949ap+1,
+                                      0x1.fffffff999342p-1}, true, true}),
+    quelba_test::CaseName());
+
 TEST(DenominatorStabilityTest, ALeadingZeroIsUnstable) {
     Cascade cascade;
     cascade.sectionCount = 1;
