@@ -134,7 +134,7 @@ void BM_CalculateChain(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateChain);
 
-// One design of each family beyond the seed's: the order-20 band-pass of the same edges (ten
+// One design of each family beyond the window's: the order-20 band-pass of the same edges (ten
 // fourth-order sections), ripple 1 %, 60 dB where the family takes them.
 void BM_DesignFamily(benchmark::State& state) {
     const int approx = static_cast<int>(state.range(0));

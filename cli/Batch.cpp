@@ -145,7 +145,7 @@ BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& erro
         errors.push_back("\"ripple\" and \"ripple_db\" exclude each other");
     if (r.approx == kChebyshev && !r.ripple)
         errors.push_back("a Chebyshev request needs \"ripple\"");
-    else if (!r.ripple && (r.approx == kElliptic || (mask && !HasSeedMeaning(r.approx)))) {
+    else if (!r.ripple && (r.approx == kElliptic || (mask && !HasWindowMaskMeaning(r.approx)))) {
         std::string message = r.approx == kElliptic ? "an " : "a ";
         message += kApproximationWords[r.approx];
         message += mask ? " request from a mask needs \"ripple\" or \"ripple_db\"" : " request needs \"ripple\" or \"ripple_db\"";

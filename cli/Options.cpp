@@ -139,7 +139,7 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
         if (!o.stopF1 || !o.atten || (band && !o.stopF2))
             throw UsageError{band ? "the order from a mask needs --stop-f1, --stop-f2 and --atten"
                                   : "the order from a mask needs --stop-f1 and --atten"};
-        if (!HasSeedMeaning(o.texts.approx) && !has("--ripple") && !has("--ripple-db"))
+        if (!HasWindowMaskMeaning(o.texts.approx) && !has("--ripple") && !has("--ripple-db"))
             throw UsageError{"the order from a mask of " + std::string(kApproximationWords[o.texts.approx]) +
                              " needs --ripple or --ripple-db: the pass band's allowed loss"};
     }

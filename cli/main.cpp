@@ -67,9 +67,9 @@ DesignRequest ChooseDesign(const RequestTexts& texts, const Options& o, char sep
     if (o.stopF2)
         mask.stop2 = StrToFloat(*o.stopF2, separator);
     mask.attenuationDb = StrToFloat(*o.atten, separator);
-    // Beyond the seed's two families the ripple is the mask's pass-band allowance for every family.
+    // Beyond the window's two families the ripple is the mask's pass-band allowance for every family.
     mask.ripple = Ripple;
-    if (!HasSeedMeaning(Approx) && !UsesRipple(Approx))
+    if (!HasWindowMaskMeaning(Approx) && !UsesRipple(Approx))
         mask.ripple = IsBlank(texts.rippleDb) ? StrToFloat(texts.ripple, separator)
                                               : RipplePercentFromDb(StrToFloat(texts.rippleDb, separator));
     return DesignFromMask(mask, separator);

@@ -48,10 +48,10 @@ PoleScale AnalogPoleScale(bool chebyshev, double ripple, int order, double t) {
             static_cast<double>((beta + 1.0L / beta) * t * 0.5L)};
 }
 
-// The seed's two families: pole m at the angle (2m + 1) pi / (2n) from the real axis, pi in single
+// The window's two families: pole m at the angle (2m + 1) pi / (2n) from the real axis, pi in single
 // precision, each part rounded to double as it is stored. An odd order n keeps its (n - 1) / 2
 // pairs at the angles of order n, and an order below 2 has none.
-AnalogPrototype SeedPrototype(bool chebyshev, const PrototypeSpec& spec) {
+AnalogPrototype CircleOrEllipsePrototype(bool chebyshev, const PrototypeSpec& spec) {
     const PoleScale scale = AnalogPoleScale(chebyshev, spec.ripple, spec.order, spec.t);
     AnalogPrototype p;
     p.pairs = std::max(0, spec.order / 2);
@@ -63,11 +63,11 @@ AnalogPrototype SeedPrototype(bool chebyshev, const PrototypeSpec& spec) {
     return p;
 }
 
-AnalogPrototype ButterworthPrototype(const PrototypeSpec& spec) { return SeedPrototype(false, spec); }
-AnalogPrototype ChebyshevPrototype(const PrototypeSpec& spec) { return SeedPrototype(true, spec); }
+AnalogPrototype ButterworthPrototype(const PrototypeSpec& spec) { return CircleOrEllipsePrototype(false, spec); }
+AnalogPrototype ChebyshevPrototype(const PrototypeSpec& spec) { return CircleOrEllipsePrototype(true, spec); }
 
 // The families of the other designers take even orders from 2 only: their prototypes are not
-// defined for the seed's odd-order pole sets.
+// defined for the window's odd-order pole sets.
 template <AnalogPrototype (*Prototype)(const PrototypeSpec&)>
 AnalogPrototype EvenOrderPrototype(const PrototypeSpec& spec) {
     if (spec.order < 2 || spec.order % 2 != 0)

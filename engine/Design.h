@@ -14,9 +14,9 @@
 // module-level state. Both throw QuelbaError "Floating point division by zero" (and the other
 // floating-point texts) where the arithmetic fails, and "Range check error" for an order whose half
 // exceeds the 20 table columns, a family code outside 0..4, a type outside 0..3, or an odd order or
-// one below 2 of the families beyond the seed's two.
+// one below 2 of the families beyond the window's two.
 
-// order / 2 sections (none for an order below 2; the seed's families take odd orders as the window
+// order / 2 sections (none for an order below 2; the window's families take odd orders as the window
 // always has, keeping the (n - 1) / 2 pole pairs at the angles of order n). fs is left 0.
 Cascade DesignSections(int filterType, double w1, double w2, int approx, double wc, double ripple, int order,
                        double attenuationDb = 0.0);

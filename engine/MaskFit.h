@@ -46,7 +46,7 @@ struct MaskMeasure {
 };
 
 // Gains within 1e-5 relative (9e-5 dB) of a mask's bound count as on it. A design placed exactly on
-// the mask reaches its bound only to its own precision: the seed's Chebyshev type I sets its pole
+// the mask reaches its bound only to its own precision: the window's Chebyshev type I sets its pole
 // angles with single-precision pi, which lifts its ripple peaks above 1/x by up to 2e-6 relative.
 inline constexpr double kMaskTolerance = 1e-5;
 

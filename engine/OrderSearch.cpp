@@ -32,9 +32,9 @@ double Magnitude(const Cascade& c, double f) {
     return m;
 }
 
-// The seed's meaning for its two families: the design at the given edges, attenuated by the
+// The window's meaning for its two families: the design at the given edges, attenuated by the
 // attenuation at the stop edges in absolute terms.
-int SeedOrder(const MaskRequest& m, char decimalSeparator) {
+int WindowMaskOrder(const MaskRequest& m, char decimalSeparator) {
     const bool band = IsBandType(m.filterType);
     const double limit = std::pow(10.0, -m.attenuationDb / 20.0);
     for (int order = 2; order <= 2 * kMaxSections; order += 2) {
@@ -83,8 +83,8 @@ std::vector<std::string> CheckMask(const MaskRequest& m) {
     }
     if (!sides)
         failed.emplace_back(m.filterType == kBandStop ? kMsgStopEdgeInside : kMsgStopEdgeOutside);
-    // Beyond the seed's two families the mask's ripple is the pass band's allowance for every family.
-    const bool ripple = m.approx == kChebyshev || !HasSeedMeaning(m.approx);
+    // Beyond the window's two families the mask's ripple is the pass band's allowance for every family.
+    const bool ripple = m.approx == kChebyshev || !HasWindowMaskMeaning(m.approx);
     if (ripple && m.ripple > 99)
         failed.emplace_back(kMsgRippleTooBig);
     if (!positive)
@@ -93,7 +93,7 @@ std::vector<std::string> CheckMask(const MaskRequest& m) {
         failed.emplace_back(kMsgRipplePositive);
     if (!(m.attenuationDb > 0))
         failed.emplace_back(kMsgAttenuationPositive);
-    else if (!HasSeedMeaning(m.approx) && m.ripple > 0 && m.ripple <= 99 &&
+    else if (!HasWindowMaskMeaning(m.approx) && m.ripple > 0 && m.ripple <= 99 &&
              !(m.attenuationDb > RippleDbFromPercent(m.ripple)))
         failed.emplace_back(kMsgAttenuationAboveRipple);
     return failed;
@@ -111,9 +111,9 @@ DesignRequest DesignFromMask(const MaskRequest& m, char decimalSeparator) {
     const std::vector<std::string> failed = CheckMask(m);
     if (!failed.empty())
         throw QuelbaError(failed.front());
-    if (HasSeedMeaning(m.approx)) {
+    if (HasWindowMaskMeaning(m.approx)) {
         const bool band = IsBandType(m.filterType);
-        return {m.filterType, m.approx,         SeedOrder(m, decimalSeparator), m.fs, m.f1, band ? m.f2 : m.f1,
+        return {m.filterType, m.approx,         WindowMaskOrder(m, decimalSeparator), m.fs, m.f1, band ? m.f2 : m.f1,
                 m.approx == kChebyshev ? m.ripple : 0.0, 0.0};
     }
     const std::optional<MaskFit> fit = FitMask(m, m.approx);

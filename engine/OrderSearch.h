@@ -10,7 +10,7 @@
 struct MaskRequest {
     int filterType = 0; // FilterKind
     int approx = 0;     // Approximation
-    // Percent: the Chebyshev type I design's ripple; for the other families beyond the seed's two,
+    // Percent: the Chebyshev type I design's ripple; for the other families beyond the window's two,
     // the pass band's allowed loss (1 - ripple/100 of the pass band's largest gain); unread for
     // Butterworth.
     double ripple = 0.0;
@@ -23,13 +23,13 @@ struct MaskRequest {
 };
 
 // Butterworth and Chebyshev type I keep the meaning the window's order dialog gives a mask.
-constexpr bool HasSeedMeaning(int approx) { return approx == 0 || approx == 1; }
+constexpr bool HasWindowMaskMeaning(int approx) { return approx == 0 || approx == 1; }
 
 // Messages of every failing check of the mask, in order; empty when it may be searched.
 // Low-pass: f1 < stop1; high-pass: stop1 < f1; band-pass: stop1 < f1 < f2 < stop2 (the stop
 // edges outside the pass band); band-stop: f1 < stop1 < stop2 < f2 (the stop edges inside the
 // rejected band). Every frequency above zero and below fs / 2; the attenuation above 0 dB; the
-// ripple in (0, 99] for Chebyshev type I and every family beyond the seed's two, whose attenuation
+// ripple in (0, 99] for Chebyshev type I and every family beyond the window's two, whose attenuation
 // must also exceed the ripple in dB.
 std::vector<std::string> CheckMask(const MaskRequest& mask);
 

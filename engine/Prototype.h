@@ -17,7 +17,7 @@ struct PrototypeSpec {
 
 // The pole of each conjugate pair with the positive imaginary part, and, for the families with
 // finite zeros, the zero pair +-j zero[m] that shares a section with pole pair m (zeros on the
-// imaginary axis). Columns in the order the sections take them: the seed families by their pole
+// imaginary axis). Columns in the order the sections take them: the window's families by their pole
 // angle, as the listing has always shown them; the others by rising quality factor, the highest Q
 // last, each pole with the nearest zero.
 struct AnalogPrototype {

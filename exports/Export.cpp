@@ -47,7 +47,7 @@ std::string DesignLine(const ExportSource& src) {
     static const char* const families[] = {"Butterworth ", "Chebyshev type I ", "Chebyshev type II ", "elliptic ",
                                            "Bessel "};
     // What the edges are: the -3 dB points of Butterworth and Bessel, the pass band's of Chebyshev
-    // type I and elliptic (the seed's words kept for its two families), the stop band's of type II.
+    // type I and elliptic (the window's words kept for its two families), the stop band's of type II.
     const bool band = IsBandType(d.filterType);
     const char* edges = band ? "edges " : "cutoff ";
     if (d.approx == kChebyshev2)

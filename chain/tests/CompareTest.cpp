@@ -55,7 +55,7 @@ TEST_P(CompareMasks, OrdersAndCostsOfEveryFamily) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Issue, CompareMasks,
+    TwoMasks, CompareMasks,
     testing::Values(
         // butterworth, chebyshev, chebyshev2, elliptic, bessel
         MaskCase{"LowPass500Against600At80Db", kLowPassMask, {0, 20, 20, 10, 0}},

@@ -76,9 +76,9 @@ TEST(FamilyOptions, RippleInDecibelsAndTheRequestsAttenuation) {
     EXPECT_NEAR(request["ripple"].get<double>(), 100 * (1 - std::pow(10.0, -3.0 / 20)), 1e-12);
     EXPECT_EQ(request["atten"], 40);
     EXPECT_EQ(request["approx"], "elliptic");
-    // The seed's families keep their request object as it was: no attenuation.
-    const auto seed = RunDesign({"--approx", "chebyshev", "--ripple", "1", "--order", "4", "--print", "json"});
-    EXPECT_FALSE(json::parse(seed.out)["request"].contains("atten"));
+    // The window's families keep their request object as it was: no attenuation.
+    const auto window = RunDesign({"--approx", "chebyshev", "--ripple", "1", "--order", "4", "--print", "json"});
+    EXPECT_FALSE(json::parse(window.out)["request"].contains("atten"));
 }
 
 struct FamilyRefusal {

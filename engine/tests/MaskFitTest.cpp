@@ -56,9 +56,9 @@ TEST(PlacedRequest, PassEdgesLoseExactlyTheRipple) {
             EXPECT_TRUE(FailedChecksOf(*r).empty());
             const Cascade c = DesignCascade(*r);
             const double peak = UsesRipple(approx) ? 1 / (1 - kRipple / 100) : 1.0;
-            // The seed's two families set their pole angles with single-precision pi too, which
+            // The window's two families set their pole angles with single-precision pi too, which
             // moves their gains by a few 1e-7.
-            const double tolerance = HasSeedMeaning(approx) ? 1e-5 : 1e-9;
+            const double tolerance = HasWindowMaskMeaning(approx) ? 1e-5 : 1e-9;
             EXPECT_NEAR(Db(peak / Gain(c, m.f1)), lossDb, tolerance);
             if (IsBandType(m.filterType)) {
                 EXPECT_NEAR(Db(peak / Gain(c, m.f2)), lossDb, tolerance);
@@ -116,7 +116,7 @@ TEST_P(MaskSearchEdges, AnswerTheSmallestOrderOnBothSidesOfItsStopEdge) {
         EXPECT_EQ(fit->request.order, order) << "stop edge " << stop;
         EXPECT_LE(fit->measure.passLossDb, -Db(1 - c.ripple / 100) + 1e-4);
         EXPECT_GE(fit->measure.stopAttenDb, c.atten - 1e-4);
-        if (!HasSeedMeaning(c.approx)) {
+        if (!HasWindowMaskMeaning(c.approx)) {
             EXPECT_EQ(OrderFromMask(m), order);
         }
     }

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ButterworthIgnoresRipple", Texts(0, 0, "8000", "2", "500", "500", ""), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The parameters beyond the seed's: which family reads the ripple and the attenuation, and what it
+// The parameters beyond the window's: which family reads the ripple and the attenuation, and what it
 // refuses.
 RequestTexts FamilyTexts(int approx, std::string ripple, std::string atten, std::string rippleDb = "") {
     RequestTexts t{kLowPass, approx, "8000", "8", std::move(ripple), "1000", ""};

@@ -1,7 +1,7 @@
 // Butterworth and Chebyshev type I tables stay bit for bit what they were before the design became a
 // function of values. The fixture holds, for a table of requests (every type, orders 2 to 41,
 // several edges and ripples), a 64-bit FNV-1a digest of the bits of both tables and SectionCount,
-// or the message of a design that fails. It was written by this test (QUELBA_WRITE_SEED_TABLES=FILE)
+// or the message of a design that fails. It was written by this test (QUELBA_WRITE_TABLE_BITS=FILE)
 // built against the tables-only engine of commit e2a5501, and is checked here against DesignFilter
 // and against the value form DesignCascade.
 #include "engine/Cascade.h"
@@ -26,7 +26,7 @@ namespace {
 
 constexpr double kFs = 8000.0;
 
-struct SeedRequest {
+struct WindowRequest {
     int type;
     int approx;
     int order;
@@ -34,7 +34,7 @@ struct SeedRequest {
     double ripple;
 };
 
-std::vector<SeedRequest> SeedRequests() {
+std::vector<WindowRequest> WindowRequests() {
     const double lowHigh[] = {500, 1000, 3100, 7.5};
     const double bands[][2] = {{500, 1500}, {100, 300}, {2000, 3900}, {999, 1001}};
     const double ripples[] = {0.5, 1, 10, 50, 99};
@@ -43,7 +43,7 @@ std::vector<SeedRequest> SeedRequests() {
         orders.push_back(n);
     for (int n : {1, 3, 7, 41})
         orders.push_back(n);
-    std::vector<SeedRequest> out;
+    std::vector<WindowRequest> out;
     for (int type = kLowPass; type <= kBandStop; ++type)
         for (int approx : {kButterworth, kChebyshev})
             for (int order : orders)
@@ -80,7 +80,7 @@ std::uint64_t Digest(const double (&a)[kMaxCoefs][kMaxSections], const double (&
     return h;
 }
 
-std::string Key(const SeedRequest& r) {
+std::string Key(const WindowRequest& r) {
     std::ostringstream o;
     o.precision(17);
     o << r.type << ' ' << r.approx << ' ' << r.order << ' ' << r.f1 << ' ' << r.f2 << ' ' << r.ripple;
@@ -94,7 +94,7 @@ std::string Hex(std::uint64_t v) {
 }
 
 // What the tables hold after DesignFilter: the digest, or "error: <message>".
-std::string TablesOutcome(const SeedRequest& r) {
+std::string TablesOutcome(const WindowRequest& r) {
     ResetDesignState();
     try {
         DesignFilter(r.type, Normalised(r.f1), Normalised(r.f2), r.approx, PrototypeCutoff, r.ripple, r.order);
@@ -104,23 +104,23 @@ std::string TablesOutcome(const SeedRequest& r) {
     return Hex(Digest(CoefA, CoefB, SectionCount));
 }
 
-TEST(SeedTables, DesignFilterAndTheValueFormGiveTodaysBits) {
-    const std::vector<SeedRequest> requests = SeedRequests();
-    if (const char* out = std::getenv("QUELBA_WRITE_SEED_TABLES")) {
+TEST(WindowFamilyTables, DesignFilterAndTheValueFormGiveTodaysBits) {
+    const std::vector<WindowRequest> requests = WindowRequests();
+    if (const char* out = std::getenv("QUELBA_WRITE_TABLE_BITS")) {
         std::ofstream file(out);
-        for (const SeedRequest& r : requests)
+        for (const WindowRequest& r : requests)
             file << Key(r) << " | " << TablesOutcome(r) << '\n';
         GTEST_SKIP() << "fixture written to " << out;
     }
-    std::ifstream file(QUELBA_SEED_TABLES);
-    ASSERT_TRUE(file) << QUELBA_SEED_TABLES;
+    std::ifstream file(QUELBA_TABLE_BITS);
+    ASSERT_TRUE(file) << QUELBA_TABLE_BITS;
     std::string line;
     std::size_t i = 0;
     for (; std::getline(file, line); ++i) {
         ASSERT_LT(i, requests.size());
-        const SeedRequest& r = requests[i];
+        const WindowRequest& r = requests[i];
         const std::string key = Key(r);
-        ASSERT_EQ(line.substr(0, line.find(" | ")), key) << "the fixture's rows follow SeedRequests()";
+        ASSERT_EQ(line.substr(0, line.find(" | ")), key) << "the fixture's rows follow WindowRequests()";
         const std::string expected = line.substr(line.find(" | ") + 3);
         EXPECT_EQ(TablesOutcome(r), expected) << key;
 
