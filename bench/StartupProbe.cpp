@@ -1,4 +1,4 @@
-// Start-up and memory at rest of window programs that report their first paint (ui/FirstPaint.h),
+// Start-up and memory at rest of window programs that report their first paint (ui/app/FirstPaint.h),
 // launched in turn so that the machine's drift falls on each of them alike.
 //
 //     quelba_startup_probe [--runs N] [--settle-ms MS] [--target RATIO]

@@ -9,13 +9,13 @@
 // chart needed a second paint to be complete cannot pass unnoticed.
 #include "engine/DesignState.h"
 #include "listing/Listing.h"
-#include "ui/Application.h"
-#include "ui/AnalysisWindow.h"
-#include "ui/ChartView.h"
-#include "ui/E1.h"
-#include "ui/ExportDialog.h"
-#include "ui/PoleZeroChart.h"
-#include "ui/tests/WindowTestSupport.h"
+#include "ui/app/Application.h"
+#include "ui/analysis/AnalysisWindow.h"
+#include "ui/charts/ChartView.h"
+#include "ui/form/E1.h"
+#include "ui/export/ExportDialog.h"
+#include "ui/charts/PoleZeroChart.h"
+#include "ui/testsupport/WindowTestSupport.h"
 
 #include <QChartView>
 #include <QComboBox>

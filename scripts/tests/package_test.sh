@@ -75,7 +75,7 @@ if [ -n "${build:-}" ] && [ -x "$build/cli/quelba-design" ]; then
 fi
 
 # The window from the package: --version, then a real start offscreen that quits by itself after
-# the chart's first paint (ui/FirstPaint.h).
+# the chart's first paint (ui/app/FirstPaint.h).
 out=$("$root/usr/bin/quelba" --version 2>&1) || fail "quelba --version exits $?"
 [ "$out" = "quelba $version" ] || fail "quelba --version prints '$out'"
 runtime=$work/xdg-runtime

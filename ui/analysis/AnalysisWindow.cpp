@@ -1,13 +1,13 @@
-#include "ui/AnalysisWindow.h"
+#include "ui/analysis/AnalysisWindow.h"
 
 #include "platform/Conversions.h"
 #include "platform/Error.h"
-#include "ui/Application.h"
-#include "ui/ChartActions.h"
-#include "ui/ChartView.h"
-#include "ui/Fonts.h"
-#include "ui/PoleZeroChart.h"
-#include "ui/ResponseChart.h"
+#include "ui/app/Application.h"
+#include "ui/charts/ChartActions.h"
+#include "ui/charts/ChartView.h"
+#include "ui/app/Fonts.h"
+#include "ui/charts/PoleZeroChart.h"
+#include "ui/charts/ResponseChart.h"
 
 #include <QCoreApplication>
 #include <QCategoryAxis>

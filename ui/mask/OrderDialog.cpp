@@ -1,11 +1,11 @@
-#include "ui/OrderDialog.h"
+#include "ui/mask/OrderDialog.h"
 
 #include "engine/FilterKind.h"
 #include "engine/OrderSearch.h"
 #include "platform/Conversions.h"
-#include "ui/Application.h"
-#include "ui/E1.h"
-#include "ui/Fonts.h"
+#include "ui/app/Application.h"
+#include "ui/form/E1.h"
+#include "ui/app/Fonts.h"
 
 #include <QCoreApplication>
 #include <QComboBox>

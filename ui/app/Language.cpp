@@ -1,4 +1,4 @@
-#include "ui/Language.h"
+#include "ui/app/Language.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

@@ -6,13 +6,13 @@
 #include "listing/Listing.h"
 #include "platform/Error.h"
 #include "response/Response.h"
-#include "ui/Application.h"
-#include "ui/E1.h"
-#include "ui/Fonts.h"
-#include "ui/HelpViewer.h"
-#include "ui/Panel.h"
-#include "ui/U2.h"
-#include "ui/tests/WindowTestSupport.h"
+#include "ui/app/Application.h"
+#include "ui/form/E1.h"
+#include "ui/app/Fonts.h"
+#include "ui/app/HelpViewer.h"
+#include "ui/form/Panel.h"
+#include "ui/form/U2.h"
+#include "ui/testsupport/WindowTestSupport.h"
 
 #include <QChart>
 #include <QChartView>

@@ -1,6 +1,6 @@
-#include "ui/HelpViewer.h"
+#include "ui/app/HelpViewer.h"
 
-#include "ui/Language.h"
+#include "ui/app/Language.h"
 
 #include <QCoreApplication>
 #include <QDir>

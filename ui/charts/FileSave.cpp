@@ -1,4 +1,4 @@
-#include "ui/FileSave.h"
+#include "ui/charts/FileSave.h"
 
 #include "platform/Error.h"
 

@@ -10,7 +10,7 @@ class QTextBrowser;
 inline constexpr const char* kHelpFileName = "quelba1.hlp";
 inline constexpr const char* kEnglishHelpFileName = "quelba1_en.hlp";
 
-// The help file of the window's current language (see ui/Language.h).
+// The help file of the window's current language (see ui/app/Language.h).
 QString HelpFileName();
 
 // The help file to open: HelpFileName() in the current directory, else beside the program; empty

@@ -5,9 +5,9 @@
 
 #include "engine/DesignState.h"
 #include "listing/Listing.h"
-#include "ui/Application.h"
-#include "ui/E1.h"
-#include "ui/HelpViewer.h"
+#include "ui/app/Application.h"
+#include "ui/form/E1.h"
+#include "ui/app/HelpViewer.h"
 
 #include <QAbstractButton>
 #include <QDir>

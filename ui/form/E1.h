@@ -3,8 +3,8 @@
 #include "chain/Commands.h"
 #include "response/Response.h"
 #include "exports/Export.h"
-#include "ui/Memo.h"
-#include "ui/ResponseChart.h"
+#include "ui/form/Memo.h"
+#include "ui/charts/ResponseChart.h"
 
 #include <QScrollArea>
 
@@ -150,6 +150,8 @@ private:
     void BuildLayout();
     void BuildChart();
     void BindEvents();
+    // The shortcuts and the memo's context menu of the functions beyond the listing (FormTools.cpp).
+    void BindTools();
     void SetTabOrder();
     // The chart's context menu, at a global position.
     void ShowChartMenu(const QPoint& at);

@@ -1,4 +1,4 @@
-#include "ui/Memo.h"
+#include "ui/form/Memo.h"
 
 #include <QPlainTextEdit>
 #include <QStringList>

@@ -7,11 +7,11 @@
 #include "engine/DesignState.h"
 #include "exports/Export.h"
 #include "exports/Numbers.h"
-#include "ui/ExportDialog.h"
-#include "ui/FileSave.h"
-#include "ui/OrderDialog.h"
-#include "ui/ResponseChart.h"
-#include "ui/tests/WindowTestSupport.h"
+#include "ui/export/ExportDialog.h"
+#include "ui/charts/FileSave.h"
+#include "ui/mask/OrderDialog.h"
+#include "ui/charts/ResponseChart.h"
+#include "ui/testsupport/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>

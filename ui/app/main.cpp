@@ -1,8 +1,8 @@
-#include "ui/Application.h"
-#include "ui/E1.h"
-#include "ui/FirstPaint.h"
-#include "ui/Language.h"
-#include "ui/U2.h"
+#include "ui/app/Application.h"
+#include "ui/form/E1.h"
+#include "ui/app/FirstPaint.h"
+#include "ui/app/Language.h"
+#include "ui/form/U2.h"
 
 #include <QChartView>
 #include <QIcon>
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     }
     try {
         CreateMainForm();
-        // Off by default; see ui/FirstPaint.h.
+        // Off by default; see ui/app/FirstPaint.h.
         if (const auto delay = ParseExitAfterFirstPaint(std::getenv(kExitAfterFirstPaintVariable)))
             ExitAfterFirstPaint(Form1->Chart1->viewport(), *delay, mainStart, [](const std::string& line) {
                 std::fwrite(line.data(), 1, line.size(), stdout);

@@ -1,9 +1,9 @@
-#include "ui/ChartActions.h"
+#include "ui/charts/ChartActions.h"
 
 #include "platform/Conversions.h"
-#include "ui/Application.h"
-#include "ui/FileSave.h"
-#include "ui/ResponseChart.h"
+#include "ui/app/Application.h"
+#include "ui/charts/FileSave.h"
+#include "ui/charts/ResponseChart.h"
 
 #include <QApplication>
 #include <QCoreApplication>

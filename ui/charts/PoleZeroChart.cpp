@@ -1,9 +1,9 @@
-#include "ui/PoleZeroChart.h"
+#include "ui/charts/PoleZeroChart.h"
 
 #include "platform/Conversions.h"
 #include "response/AxisTicks.h"
-#include "ui/Application.h"
-#include "ui/Fonts.h"
+#include "ui/app/Application.h"
+#include "ui/app/Fonts.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

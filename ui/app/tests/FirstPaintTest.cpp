@@ -1,7 +1,7 @@
 // The start-up measurement hook: the variable's reading, the moment the watch reports, and the
 // built program's behaviour with and without the variable.
 
-#include "ui/FirstPaint.h"
+#include "ui/app/FirstPaint.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -4,11 +4,11 @@
 
 #include "analysis/Frequency.h"
 #include "platform/Conversions.h"
-#include "ui/AnalysisWindow.h"
-#include "ui/ChartView.h"
-#include "ui/PoleZeroChart.h"
-#include "ui/ResponseChart.h"
-#include "ui/tests/WindowTestSupport.h"
+#include "ui/analysis/AnalysisWindow.h"
+#include "ui/charts/ChartView.h"
+#include "ui/charts/PoleZeroChart.h"
+#include "ui/charts/ResponseChart.h"
+#include "ui/testsupport/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QCategoryAxis>

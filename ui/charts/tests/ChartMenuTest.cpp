@@ -2,9 +2,9 @@
 // does (save PNG or SVG, copy the points, reset the zoom).
 
 #include "platform/Error.h"
-#include "ui/ChartActions.h"
-#include "ui/FileSave.h"
-#include "ui/tests/WindowTestSupport.h"
+#include "ui/charts/ChartActions.h"
+#include "ui/charts/FileSave.h"
+#include "ui/testsupport/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QCategoryAxis>

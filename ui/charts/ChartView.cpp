@@ -1,4 +1,4 @@
-#include "ui/ChartView.h"
+#include "ui/charts/ChartView.h"
 
 #include <QMouseEvent>
 #include <QRubberBand>

@@ -16,14 +16,14 @@
 #include "engine/Request.h"
 #include "listing/Listing.h"
 #include "platform/Error.h"
-#include "ui/Application.h"
-#include "ui/AnalysisWindow.h"
-#include "ui/E1.h"
-#include "ui/ExportDialog.h"
-#include "ui/HelpViewer.h"
-#include "ui/OrderDialog.h"
-#include "ui/U2.h"
-#include "ui/tests/WindowTestSupport.h"
+#include "ui/app/Application.h"
+#include "ui/analysis/AnalysisWindow.h"
+#include "ui/form/E1.h"
+#include "ui/export/ExportDialog.h"
+#include "ui/app/HelpViewer.h"
+#include "ui/mask/OrderDialog.h"
+#include "ui/form/U2.h"
+#include "ui/testsupport/WindowTestSupport.h"
 
 #include <QClipboard>
 #include <QComboBox>

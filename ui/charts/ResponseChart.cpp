@@ -1,10 +1,10 @@
-#include "ui/ResponseChart.h"
+#include "ui/charts/ResponseChart.h"
 
 #include "platform/Conversions.h"
 #include "response/AxisTicks.h"
-#include "ui/Application.h"
-#include "ui/ChartView.h"
-#include "ui/Fonts.h"
+#include "ui/app/Application.h"
+#include "ui/charts/ChartView.h"
+#include "ui/app/Fonts.h"
 
 #include <QCategoryAxis>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "ui/Application.h"
+#include "ui/app/Application.h"
 
 #include "platform/DecimalSeparator.h"
 

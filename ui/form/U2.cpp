@@ -1,7 +1,7 @@
-#include "ui/U2.h"
+#include "ui/form/U2.h"
 
-#include "ui/Fonts.h"
-#include "ui/Panel.h"
+#include "ui/app/Fonts.h"
+#include "ui/form/Panel.h"
 
 #include <QGuiApplication>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "ui/ExportDialog.h"
+#include "ui/export/ExportDialog.h"
 
 #include "analysis/Frequency.h"
 #include "platform/Error.h"
@@ -6,11 +6,11 @@
 #include "exports/Quantize.h"
 #include "exports/Report.h"
 #include "exports/Scaling.h"
-#include "ui/Application.h"
-#include "ui/ChartView.h"
-#include "ui/FileSave.h"
-#include "ui/Fonts.h"
-#include "ui/ResponseChart.h"
+#include "ui/app/Application.h"
+#include "ui/charts/ChartView.h"
+#include "ui/charts/FileSave.h"
+#include "ui/app/Fonts.h"
+#include "ui/charts/ResponseChart.h"
 
 #include <QCoreApplication>
 #include <QApplication>
