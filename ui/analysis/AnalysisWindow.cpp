@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QCategoryAxis>
+#include <QCheckBox>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -32,6 +33,21 @@ constexpr double kFloorDb = -200.0;
 
 QString Number(double v, int digits, char separator) {
     return QString::fromStdString(FloatToStrF(v, digits, separator));
+}
+
+// A note in the middle of a chart that has nothing to show, saying how to give it something.
+QLabel* EmptyNoteOver(QWidget* area) {
+    auto* note = new QLabel(QCoreApplication::translate(
+                                "TAnalysisWindow",
+                                "Здесь появится анализ фильтра.\nНажмите «Расчет» или «График» в главном окне."),
+                            area);
+    note->setObjectName("EmptyNote");
+    note->setAlignment(Qt::AlignCenter);
+    note->setFont(SansFont(14));
+    note->setStyleSheet(QStringLiteral("QLabel { color: rgb(60, 60, 60); background: rgba(255, 255, 255, 200); padding: 12px; }"));
+    auto* centre = new QVBoxLayout(area);
+    centre->addWidget(note, 0, Qt::AlignCenter);
+    return note;
 }
 
 void Title(TResponseChart* chart, const QString& bottom, const QString& left) {
@@ -56,7 +72,12 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     stability_->setObjectName("StabilityLine");
     stability_->setFont(SansFont(14, true));
     stability_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(stability_);
+    logAxis_ = new QCheckBox(QCoreApplication::translate("TAnalysisWindow", "Логарифмическая шкала частот"), this);
+    logAxis_->setObjectName("LogFrequencyAxis");
+    auto* top = new QHBoxLayout;
+    top->addWidget(stability_, 1);
+    top->addWidget(logAxis_);
+    layout->addLayout(top);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("AnalysisTabs");
@@ -90,6 +111,7 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
             readout_->setObjectName("PoleZeroReadout");
             readout_->setMinimumHeight(QFontMetrics(readout_->font()).height());
             poleZero_->SetReadout(readout_);
+            emptyNotes_[spec.tab] = EmptyNoteOver(poleZero_);
             auto* legend = new QLabel(QCoreApplication::translate("TAnalysisWindow", "× — полюсы, ○ — нули; число у знака — кратность"), page);
             auto* row = new QHBoxLayout;
             row->addWidget(legend);
@@ -115,6 +137,7 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
             });
             charts_[spec.tab] = chart;
             views_[spec.tab] = view;
+            emptyNotes_[spec.tab] = EmptyNoteOver(view->viewport());
             pageLayout->addWidget(view, 1);
             if (spec.tab == kMagnitude) {
                 auto* row = new QHBoxLayout;
@@ -138,6 +161,14 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     ms->setTitleFont(SansFont(11));
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { Fill(tab); });
+    connect(logAxis_, &QCheckBox::toggled, this, [this](bool logarithmic) {
+        for (Tab tab : {kMagnitude, kPhase, kGroupDelay})
+            charts_[tab]->SetLogarithmicBottom(logarithmic);
+        if (isVisible())
+            Analyse();
+        else
+            stale_ = true;
+    });
 }
 
 void TAnalysisWindow::SetCascade(const Cascade& cascade) {
@@ -148,6 +179,9 @@ void TAnalysisWindow::SetCascade(const Cascade& cascade) {
 }
 
 void TAnalysisWindow::Present() {
+    // Shown again, a minimised window would stay an icon on the task bar.
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     raise();
     activateWindow();
@@ -207,6 +241,12 @@ void TAnalysisWindow::SetLine(const QString& text, const QColor& colour) {
     stability_->setPalette(palette);
 }
 
+void TAnalysisWindow::ShowEmptyNotes(bool shown) {
+    for (QLabel* note : emptyNotes_)
+        if (note != nullptr)
+            note->setVisible(shown);
+}
+
 void TAnalysisWindow::Analyse() {
     stale_ = false;
     std::fill(std::begin(filled_), std::end(filled_), false);
@@ -218,7 +258,7 @@ void TAnalysisWindow::Analyse() {
     } else {
         try {
             ++analysisCount_;
-            analysis_ = AnalyseCascade(*cascade_);
+            analysis_ = AnalyseCascadeForDisplay(*cascade_, kDisplayGridPoints, logAxis_->isChecked());
             bool warning = false;
             const QString text = StabilityText(*analysis_, DecimalSeparator(), &warning);
             SetLine(text, warning ? QColor(220, 0, 0) : QColor(0, 110, 0));
@@ -226,6 +266,7 @@ void TAnalysisWindow::Analyse() {
             SetLine(QCoreApplication::translate("TAnalysisWindow", "Анализ невозможен: ") + TranslateMessage(QString::fromStdString(e.what())), QColor(220, 0, 0));
         }
     }
+    ShowEmptyNotes(!cascade_);
     Fill(tabs_->currentIndex());
 }
 

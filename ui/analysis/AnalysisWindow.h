@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -30,8 +31,13 @@ public:
     explicit TAnalysisWindow(QWidget* owner);
 
     void SetCascade(const Cascade& cascade);
-    // Shows the window (where it was last), raised and active.
+    // Shows the window (where it was last; restored when it was minimised), raised and active.
     void Present();
+
+    // The frequency charts on a logarithmic axis (four decades below half the sampling rate).
+    QCheckBox* LogAxis() const { return logAxis_; }
+    // The note shown over every chart while there is nothing to analyse.
+    QLabel* EmptyNote(Tab tab) const { return emptyNotes_[tab]; }
 
     QLabel* StabilityLine() const { return stability_; }
     QTabWidget* Tabs() const { return tabs_; }
@@ -58,6 +64,7 @@ private:
     void Analyse();
     void Fill(int tab);
     void SetLine(const QString& text, const QColor& colour);
+    void ShowEmptyNotes(bool shown);
 
     QLabel* stability_ = nullptr;
     QTabWidget* tabs_ = nullptr;
@@ -65,6 +72,8 @@ private:
     TChartView* views_[kTabCount] = {};
     TPoleZeroChart* poleZero_ = nullptr;
     QLabel* readout_ = nullptr;
+    QCheckBox* logAxis_ = nullptr;
+    QLabel* emptyNotes_[kTabCount] = {};
     QPushButton* passBand_ = nullptr;
 
     std::optional<Cascade> cascade_;

@@ -49,6 +49,18 @@ void LabelAxis(QCategoryAxis* axis, double step, double factor = 1.0) {
         axis->append(label, value);
 }
 
+// Labels of a logarithmic axis: at log10(v) for each value v, reading v.
+void LabelLogAxis(QCategoryAxis* axis, int maxLabels) {
+    const double min = axis->min(), max = axis->max();
+    const char separator = DecimalSeparator();
+    const QStringList current = axis->categoriesLabels();
+    for (const QString& label : current)
+        axis->remove(label);
+    axis->setStartValue(min);
+    for (double value : LogLabelValues(std::pow(10.0, min), std::pow(10.0, max), maxLabels))
+        axis->append(QString::fromStdString(FloatToStr(value, separator)), std::log10(value));
+}
+
 } // namespace
 
 TResponseChart::TResponseChart(const QColor& lineColor) {
@@ -115,7 +127,10 @@ void TResponseChart::UpdateAxisLabels() {
     leftStep_ = leftIncrement_ > 0 ? LabelStep(leftIncrement_, range, MaxLeftIntervals())
                                    : NiceStep(range, MaxLeftIntervals());
     LabelAxis(leftAxis_, leftStep_);
-    LabelAxis(bottomAxis_, NiceStep(bottomAxis_->max() - bottomAxis_->min(), maxBottomIntervals_));
+    if (logBottom_)
+        LabelLogAxis(bottomAxis_, 2 * maxBottomIntervals_);
+    else
+        LabelAxis(bottomAxis_, NiceStep(bottomAxis_->max() - bottomAxis_->min(), maxBottomIntervals_));
     if (rightAxis_ != nullptr) {
         // The right axis covers the left one's range exactly, so its labels sit at the heights of
         // the values they read.
@@ -168,7 +183,17 @@ void TResponseChart::FitAxes(const QRectF& ranges) {
 
 void TResponseChart::ResetZoom() { FitAxes(plotted_); }
 
-void TResponseChart::ShowPoints(const QList<QPointF>& points) {
+void TResponseChart::SetLogarithmicBottom(bool logarithmic) { logBottom_ = logarithmic; }
+
+void TResponseChart::ShowPoints(const QList<QPointF>& given) {
+    QList<QPointF> logPoints;
+    if (logBottom_) {
+        logPoints.reserve(given.size());
+        for (const QPointF& p : given)
+            if (p.x() > 0)
+                logPoints.append({std::log10(p.x()), p.y()});
+    }
+    const QList<QPointF>& points = logBottom_ ? logPoints : given;
     series_->replace(points);
     if (points.isEmpty())
         return;

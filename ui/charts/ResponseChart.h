@@ -42,6 +42,12 @@ public:
 
     // Replaces the curve's points in one step and fits the axes to them.
     void ShowPoints(const QList<QPointF>& points);
+
+    // A logarithmic frequency axis: the points given to ShowPoints keep their x in Hz, are drawn at
+    // log10(x) (points at x <= 0 are left out), and the bottom axis is labelled 1, 2, 5 times the
+    // powers of ten. Takes effect at the next ShowPoints.
+    void SetLogarithmicBottom(bool logarithmic);
+    bool LogarithmicBottom() const { return logBottom_; }
     // Puts the axes back to the ranges of the last ShowPoints.
     void ResetZoom();
     // Shows the given ranges (x from left to right, y from top to bottom); ResetZoom undoes it.
@@ -71,6 +77,7 @@ private:
     QCategoryAxis* rightAxis_ = nullptr;
     double rightFactor_ = 1.0;
     int maxBottomIntervals_ = 8;
+    bool logBottom_ = false;
     QWidget* view_ = nullptr;
     double leftStep_ = 0.1;
     double leftIncrement_ = 0.1;

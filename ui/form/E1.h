@@ -161,6 +161,8 @@ private:
     // cascade now in the tables. `design` tells a Calculate from a Graph.
     void AfterPlot(const CommandResult& result, bool design, ResponseScale scale);
     void SetUnstableNote(bool shown);
+    // Puts the analysis window where it first opens: beside this window, or over its chart.
+    void PlaceAnalysisWindow();
     void ActivateOnce();
     void ClampToLimits();
 

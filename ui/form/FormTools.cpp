@@ -5,16 +5,22 @@
 #include "engine/Cascade.h"
 #include "platform/Error.h"
 #include "ui/analysis/AnalysisWindow.h"
+#include "ui/analysis/Placement.h"
 #include "ui/app/Application.h"
 #include "ui/app/Fonts.h"
 #include "ui/charts/ChartActions.h"
 #include "ui/charts/ChartView.h"
 #include "ui/export/ExportDialog.h"
+#include "ui/form/Panel.h"
 #include "ui/mask/OrderDialog.h"
 
+#include <QChartView>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 
 // The functions beyond the listing, reached without moving a control of the form: the chart's and
@@ -62,12 +68,30 @@ void TForm1::ShowMemoMenu(const QPoint& at) {
 void TForm1::ShowAnalysis() {
     if (analysisWindow_ == nullptr) {
         analysisWindow_ = new TAnalysisWindow(this);
-        // First shown beside the main window's chart, where it covers no control.
-        analysisWindow_->move(pos() + QPoint(60, 60));
+        PlaceAnalysisWindow();
         if (lastPlotted_)
             analysisWindow_->SetCascade(lastPlotted_->cascade);
     }
     analysisWindow_->Present();
+}
+
+void TForm1::PlaceAnalysisWindow() {
+    if (screen() == nullptr)
+        return;
+    QList<QRect> controls;
+    for (QWidget* control : {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(Memo), static_cast<QWidget*>(Start),
+                             static_cast<QWidget*>(about), static_cast<QWidget*>(exit), static_cast<QWidget*>(Chart1),
+                             static_cast<QWidget*>(Grafic), static_cast<QWidget*>(Panel2), static_cast<QWidget*>(Help)})
+        if (control->isVisible())
+            controls.append(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()));
+    // The new window's frame is taken to be as thick as the main window's, which the window
+    // manager has already drawn.
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const QSize preferred = analysisWindow_->size().grownBy(frame);
+    const QRect place = PlaceBeside(screen()->availableGeometry(), frameGeometry(), controls, preferred);
+    analysisWindow_->move(place.topLeft());
+    analysisWindow_->resize(place.size().shrunkBy(frame));
 }
 
 void TForm1::ShowExportDialog() {

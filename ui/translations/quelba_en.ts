@@ -259,6 +259,16 @@
         <source>Анализ невозможен: </source>
         <translation>Cannot analyse: </translation>
     </message>
+    <message>
+        <source>Здесь появится анализ фильтра.
+Нажмите «Расчет» или «График» в главном окне.</source>
+        <translation>The analysis of the filter appears here.
+Press Calculate or Graph in the main window.</translation>
+    </message>
+    <message>
+        <source>Логарифмическая шкала частот</source>
+        <translation>Logarithmic frequency axis</translation>
+    </message>
 </context>
 <context>
     <name>TExportDialog</name>

@@ -5,12 +5,14 @@
 #include "analysis/Frequency.h"
 #include "platform/Conversions.h"
 #include "ui/analysis/AnalysisWindow.h"
+#include "ui/analysis/Placement.h"
 #include "ui/charts/ChartView.h"
 #include "ui/charts/PoleZeroChart.h"
 #include "ui/charts/ResponseChart.h"
 #include "ui/testsupport/WindowTestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCategoryAxis>
 #include <QComboBox>
 #include <QLabel>
@@ -83,16 +85,22 @@ private slots:
         Design(false, w()->FL, "6", "500");
         QCOMPARE(a()->AnalysisCount(), 2);
         QCOMPARE(a()->Analysis()->roots.size(), size_t(3));
-        // The magnitude tab shows the main chart's curve in decibels (the analysis uses the exact pi,
-        // the chart its own, so the two agree to far below a pixel).
+        // The magnitude tab shows the cascade's magnitude in decibels on the display grid, denser
+        // than the main chart's sweep; at each of the main chart's frequencies the two agree to far
+        // below a pixel (the analysis uses the exact pi, the chart its own).
         const QList<QPointF> main = w()->Series1->points();
         const QList<QPointF> db = a()->Chart(TAnalysisWindow::kMagnitude)->Series()->points();
-        QCOMPARE(db.size(), main.size());
-        for (qsizetype i = 0; i < main.size(); ++i) {
-            QCOMPARE(db[i].x(), main[i].x());
-            if (main[i].y() > 1e-3)
-                QVERIFY2(std::abs(db[i].y() - 20 * std::log10(main[i].y())) < 1e-3, qPrintable(QString::number(db[i].x())));
-        }
+        QVERIFY(db.size() >= kDisplayGridPoints);
+        const Cascade& plotted = w()->LastPlotted()->cascade;
+        for (const QPointF& p : main)
+            if (p.y() > 1e-3)
+                QVERIFY2(std::abs(20 * std::log10(MagnitudeAt(plotted, ExactAngle(p.x(), 8000))) -
+                                  20 * std::log10(p.y())) < 1e-3,
+                         qPrintable(QString::number(p.x())));
+        for (const QPointF& p : db)
+            if (p.y() > -60)
+                QVERIFY2(std::abs(20 * std::log10(MagnitudeAt(plotted, ExactAngle(p.x(), 8000))) - p.y()) < 1e-9,
+                         qPrintable(QString::number(p.x())));
 
         // A listing plotted by Graph: one section, a pure two-sample delay's numerator over a
         // real pole at 0.5.
@@ -268,6 +276,87 @@ private slots:
         QTest::addColumn<int>("marks");
         QTest::newRow("split by root-finder noise") << 1e-8 << 1;
         QTest::newRow("distinct roots") << 1e-3 << 2;
+    }
+
+    // Before the first design every chart says what to do; the first plot takes the notes away.
+    void saysWhatToDoBeforeTheFirstDesign() {
+        PressF2();
+        for (int tab = 0; tab < TAnalysisWindow::kTabCount; ++tab) {
+            a()->Tabs()->setCurrentIndex(tab);
+            QLabel* note = a()->EmptyNote(TAnalysisWindow::Tab(tab));
+            QVERIFY(note != nullptr);
+            QVERIFY2(note->isVisible(), qPrintable(QString::number(tab)));
+            QVERIFY(note->text().contains("«Расчет»"));
+        }
+        Click(w()->Start);
+        for (int tab = 0; tab < TAnalysisWindow::kTabCount; ++tab)
+            QVERIFY(!a()->EmptyNote(TAnalysisWindow::Tab(tab))->isVisible());
+    }
+
+    // Minimised, then F2 in the main window: the window comes back, not only "shown" as an icon.
+    void f2RestoresAMinimisedWindow() {
+        Click(w()->Start);
+        PressF2();
+        a()->showMinimized();
+        QTRY_VERIFY(a()->isMinimized());
+        // A window manager activates the main window when the other one is minimised; the
+        // offscreen platform leaves that to the program.
+        QApplication::setActiveWindow(w());
+        QTRY_VERIFY(w()->isActiveWindow());
+        PressF2();
+        QVERIFY(!a()->isMinimized());
+        QVERIFY(a()->isVisible());
+    }
+
+    // The logarithmic axis: the same analysis on four decades, labelled 1, 2, 5 times the powers of
+    // ten, and back.
+    void logarithmicFrequencyAxis() {
+        Design(true, w()->FB, "8", "1009", "1011");
+        PressF2();
+        a()->LogAxis()->setChecked(true);
+        const QList<QPointF> db = a()->Chart(TAnalysisWindow::kMagnitude)->Series()->points();
+        QVERIFY(db.size() >= kDisplayGridPoints);
+        QVERIFY(std::abs(db.front().x() - std::log10(0.4)) < 1e-9); // 4000 Hz / 10^4
+        QVERIFY(db.back().x() < std::log10(4000.0));
+        const QStringList labels = a()->Chart(TAnalysisWindow::kMagnitude)->BottomAxis()->categoriesLabels();
+        QVERIFY2(labels.contains("1000") && labels.contains("10"), qPrintable(labels.join(' ')));
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kGroupDelay);
+        QVERIFY(a()->Chart(TAnalysisWindow::kGroupDelay)->Series()->points().front().x() < 0);
+        a()->LogAxis()->setChecked(false);
+        QVERIFY(a()->Chart(TAnalysisWindow::kGroupDelay)->Series()->points().front().x() > 0);
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kMagnitude);
+        QCOMPARE(a()->Chart(TAnalysisWindow::kMagnitude)->Series()->points().front().x(), 0.0);
+    }
+
+    // Where the window first opens, on the screens the rule is written for.
+    void placement_data() {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("expected");
+        // The main window maximised to its 800 x 600 limit at the screen's corner; its controls at
+        // the layout's places (the frame's 4 and 24 pixels added).
+        QTest::newRow("1920x1080: to the right, clear of the main window") << QRect(0, 0, 1920, 1080) << QRect(808, 0, 900, 600);
+        QTest::newRow("1024x768: over the chart, the form's fields free") << QRect(0, 0, 1024, 768) << QRect(301, 0, 723, 600);
+    }
+    void placement() {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, expected);
+        const QRect main(0, 0, 800, 600);
+        const QPoint client(4, 24);
+        const QRect groupBox1 = QRect(0, 56, 297, 305).translated(client), chart = QRect(296, 8, 481, 361).translated(client);
+        const QList<QRect> controls{groupBox1, QRect(280, 376, 497, 153).translated(client),
+                                    QRect(16, 368, 97, 33).translated(client), QRect(16, 16, 113, 33).translated(client),
+                                    QRect(16, 488, 97, 33).translated(client), chart,
+                                    QRect(168, 368, 97, 33).translated(client), QRect(160, 448, 105, 81).translated(client),
+                                    QRect(168, 16, 75, 33).translated(client)};
+        const QRect place = PlaceBeside(screen, main, controls, QSize(900, 600));
+        QCOMPARE(place, expected);
+        QVERIFY(screen.contains(place));
+        // Nothing left of the chart is covered: the group box with every field, and the buttons.
+        for (const QRect& c : controls)
+            if (c.right() < chart.left() + 2)
+                QVERIFY2(!place.intersects(c), qPrintable(QStringLiteral("%1,%2").arg(c.x()).arg(c.y())));
+        if (screen.width() >= 1920)
+            QVERIFY(!place.intersects(main));
     }
 
     void groupsCoincidentRoots() {
