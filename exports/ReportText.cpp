@@ -142,8 +142,7 @@ std::string ReasonText(const Reason& r, TargetFormat format) {
     case ReasonCode::Wraps:
         if (r.numbers.size() > 1 && r.numbers[1] == 0.0)
             return "an accumulator or the output wraps around in " + Count(n0, "sample", "samples") +
-                   " of the test signals louder than the noise: keep the input within +-0.25 (-12 dBFS), as the "
-                   "Q31 biquad's documentation asks";
+                   " of the test signals louder than the noise: keep the input further below full scale";
         return "an accumulator or the output wraps around in " + Count(n0, "sample", "samples") +
                " of the test signals, the -12 dBFS noise among them";
     case ReasonCode::NonFinite:
@@ -249,7 +248,11 @@ std::vector<std::string> ReportCommentLines(const TargetReport& report) {
                      : c.notTakenVerdict == Verdict::Warning ? "usable with a warning" : "unusable");
         lines.push_back(line);
     }
-    lines.push_back("Test signals (full scale is 1" + std::string(fixed ? ", the format's largest value" : "") + "):");
+    lines.push_back("Test signals (full scale is 1" + std::string(fixed ? ", the format's largest value" : "") +
+                    (report.format == TargetFormat::CmsisQ31
+                         ? "; 12 dB lower than for the other forms: the Q31 biquad wants its input within +-0.25"
+                         : "") +
+                    "):");
     for (const Stimulus& s : report.stimuli)
         lines.push_back("  " + std::string(s.name) + ": " + StimulusText(s));
     return lines;
@@ -348,6 +351,7 @@ Json ReportJson(const TargetReport& report) {
     top["thresholds"] = {{"warn_ser_db", kWarnSerDb},
                          {"unusable_ser_db_fixed_point", kUnusableSerDb},
                          {"warn_gain_error_db", kWarnGainErrorDb},
+                         {"propose_form_gain_db", kProposeGainDb},
                          {"warn_limit_cycle_dbfs", kWarnLimitCycleDbfs},
                          {"warn_saturated_samples", kWarnSaturatedSamples}};
     return top;

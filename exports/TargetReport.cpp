@@ -167,7 +167,9 @@ Measurement Arrange(const std::vector<Biquad>& qs, SectionOrder order, TargetFor
     return m;
 }
 
-void Judge(Measurement& m) {
+} // namespace
+
+void JudgeMeasurement(Measurement& m) {
     const bool fixed = IsFixed(m.form);
     std::vector<Reason> unusable, warnings;
     // Silence first: it is what the user hears, whatever else is wrong.
@@ -207,6 +209,8 @@ void Judge(Measurement& m) {
     m.reasons = unusable;
     m.reasons.insert(m.reasons.end(), warnings.begin(), warnings.end());
 }
+
+namespace {
 
 // Measures the arrangement on every stimulus, or with `noiseOnly` on the noise without its zero
 // tail (enough to rank an arrangement against another).
@@ -298,7 +302,7 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false) {
         m.perStimulus.push_back(f);
         m.stimulusKinds.push_back(st.kind);
     }
-    Judge(m);
+    JudgeMeasurement(m);
 }
 
 // Better: a milder verdict, then a higher signal-to-error ratio, then a smaller largest error.
@@ -367,7 +371,7 @@ double PassBandCentre(const DesignDescription& d) {
     }
 }
 
-std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits) {
+std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb) {
     // Samples for the slowest pole to decay by the factor `by`, within the bounds.
     const auto decay = [&](double by) {
         if (!(radius > 0.0 && radius < 1.0))
@@ -375,15 +379,16 @@ std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int
         return static_cast<int>(std::clamp(std::ceil(std::log(by) / std::log(radius)), double(kMinLength), double(kMaxLength)));
     };
     std::vector<Stimulus> s(4);
-    s[0] = {StimulusKind::Impulse, "impulse", 2048, 0, -6.0, false, 0.0, 0.0, 0};
-    s[1] = {StimulusKind::Chirp, "chirp", 8192, 0, -6.0, false, fs / 2000, 0.49 * fs, 0};
+    const double h = headroomDb;
+    s[0] = {StimulusKind::Impulse, "impulse", 2048, 0, -6.0 - h, false, 0.0, 0.0, 0};
+    s[1] = {StimulusKind::Chirp, "chirp", 8192, 0, -6.0 - h, false, fs / 2000, 0.49 * fs, 0};
     // Long enough for the output to build up (e^-6 of the slowest transient left), then zeros until
     // the design has decayed from the noise's peak to a quarter of an LSB, and a window more.
     const int length = decay(std::exp(-6.0));
-    const double noisePeak = std::pow(10.0, -12.0 / 20.0) * std::sqrt(3.0);
+    const double noisePeak = std::pow(10.0, (-12.0 - h) / 20.0) * std::sqrt(3.0);
     const int tail = std::min(kMaxLength, decay(std::ldexp(0.25, -lsbBits) / noisePeak) + kLimitCycleWindow);
-    s[2] = {StimulusKind::Noise, "noise", length, tail, -12.0, true, 0.0, 0.0, 1};
-    s[3] = {StimulusKind::Sine, "sine", length, 0, -1.0, false, centre, 0.0, 0};
+    s[2] = {StimulusKind::Noise, "noise", length, tail, -12.0 - h, true, 0.0, 0.0, 1};
+    s[3] = {StimulusKind::Sine, "sine", length, 0, -1.0 - h, false, centre, 0.0, 0};
     return s;
 }
 
@@ -434,7 +439,8 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
     double radius = 0.0;
     for (const Biquad& q : qs)
         radius = std::max(radius, BiquadPoleRadius(q));
-    bench.stimuli = ReportStimuli(fs, centre, radius, IsFixed(format) ? Bits(format) : 24);
+    bench.stimuli = ReportStimuli(fs, centre, radius, IsFixed(format) ? Bits(format) : 24,
+                                  format == TargetFormat::CmsisQ31 ? kQ31HeadroomDb : 0.0);
     for (const Stimulus& st : bench.stimuli) {
         bench.inputs.push_back(TargetInput(st, fs, format));
         bench.references.push_back(RunReference(qs, bench.inputs.back()));
@@ -482,13 +488,16 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         const Measurement& alt = Better(d, a) ? d : a;
         const Measurement* ownOnNoise = &orders[best];
         report.choices.push_back(MakeChoice(Choice::What::Form, *ownOnNoise, alt));
+        // The other form is proposed where it would clear the warning, or gains a factor of two.
         for (Reason& r : report.taken.reasons)
-            if (r.code == ReasonCode::LowAccuracy && !alt.failure && alt.serDb > report.taken.serDb)
+            if (r.code == ReasonCode::LowAccuracy && !alt.failure &&
+                (alt.serDb >= kWarnSerDb || alt.serDb > report.taken.serDb + kProposeGainDb))
                 r.names.push_back(FormId(other));
     }
+    // Double carries 29 more bits through the same recursion: 175 dB less rounding error.
     for (Reason& r : report.taken.reasons)
         if (r.code == ReasonCode::LowAccuracy && !IsFixed(format))
-            r.names.push_back("c");
+            r.names.insert(r.names.begin(), "c");
 
     report.magnitudeDeviationDb = MagnitudeDeviationDb(qs, report.taken.rounded, fs);
     if (IsFixed(format) && options.truncationBound && report.taken.stable)

@@ -138,9 +138,17 @@ struct MeasureOptions {
 // when no arrangement fits.
 TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const MeasureOptions& options = {});
 
-// The stimuli for a rate, a pass-band centre, the design's largest pole radius and the target's LSB
-// (2^-lsbBits of full scale; 24 for float).
-std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits);
+// The verdict and its reasons from a measurement's figures (stages, per-stimulus counts, SER, limit
+// cycle, gain error) and the thresholds of exports/Thresholds.h: unusable reasons first.
+void JudgeMeasurement(Measurement& m);
+
+// The stimuli for a rate, a pass-band centre, the design's largest pole radius, the target's LSB
+// (2^-lsbBits of full scale; 24 for float) and a headroom by which every level is lowered.
+std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb);
+
+// Q31's biquad keeps a single guard bit in its accumulator, and its documentation asks for the
+// input within +-0.25: its stimuli are 12 dB lower than the others'.
+inline constexpr double kQ31HeadroomDb = 12.0;
 // A stimulus's samples in units of full scale (without the zero tail).
 std::vector<double> StimulusSamples(const Stimulus& s, double fs);
 // The sine's frequency for a design: the pass band's centre.

@@ -13,6 +13,10 @@ inline constexpr double kWarnSerDb = 40.0;
 // form that measures better: the float filter is stable and only its rounding is at fault.)
 inline constexpr double kUnusableSerDb = 0.0;
 
+// A float report proposes the other CMSIS form where it measures at least kWarnSerDb, or this much
+// better than the form exported.
+inline constexpr double kProposeGainDb = 6.0;
+
 // Pass-band gain error on the centre sine, |dB|.
 inline constexpr double kWarnGainErrorDb = 0.5;
 
