@@ -64,6 +64,7 @@ constexpr const char* kUsageTail =
     "  sine      at the pass band's centre (low-pass f1/2, high-pass (f1 + fs/2)/2, band-pass\n"
     "            (f1 + f2)/2, band-stop f1/2; an edited listing: the peak of its magnitude),\n"
     "            -1 dBFS peak, as long as the noise, its gain taken over the second half\n"
+    "For cmsis-q31 every level is 12 dB lower: its documentation asks for the input within +-0.25.\n"
     "The errors are against the double-precision design run on the same rounded input.\n"
     "\n"
     "Exit status: 0 done, 1 refused request or failed design (message on stderr; in batch mode,\n"

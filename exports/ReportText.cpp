@@ -146,7 +146,7 @@ std::string ReasonText(const Reason& r, TargetFormat format) {
         return "an accumulator or the output wraps around in " + Count(n0, "sample", "samples") +
                " of the test signals, the -12 dBFS noise among them";
     case ReasonCode::NonFinite:
-        return "the output overflows to infinity in " + Count(n0, "sample", "samples") + " of the test signals";
+        return "the output leaves float's range in " + Count(n0, "sample", "samples") + " of the test signals";
     case ReasonCode::ErrorAboveSignal:
         return "the arithmetic's error is as large as the signal (signal-to-error ratio " + Decibels(n0) +
                " on the noise)";
@@ -230,7 +230,7 @@ std::vector<std::string> ReportCommentLines(const TargetReport& report) {
                         (std::isfinite(*report.magnitudeDeviationDb) ? BriefUp(*report.magnitudeDeviationDb) + " dB"
                                                                       : std::string("unbounded")) +
                         " (sweep points above -60 dB)");
-    if (report.truncationBound)
+    if (report.truncationBound && std::isfinite(*report.truncationBound))
         lines.push_back("  truncation bound: the output stays within " + BriefUp(*report.truncationBound) +
                         " of full scale of these coefficients in exact arithmetic while nothing saturates (l1 sums "
                         "run until the geometric tail at the largest pole radius is below 1e-6 of each, then enlarged "
