@@ -57,7 +57,7 @@ constexpr const char* kUsageTail =
     "  impulse   -6 dBFS peak, 2048 samples\n"
     "  chirp     logarithmic, fs/2000 to 0.49 fs, -6 dBFS peak, 8192 samples\n"
     "  noise     uniform white noise, -12 dBFS RMS, std::mt19937_64 seed 1 (top 53 bits of each\n"
-    "            draw), for 6 / -ln(r) samples (r the design's largest pole radius; 4096 to\n"
+    "            draw), for 4 / -ln(r) samples (r the design's largest pole radius; 4096 to\n"
     "            32768), the signal-to-error ratio taken over its second half; then zeros until\n"
     "            the design has decayed from the noise's peak to a quarter of an LSB, and 1024\n"
     "            more (4096 to 32768), a limit cycle looked for in the last 1024\n"

@@ -41,6 +41,19 @@ struct Runner {
     }
 };
 
+// Sections [0, g) of `runners`, g <= 4, over one block in place, each sample through all of them.
+void RunGroup(Runner* runners, std::size_t g, double* block) {
+    Runner r[4] = {runners[0], runners[g > 1 ? 1 : 0], runners[g > 2 ? 2 : 0], runners[g > 3 ? 3 : 0]};
+    for (int i = 0; i < kBlock; ++i) {
+        double x = block[i];
+        for (std::size_t k = 0; k < g; ++k)
+            x = r[k].Step(x);
+        block[i] = x;
+    }
+    for (std::size_t k = 0; k < g; ++k)
+        runners[k] = r[k];
+}
+
 // |H| of the biquads at w = e^{-j omega}: the products of the squared moduli |B(w)|^2 and
 // |A(w)|^2 over the biquads, one square root of their quotient at the end (no complex division,
 // no root per biquad). A product about to leave the normal range is folded into the result
@@ -121,12 +134,14 @@ std::optional<double> TruncationBound(const std::vector<Biquad>& qs, int bits) {
         paths.emplace_back(q, false);
     }
     const double rest = 1.0 / (1.0 - radius);
-    for (long long t = 0; t < kMaxBoundSamples;) {
-        for (const long long end = t + kBlock; t < end; ++t) {
-            double g = t == 0 ? 1.0 : 0.0;
-            for (Runner& r : paths)
-                g = r.Step(g);
-        }
+    // A block at a time through the chain, four sections at a time over the block with their
+    // state in registers (each section sees the same inputs as in a run sample by sample).
+    double block[kBlock];
+    for (long long t = 0; t < kMaxBoundSamples; t += kBlock) {
+        for (int i = 0; i < kBlock; ++i)
+            block[i] = t + i == 0 ? 1.0 : 0.0;
+        for (std::size_t k = 0; k < n; k += 4)
+            RunGroup(paths.data() + k, std::min<std::size_t>(4, n - k), block);
         bool settled = true;
         for (Runner& r : paths)
             settled = r.Settled(rest) && settled;

@@ -20,39 +20,80 @@ void Count(OverflowCount* count, bool saturated, bool wrapped, bool nonFinite) {
 
 } // namespace
 
-// Stage by stage over the block, as the library runs it: each stage keeps its state in registers
-// for the whole block, and a sample's saturation is remembered across the stages.
-void SimulateDf1Q15(const std::int16_t* coeffs, int stages, int postShift, std::int16_t* state, const std::int16_t* in,
-                    std::int16_t* out, std::size_t n, OverflowCount* count) {
-    const int shift = 15 - postShift;
-    std::vector<unsigned char> saturated(count != nullptr ? n : 0, 0);
-    for (int s = 0; s < stages; ++s) {
-        const std::int16_t* c = coeffs + 6 * s;
-        std::int16_t* st = state + 4 * s;
-        const std::int64_t b0 = c[0], b1 = c[2], b2 = c[3], a1 = c[4], a2 = c[5];
-        std::int64_t x1 = st[0], x2 = st[1], y1 = st[2], y2 = st[3];
-        const std::int16_t* src = s == 0 ? in : out;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::int64_t x = src[i];
-            std::int64_t y = (b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2) >> shift; // the low bits dropped: towards minus infinity
-            if (y > 32767 || y < -32768) {
-                y = y > 0 ? 32767 : -32768;
-                if (count != nullptr)
-                    saturated[i] = 1;
-            }
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            out[i] = static_cast<std::int16_t>(y);
+namespace {
+
+// One Q15 stage's coefficients and state, held in registers over a block.
+struct Q15Stage {
+    std::int64_t b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    std::int64_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    Q15Stage() = default;
+    Q15Stage(const std::int16_t* c, const std::int16_t* st)
+        : b0(c[0]), b1(c[2]), b2(c[3]), a1(c[4]), a2(c[5]), x1(st[0]), x2(st[1]), y1(st[2]), y2(st[3]) {}
+
+    std::int64_t Step(std::int64_t x, int shift, bool& saturated) {
+        // The low bits dropped by an arithmetic shift: rounding towards minus infinity.
+        std::int64_t y = (b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2) >> shift;
+        if (y > 32767 || y < -32768) {
+            y = y > 0 ? 32767 : -32768;
+            saturated = true;
         }
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    void Store(std::int16_t* st) const {
         st[0] = static_cast<std::int16_t>(x1);
         st[1] = static_cast<std::int16_t>(x2);
         st[2] = static_cast<std::int16_t>(y1);
         st[3] = static_cast<std::int16_t>(y2);
     }
+};
+
+} // namespace
+
+// Up to four stages at a time over the block, each sample through all of them: a stage's
+// recursion on one sample overlaps the next stages' on the samples before it in the processor.
+// The result is the library's, which runs one stage over the block after the other: each stage
+// sees the same inputs either way.
+template <int G>
+static void Q15Group(const std::int16_t* coeffs, int s, int shift, std::int16_t* state, const std::int16_t* src,
+              std::int16_t* out, std::size_t n, unsigned char* saturated) {
+    Q15Stage st[G] = {};
+    for (int k = 0; k < G; ++k)
+        st[k] = Q15Stage(coeffs + 6 * (s + k), state + 4 * (s + k));
+    for (std::size_t i = 0; i < n; ++i) {
+        bool sat = false;
+        std::int64_t x = src[i];
+        for (int k = 0; k < G; ++k)
+            x = st[k].Step(x, shift, sat);
+        out[i] = static_cast<std::int16_t>(x);
+        if (sat && saturated != nullptr)
+            saturated[i] = 1;
+    }
+    for (int k = 0; k < G; ++k)
+        st[k].Store(state + 4 * (s + k));
+}
+
+void SimulateDf1Q15(const std::int16_t* coeffs, int stages, int postShift, std::int16_t* state, const std::int16_t* in,
+                    std::int16_t* out, std::size_t n, OverflowCount* count) {
+    const int shift = 15 - postShift;
+    std::vector<unsigned char> saturated(count != nullptr ? n : 0, 0);
+    unsigned char* flags = count != nullptr ? saturated.data() : nullptr;
     if (stages == 0)
         std::copy(in, in + n, out);
+    for (int s = 0; s < stages;) {
+        const std::int16_t* src = s == 0 ? in : out;
+        switch (std::min(stages - s, 4)) {
+        case 4: Q15Group<4>(coeffs, s, shift, state, src, out, n, flags); s += 4; break;
+        case 3: Q15Group<3>(coeffs, s, shift, state, src, out, n, flags); s += 3; break;
+        case 2: Q15Group<2>(coeffs, s, shift, state, src, out, n, flags); s += 2; break;
+        default: Q15Group<1>(coeffs, s, shift, state, src, out, n, flags); s += 1; break;
+        }
+    }
     if (count != nullptr)
         for (unsigned char f : saturated)
             count->saturated += f;
@@ -145,20 +186,36 @@ void SimulateCHeaderFloat(const float (*sos)[6], int stages, float* state, const
     }
 }
 
-// Sample by sample through every stage: the stages' recursions overlap in the processor, which
-// outruns a stage-by-stage pass for these long floating-point dependency chains.
+// Four stages at a time over the block, each sample through all four with their state in
+// registers: their recursions on neighbouring samples overlap in the processor. Each stage sees the
+// same inputs as in a run of one stage after the other, so the result is the same.
 void SimulateCHeaderDouble(const double (*sos)[6], int stages, double* state, const double* in, double* out,
                            std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        double x = in[i];
-        for (int s = 0; s < stages; ++s) {
-            const double* c = sos[s];
-            double* d = state + 2 * s;
-            const double y = c[0] * x + d[0];
-            d[0] = c[1] * x - c[4] * y + d[1];
-            d[1] = c[2] * x - c[5] * y;
-            x = y;
+    if (stages == 0)
+        std::copy(in, in + n, out);
+    constexpr int kGroup = 4;
+    for (int s = 0; s < stages; s += kGroup) {
+        const int g = std::min(kGroup, stages - s);
+        const double* src = s == 0 ? in : out;
+        double d1[kGroup] = {}, d2[kGroup] = {};
+        for (int k = 0; k < g; ++k) {
+            d1[k] = state[2 * (s + k)];
+            d2[k] = state[2 * (s + k) + 1];
         }
-        out[i] = x;
+        for (std::size_t i = 0; i < n; ++i) {
+            double x = src[i];
+            for (int k = 0; k < g; ++k) {
+                const double* c = sos[s + k];
+                const double y = c[0] * x + d1[k];
+                d1[k] = c[1] * x - c[4] * y + d2[k];
+                d2[k] = c[2] * x - c[5] * y;
+                x = y;
+            }
+            out[i] = x;
+        }
+        for (int k = 0; k < g; ++k) {
+            state[2 * (s + k)] = d1[k];
+            state[2 * (s + k) + 1] = d2[k];
+        }
     }
 }

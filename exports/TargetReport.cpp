@@ -382,9 +382,10 @@ std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int
     const double h = headroomDb;
     s[0] = {StimulusKind::Impulse, "impulse", 2048, 0, -6.0 - h, false, 0.0, 0.0, 0};
     s[1] = {StimulusKind::Chirp, "chirp", 8192, 0, -6.0 - h, false, fs / 2000, 0.49 * fs, 0};
-    // Long enough for the output to build up (e^-6 of the slowest transient left), then zeros until
-    // the design has decayed from the noise's peak to a quarter of an LSB, and a window more.
-    const int length = decay(std::exp(-6.0));
+    // Long enough for the output to build up (the slowest transient down to e^-4 at the end, e^-2
+    // where the second half starts), then zeros until the design has decayed from the noise's peak
+    // to a quarter of an LSB, and a window more.
+    const int length = decay(std::exp(-4.0));
     const double noisePeak = std::pow(10.0, (-12.0 - h) / 20.0) * std::sqrt(3.0);
     const int tail = std::min(kMaxLength, decay(std::ldexp(0.25, -lsbBits) / noisePeak) + kLimitCycleWindow);
     s[2] = {StimulusKind::Noise, "noise", length, tail, -12.0 - h, true, 0.0, 0.0, 1};
