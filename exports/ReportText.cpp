@@ -239,11 +239,12 @@ std::vector<std::string> ReportCommentLines(const TargetReport& report) {
         lines.push_back("  truncation bound: not computed (a stage is not stable, or the l1 sums did not settle)");
     for (const Choice& c : report.choices) {
         std::string line = std::string("  choice of ") + (c.what == Choice::What::SectionOrder ? "section order: " : "form: ") +
-                           c.taken + " taken (signal-to-error ratio " + Decibels(c.takenSerDb) + "); " + c.notTaken;
+                           c.taken + " taken (signal-to-error ratio on the noise " + Decibels(c.takenSerDb) + "); " +
+                           c.notTaken;
         if (c.notTakenFailure)
             line += " cannot be made";
         else
-            line += std::string(" measured ") + Decibels(c.notTakenSerDb) + ", " +
+            line += std::string(": ") + Decibels(c.notTakenSerDb) + ", " +
                     (c.notTakenVerdict == Verdict::Usable ? "usable"
                      : c.notTakenVerdict == Verdict::Warning ? "usable with a warning" : "unusable");
         lines.push_back(line);
