@@ -428,6 +428,8 @@ std::vector<double> StimulusSamples(const Stimulus& s, double fs) {
 }
 
 TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const MeasureOptions& options) {
+    if (!std::isfinite(cascade.fs))
+        throw QuelbaError(kMsgOverflow);
     const std::vector<Biquad> qs = CascadeBiquads(cascade);
     if (qs.empty())
         throw QuelbaError(kMsgNoSections);
