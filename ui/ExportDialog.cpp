@@ -188,13 +188,13 @@ void TExportDialog::Refresh() {
     const ExportFormat format = Format();
     text_.clear();
     error_.clear();
-    report_data_.reset();
+    reportData_.reset();
     if (!source_) {
         error_ = QCoreApplication::translate("TExportDialog", "Нечего экспортировать: сначала нажмите «Расчет» или «График»");
     } else {
         sourceLine_->setText(DescriptionLine(*source_));
         try {
-            text_ = QString::fromStdString(ExportText(format, *source_, &report_data_));
+            text_ = QString::fromStdString(ExportText(format, *source_, &reportData_));
         } catch (const std::exception& e) {
             error_ = TranslateMessage(QString::fromStdString(e.what()));
         }
@@ -211,7 +211,7 @@ void TExportDialog::Refresh() {
 // the written code runs, in the order it runs them.
 void TExportDialog::ShowRounding(ExportFormat format) {
     const std::optional<TargetFormat> target = FormatOf(format).target;
-    rounding_->setVisible(target && report_data_ && error_.isEmpty());
+    rounding_->setVisible(target && reportData_ && error_.isEmpty());
     if (!rounding_->isVisibleTo(this))
         return;
     const bool single = FormatOf(format).kind != FormatKind::FixedPoint;
@@ -220,9 +220,9 @@ void TExportDialog::ShowRounding(ExportFormat format) {
                                         : format == ExportFormat::CmsisQ31 ? QStringLiteral("Q31") : QStringLiteral("Q15")));
     try {
         const std::vector<Biquad> reference = CascadeBiquads(source_->cascade);
-        const std::vector<Biquad>& rounded = report_data_->taken.rounded;
+        const std::vector<Biquad>& rounded = reportData_->taken.rounded;
         QString lines;
-        for (const std::string& line : ReportCommentLines(*report_data_))
+        for (const std::string& line : ReportCommentLines(*reportData_))
             lines += QString::fromStdString(line) + u'\n';
         report_->setPlainText(lines);
 

@@ -66,7 +66,7 @@ private:
     QPushButton* copy_ = nullptr;
 
     std::optional<ExportSource> source_;
-    std::optional<TargetReport> report_data_; // of the text shown, for the formats that have one
+    std::optional<TargetReport> reportData_; // of the text shown, for the formats that have one
     QString text_;
     QString error_;
 };
