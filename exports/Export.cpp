@@ -8,10 +8,8 @@
 #include "exports/JsonText.h"
 #include "exports/Numbers.h"
 #include "exports/Quantize.h"
-#include "exports/Report.h"
 #include "exports/TargetReport.h"
 #include "exports/Writers.h"
-#include "exports/Scaling.h"
 
 #include <algorithm>
 #include <array>

@@ -97,7 +97,8 @@ struct Measurement {
     std::optional<std::string> failure; // the arrangement cannot be made (no postShift fits)
 };
 
-// A choice the target allows, and what the arrangement not taken measured.
+// A choice the target allows, and what the arrangement not taken measured. The arrangements are
+// ranked, and these figures taken, on the noise stimulus without its zero tail.
 struct Choice {
     enum class What { SectionOrder, Form } what;
     std::string taken, notTaken; // "ascending", "descending"; a form's id
@@ -134,8 +135,12 @@ struct MeasureOptions {
 };
 
 // Measures the cascade in the target's arithmetic. Throws QuelbaError kMsgNoSections for an empty
-// cascade, kMsgOverflow for a coefficient beyond the format, and the quantizer's kMsgShiftTooLarge
-// when no arrangement fits.
+// cascade, kMsgOverflow for a coefficient beyond the format or a rate that is not finite, and the
+// quantizer's kMsgShiftTooLarge when no arrangement fits.
+// A table comparing designs needs only report.verdict(): with compareChoices and truncationBound
+// off it measures one arrangement (the ascending section order): on a loaded 2.1 GHz core about
+// 3.5 ms for the twenty biquads of an order-20 Chebyshev band-pass at 8000 Hz, 11 ms for the forty
+// of the order-40 one, whose slowest pole lengthens the stimuli.
 TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const MeasureOptions& options = {});
 
 // The verdict and its reasons from a measurement's figures (stages, per-stimulus counts, SER, limit
