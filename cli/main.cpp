@@ -13,6 +13,7 @@
 #include "platform/TextFile.h"
 #include "exports/Export.h"
 #include "exports/Numbers.h"
+#include "exports/TargetReport.h"
 
 #include <cstdio>
 #include <fstream>
@@ -116,8 +117,13 @@ std::optional<std::string> Compose(const Options& o) {
             out += ShortestText(p.f) + '\t' + ShortestText(p.m) + '\n';
         return out;
     }
-    const ExportSource source{CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq), design,
-                              o.scale};
+    ExportSource source{CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq), design, o.scale};
+    source.name = o.name;
+    if (o.print == "report") {
+        MeasureOptions options;
+        options.design = design;
+        return ReportJsonText(MeasureTarget(source.cascade, *FormatOf(*o.reportFormat).target, options));
+    }
     return ExportText(*ExportFormatNamed(o.print), source);
 }
 
@@ -139,11 +145,15 @@ int main(int argc, char** argv) {
     try {
         options = ParseOptions(argc, argv);
     } catch (const UsageError& e) {
-        std::cerr << "quelba-design: " << e.what << "\n\n" << kUsage;
+        std::cerr << "quelba-design: " << e.what << "\n\n" << UsageText();
         return 2;
     }
     if (options.help) {
-        std::cout << kUsage;
+        std::cout << UsageText();
+        return 0;
+    }
+    if (options.listFormats) {
+        std::cout << FormatListText();
         return 0;
     }
     if (options.version) {

@@ -53,11 +53,14 @@ class ExportForms : public testing::TestWithParam<FormCase> {};
 // nothing of it.
 TEST_P(ExportForms, PrintTheTextWithAPointInEveryLocale) {
     const FormCase& c = GetParam();
-    const auto english = RunDesign(With(kBandPass, {"--print", c.print}));
+    std::vector<std::string> args = With(kBandPass, {"--print", c.print});
+    if (std::string(c.print) == "report")
+        args.insert(args.end(), {"--format", "cmsis-q15"});
+    const auto english = RunDesign(args);
     ASSERT_EQ(english.status, 0) << english.err;
     EXPECT_TRUE(english.out.starts_with(c.opening)) << english.out.substr(0, 200);
     // Every number of the request is an integer, so it reads the same with a comma.
-    const auto russian = RunDesign(With(kBandPass, {"--print", c.print}), "ru_RU.UTF-8");
+    const auto russian = RunDesign(args, "ru_RU.UTF-8");
     EXPECT_EQ(russian.out, english.out);
 }
 
@@ -68,10 +71,50 @@ INSTANTIATE_TEST_SUITE_P(
                     FormCase{"Matlab", "matlab", "% Quelba IIR filter: Chebyshev type I band-pass, order 4"},
                     FormCase{"C", "c", "// Quelba IIR filter"}, FormCase{"CFloat", "c-float", "// Quelba IIR filter"},
                     FormCase{"CmsisF32", "cmsis-f32", "// Quelba IIR filter"},
+                    FormCase{"CmsisF32Df1", "cmsis-f32-df1", "// Quelba IIR filter"},
+                    FormCase{"Report", "report", "{\n  \"format\": \"cmsis-q15\",\n  \"verdict\": \"usable\""},
                     FormCase{"CmsisQ31", "cmsis-q31", "// Quelba IIR filter"},
                     FormCase{"CmsisQ15", "cmsis-q15", "// Quelba IIR filter"}, FormCase{"Json", "json", "{\n"},
                     FormCase{"Analysis", "analysis", "{\n"}),
     quelba_test::CaseName());
+
+// The report of each measured form, for scripts: the verdict and the figures, the same report the
+// C text closes with; --name renames the C identifiers.
+TEST(ExportFormsTest, ReportAndNameOfTheMeasuredForms) {
+    for (const char* form : {"c-float", "cmsis-f32", "cmsis-f32-df1", "cmsis-q31", "cmsis-q15"}) {
+        SCOPED_TRACE(form);
+        const auto r = RunDesign(With(kBandPass, {"--print", "report", "--format", form}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["format"], form);
+        EXPECT_EQ(j["verdict"], "usable");
+        EXPECT_TRUE(j["reasons"].empty());
+        EXPECT_LT(j["max_error_dbfs"].get<double>(), -50.0);
+        EXPECT_GT(j["ser_db"].get<double>(), 40.0);
+        EXPECT_EQ(j["saturations"], 0);
+        EXPECT_EQ(j["stimuli"].size(), 4u);
+        const auto text = RunDesign(With(kBandPass, {"--print", form, "--name", "bp_1"}));
+        ASSERT_EQ(text.status, 0) << text.err;
+        EXPECT_NE(text.out.find("// Verdict: usable\n"), std::string::npos);
+        EXPECT_NE(text.out.find("BP_1_"), std::string::npos);
+        EXPECT_EQ(text.out.find("quelba_"), std::string::npos);
+    }
+    // The low-pass at a thousandth of the rate: unusable in Q15, with the reason first.
+    const auto silent = RunDesign({"--type", "lowpass", "--order", "8", "--fs", "48000", "--f1", "48", "--print", "report",
+                                   "--format", "cmsis-q15"});
+    const auto j = nlohmann::json::parse(silent.out);
+    EXPECT_EQ(j["verdict"], "unusable");
+    EXPECT_EQ(j["reasons"][0], "the numerators of stage 1 round to zero: the filter outputs silence in Q15");
+    EXPECT_EQ(j["reason_codes"][0]["code"], "numerator_zero");
+}
+
+// The hidden --list-formats the completion is made from: every form of the table, in order.
+TEST(ExportFormsTest, ListFormatsNamesEveryFormAndItsReport) {
+    const auto r = RunDesign({"--list-formats"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "sos\ncsv\nnumpy\nmatlab\nc\nc-float\treport\ncmsis-f32\treport\ncmsis-f32-df1\treport\n"
+                     "cmsis-q31\treport\ncmsis-q15\treport\njson\nanalysis\n");
+}
 
 TEST(ExportFormsTest, SosAndCsvCarryTheSameBiquads) {
     const auto sos = RunDesign(With(kBandPass, {"--print", "sos"}));
@@ -166,7 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"MaskWithoutAttenuation", {"--stop-f1", "900"}, "needs --stop-f1 and --atten"},
                     UsageCase{"ListingAndMask", {"--listing", "x", "--stop-f1", "900", "--atten", "20"},
                               "need a design"},
-                    UsageCase{"BatchWithOptions", {"--batch", "--order", "4"}, "does not go with it"}),
+                    UsageCase{"BatchWithOptions", {"--batch", "--order", "4"}, "does not go with it"},
+                    UsageCase{"ReportWithoutFormat", {"--print", "report"}, "--print report needs --format (c-float, "},
+                    UsageCase{"FormatWithoutReport", {"--print", "sos", "--format", "cmsis-q15"},
+                              "--format goes with --print report"},
+                    UsageCase{"FormatWithoutTarget", {"--print", "report", "--format", "sos"},
+                              "unknown value 'sos' for --format"},
+                    UsageCase{"NameOfATextForm", {"--print", "sos", "--name", "lp"}, "--name goes with the c"},
+                    UsageCase{"NameNoIdentifier", {"--print", "c", "--name", "2nd"}, "--name wants a C identifier"},
+                    UsageCase{"UnknownPrint", {"--print", "cmsis-f64"}, "unknown value 'cmsis-f64' for --print"}),
     quelba_test::CaseName());
 
 class OutputFile : public quelba_test::TempDirTest {};

@@ -3,13 +3,12 @@
 #include "analysis/Frequency.h"
 #include "platform/Error.h"
 #include "exports/Biquads.h"
-#include "exports/Quantize.h"
-#include "exports/Report.h"
-#include "exports/Scaling.h"
+#include "exports/Formats.h"
+#include "exports/TargetReport.h"
 #include "ui/app/Application.h"
+#include "ui/app/Fonts.h"
 #include "ui/charts/ChartView.h"
 #include "ui/charts/FileSave.h"
-#include "ui/app/Fonts.h"
 #include "ui/charts/ResponseChart.h"
 
 #include <QCoreApplication>
@@ -33,23 +32,8 @@ namespace {
 
 constexpr double kFloorDb = -200.0;
 
-struct FormatEntry {
-    ExportFormat format;
-    const char* caption;
-};
-
-const FormatEntry kFormats[] = {
-    {ExportFormat::Sos, QT_TRANSLATE_NOOP("TExportDialog", "sos (текст)")},
-    {ExportFormat::Csv, "CSV"},
-    {ExportFormat::Numpy, "Python / NumPy"},
-    {ExportFormat::Matlab, "MATLAB / Octave"},
-    {ExportFormat::C, "C, double"},
-    {ExportFormat::CFloat, "C, float"},
-    {ExportFormat::CmsisF32, "CMSIS-DSP f32"},
-    {ExportFormat::CmsisQ31, "CMSIS-DSP Q31"},
-    {ExportFormat::CmsisQ15, "CMSIS-DSP Q15"},
-    {ExportFormat::Json, "JSON"},
-};
+// The one caption of the format table that is translated; lupdate finds it here.
+[[maybe_unused]] constexpr const char* kTranslatedCaptions[] = {QT_TRANSLATE_NOOP("TExportDialog", "sos (текст)")};
 
 double Db(std::complex<double> h) {
     const double m = std::abs(h);
@@ -73,9 +57,12 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
 
     formats_ = new QListWidget(this);
     formats_->setObjectName("FormatList");
-    for (const FormatEntry& e : kFormats) {
-        auto* item = new QListWidgetItem(QCoreApplication::translate("TExportDialog", e.caption), formats_);
-        item->setData(Qt::UserRole, static_cast<int>(e.format));
+    for (const FormatInfo& f : ExportFormats()) {
+        if (!f.inDialog)
+            continue;
+        const std::string caption(f.displayName);
+        auto* item = new QListWidgetItem(QCoreApplication::translate("TExportDialog", caption.c_str()), formats_);
+        item->setData(Qt::UserRole, static_cast<int>(f.format));
     }
     formats_->setFixedWidth(170);
 
@@ -173,27 +160,8 @@ void TExportDialog::SetSource(const ExportSource& source) {
 }
 
 QString TExportDialog::Suffix(ExportFormat format) {
-    switch (format) {
-    case ExportFormat::Csv:
-        return QStringLiteral("csv");
-    case ExportFormat::Numpy:
-        return QStringLiteral("py");
-    case ExportFormat::Matlab:
-        return QStringLiteral("m");
-    case ExportFormat::C:
-    case ExportFormat::CFloat:
-        return QStringLiteral("h");
-    case ExportFormat::CmsisF32:
-    case ExportFormat::CmsisQ31:
-    case ExportFormat::CmsisQ15:
-        return QStringLiteral("c");
-    case ExportFormat::Json:
-    case ExportFormat::Analysis:
-        return QStringLiteral("json");
-    case ExportFormat::Sos:
-        break;
-    }
-    return QStringLiteral("txt");
+    const std::string_view suffix = FormatOf(format).suffix;
+    return QString::fromLatin1(suffix.data(), static_cast<qsizetype>(suffix.size()));
 }
 
 QString TExportDialog::Filter(ExportFormat format) {
@@ -206,6 +174,7 @@ QString TExportDialog::Filter(ExportFormat format) {
     case ExportFormat::C:
     case ExportFormat::CFloat: kind = QCoreApplication::translate("TExportDialog", "Заголовок C"); break;
     case ExportFormat::CmsisF32:
+    case ExportFormat::CmsisF32Df1:
     case ExportFormat::CmsisQ31:
     case ExportFormat::CmsisQ15: kind = QCoreApplication::translate("TExportDialog", "Исходный текст C"); break;
     case ExportFormat::Json:
@@ -219,12 +188,13 @@ void TExportDialog::Refresh() {
     const ExportFormat format = Format();
     text_.clear();
     error_.clear();
+    reportData_.reset();
     if (!source_) {
         error_ = QCoreApplication::translate("TExportDialog", "Нечего экспортировать: сначала нажмите «Расчет» или «График»");
     } else {
         sourceLine_->setText(DescriptionLine(*source_));
         try {
-            text_ = QString::fromStdString(ExportText(format, *source_));
+            text_ = QString::fromStdString(ExportText(format, *source_, &reportData_));
         } catch (const std::exception& e) {
             error_ = TranslateMessage(QString::fromStdString(e.what()));
         }
@@ -237,33 +207,22 @@ void TExportDialog::Refresh() {
     ShowRounding(format);
 }
 
-// The report and the chart are made again from the rounded coefficients the text was made from,
-// the same way the export makes them (float: every coefficient rounded; fixed point: L-infinity
-// scaled, then quantized), so that the dialog shows what the written code will run.
+// The report and the chart come from the report the text was made with: the rounded coefficients
+// the written code runs, in the order it runs them.
 void TExportDialog::ShowRounding(ExportFormat format) {
-    const bool single = format == ExportFormat::CFloat || format == ExportFormat::CmsisF32;
-    const bool fixedPoint = format == ExportFormat::CmsisQ31 || format == ExportFormat::CmsisQ15;
-    rounding_->setVisible((single || fixedPoint) && error_.isEmpty());
+    const std::optional<TargetFormat> target = FormatOf(format).target;
+    rounding_->setVisible(target && reportData_ && error_.isEmpty());
     if (!rounding_->isVisibleTo(this))
         return;
+    const bool single = FormatOf(format).kind != FormatKind::FixedPoint;
     rounding_->setTitle(QCoreApplication::translate("TExportDialog", "Округление коэффициентов: %1")
                             .arg(single ? QCoreApplication::translate("TExportDialog", "float (одинарная точность)")
                                         : format == ExportFormat::CmsisQ31 ? QStringLiteral("Q31") : QStringLiteral("Q15")));
     try {
         const std::vector<Biquad> reference = CascadeBiquads(source_->cascade);
-        std::optional<FixedPointBiquads> fixed;
-        std::vector<Biquad> rounded;
-        if (single) {
-            rounded = FloatRoundedBiquads(reference);
-        } else {
-            fixed = QuantizeBiquads(LinfScaled(reference),
-                                    format == ExportFormat::CmsisQ31 ? FixedFormat::Q31 : FixedFormat::Q15);
-            rounded = DequantizedBiquads(*fixed);
-        }
-        const FixedPointBiquads* fixedPtr = fixed ? &*fixed : nullptr;
-        const QuantizationReport report = MakeReport(reference, rounded, source_->cascade.fs, fixedPtr);
+        const std::vector<Biquad>& rounded = reportData_->taken.rounded;
         QString lines;
-        for (const std::string& line : ReportLines(report, fixedPtr))
+        for (const std::string& line : ReportCommentLines(*reportData_))
             lines += QString::fromStdString(line) + u'\n';
         report_->setPlainText(lines);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exports/Export.h"
+#include "exports/TargetReport.h"
 
 #include <QDialog>
 #include <QString>
@@ -65,6 +66,7 @@ private:
     QPushButton* copy_ = nullptr;
 
     std::optional<ExportSource> source_;
+    std::optional<TargetReport> reportData_; // of the text shown, for the formats that have one
     QString text_;
     QString error_;
 };

@@ -145,7 +145,7 @@ private slots:
         PressCtrlE();
         QVERIFY(d() != nullptr && d()->isVisible());
         QCOMPARE(d()->windowTitle(), QString("Экспорт коэффициентов"));
-        QCOMPARE(d()->FormatList()->count(), 10);
+        QCOMPARE(d()->FormatList()->count(), 11);
         ChooseFormat(format);
         const QString expected = CommandText(format, true);
         QVERIFY(!expected.isEmpty());
