@@ -430,7 +430,14 @@ std::string AnalysisJsonText(const ExportSource& src) {
     return text;
 }
 
-std::string WriteSos(const ExportSource& src, std::optional<TargetReport>*) { return Join(SosRows(Prepare(src).biquads, " ")); }
+std::string WriteSos(const ExportSource& src, std::optional<TargetReport>*) {
+    // Bare rows and nothing else: with no section the file would be empty, which no reader can
+    // tell from a file that failed to be written.
+    const Prepared p = Prepare(src);
+    if (p.biquads.empty())
+        throw QuelbaError(kMsgNoSections);
+    return Join(SosRows(p.biquads, " "));
+}
 
 std::string WriteCsv(const ExportSource& src, std::optional<TargetReport>*) {
     std::vector<std::string> lines{"b0,b1,b2,a0,a1,a2"};

@@ -41,7 +41,8 @@ struct ExportSource {
 bool IsFilterName(std::string_view name);
 
 // The complete text of the format, ending with a line break:
-// - sos: one biquad per line, "b0 b1 b2 a0 a1 a2", a0 = 1, single spaces, no comments;
+// - sos: one biquad per line, "b0 b1 b2 a0 a1 a2", a0 = 1, single spaces, no comments (refused,
+//   like the C forms, for a cascade with no section);
 // - csv: the header "b0,b1,b2,a0,a1,a2", then the same rows comma-separated;
 // - numpy: Python source needing only numpy (fs, sos in scipy's layout);
 // - matlab: MATLAB/Octave source (fs, sos one row per biquad, g = 1);

@@ -14,11 +14,10 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Samples between two checks of the tail.
 constexpr int kBlock = 32;
 
-// One biquad in transposed direct form II with what the l1 sums need: the sum of |output|, and
-// the largest |output| within the current block of samples.
+// One biquad in transposed direct form II with what the l1 sums need: the sum of |output|.
 struct Runner {
     double b0, b1, b2, a1, a2;
-    double s1 = 0.0, s2 = 0.0, sum = 0.0, blockMax = 0.0;
+    double s1 = 0.0, s2 = 0.0, sum = 0.0;
 
     Runner(const Biquad& q, bool allPole)
         : b0(allPole ? 1.0 : q.b[0]), b1(allPole ? 0.0 : q.b[1]), b2(allPole ? 0.0 : q.b[2]), a1(q.a[1]), a2(q.a[2]) {}
@@ -28,18 +27,63 @@ struct Runner {
         s1 = b1 * x - a1 * y + s2;
         s2 = b2 * x - a2 * y;
         sum += std::abs(y);
-        blockMax = std::max(blockMax, std::abs(y));
         return y;
     }
-    // The geometric tail estimate below kTailFraction of the sum so far: the output and state
-    // have decayed to at most m, and the remaining outputs, each at most m r^j, sum to at most
-    // m / (1 - r). Clears the block's maximum.
-    bool Settled(double rest) {
-        const double m = std::max({blockMax, std::abs(s1), std::abs(s2)});
-        blockMax = 0.0;
-        return m * rest <= kTailFraction * sum;
-    }
 };
+
+// A norm in which one section's state contracts, for a proven bound on what its output has left
+// to give. In transposed direct form II with input u the state s = (s1, s2) moves as
+// s' = A s + b u and the output is y = c.s + d u, with A = [-a1 1; -a2 0], b = (b1 - a1 b0,
+// b2 - a2 b0), c = (1, 0), d = b0. For rho above the spectral radius of A, P solving the Stein
+// equation P - M' P M = I with M = A / rho is positive definite, and A' P A = rho^2 (P - I) < rho^2 P:
+// |A s|_P <= rho |s|_P with |s|_P = sqrt(s' P s). So from a state s, with the inputs u to come,
+//   sum_{n >= 0} |s_n|_P <= (|s|_P + |b|_P sum |u|) / (1 - rho),
+//   sum_{n >= 0} |y_n| <= |c|_P* sum_{n >= 0} |s_n|_P + |d| sum |u|,   |c|_P* = sqrt(c' P^-1 c).
+struct Contraction {
+    bool valid = false;
+    double rho = 1.0;
+    double p11 = 0.0, p12 = 0.0, p22 = 0.0;
+    double bNorm = 0.0;   // |b|_P
+    double cDual = 0.0;   // |c|_P*
+    double d = 0.0;
+
+    double StateNorm(double s1, double s2) const { return std::sqrt(std::max(0.0, p11 * s1 * s1 + 2 * p12 * s1 * s2 + p22 * s2 * s2)); }
+};
+
+Contraction ContractionOf(const Runner& r, double radius) {
+    Contraction c;
+    if (!(radius < 1.0))
+        return c;
+    // An eighth of the way from the section's radius to 1: the proven tail decays at rho, a little
+    // slower than the section itself, with P the better conditioned the wider the margin.
+    c.rho = radius + (1.0 - radius) / 8.0;
+    const long double m11 = -r.a1 / static_cast<long double>(c.rho), m12 = 1.0L / c.rho, m21 = -r.a2 / static_cast<long double>(c.rho);
+    // P - M' P M = I with M = [m11 m12; m21 0] and P = [p q; q t], written out:
+    //   p - (m11^2 p + 2 m11 m21 q + m21^2 t) = 1
+    //   q - (m11 m12 p + m12 m21 q) = 0
+    //   t - m12^2 p = 1
+    // t from the third, q from the second, then p from the first.
+    const long double denomQ = 1.0L - m12 * m21;
+    const long double qPerP = m11 * m12 / denomQ;
+    // p (1 - m11^2 - 2 m11 m21 qPerP - m21^2 m12^2) = 1 + m21^2
+    const long double lead = 1.0L - m11 * m11 - 2.0L * m11 * m21 * qPerP - m21 * m21 * m12 * m12;
+    if (!(denomQ != 0.0L) || !(lead > 0.0L))
+        return c;
+    const long double p = (1.0L + m21 * m21) / lead, q = qPerP * p, t = 1.0L + m12 * m12 * p;
+    const long double det = p * t - q * q;
+    if (!(p > 0.0L) || !(det > 0.0L) || !std::isfinite(static_cast<double>(p)) || !std::isfinite(static_cast<double>(t)))
+        return c;
+    c.p11 = static_cast<double>(p);
+    c.p12 = static_cast<double>(q);
+    c.p22 = static_cast<double>(t);
+    const double bu1 = r.b1 - r.a1 * r.b0, bu2 = r.b2 - r.a2 * r.b0;
+    c.bNorm = c.StateNorm(bu1, bu2);
+    // c' P^-1 c for c = (1, 0): the (1, 1) entry of the inverse, t / det.
+    c.cDual = std::sqrt(static_cast<double>(t / det));
+    c.d = std::abs(r.b0);
+    c.valid = std::isfinite(c.bNorm) && std::isfinite(c.cDual);
+    return c;
+}
 
 // Sections [0, g) of `runners`, g <= 4, over one block in place, each sample through all of them.
 void RunGroup(Runner* runners, std::size_t g, double* block) {
@@ -115,15 +159,20 @@ std::optional<double> MagnitudeDeviationDb(const std::vector<Biquad>& reference,
 // H_k = B_k / A_k, G_{k-1} = (B_k / A_{k-1}) G_k. One chain of n sections, the all-pole 1 / A_n and
 // then the biquads B_k / A_{k-1} for k = n down to 2, gives every G_k as the output of one of its
 // sections, in one run of an impulse.
-std::optional<double> TruncationBound(const std::vector<Biquad>& qs, int bits) {
+//
+// After the impulse the chain's input is zero, so at the end of every block what each section's
+// output has left to give is bounded from the states alone (Contraction): the first section's
+// E_1 = |c|* |s|_P / (1 - rho) + 0, and each later one's from its own state and the bound E of the
+// output that feeds it. The sums stop when every E_k is at most kTailFraction of its sum; each
+// norm is then its sum plus E_k, an upper bound.
+TruncationBoundResult TruncationBound(const std::vector<Biquad>& qs, int bits, long long maxSamples) {
+    TruncationBoundResult result;
     const std::size_t n = qs.size();
-    if (n == 0)
-        return 0.0;
-    double radius = 0.0;
-    for (const Biquad& q : qs)
-        radius = std::max(radius, BiquadPoleRadius(q));
-    if (!(radius < 1.0))
-        return std::nullopt;
+    if (n == 0) {
+        result.value = 0.0;
+        result.proven = true;
+        return result;
+    }
     std::vector<Runner> paths;
     paths.reserve(n);
     paths.emplace_back(qs[n - 1], true);
@@ -133,24 +182,45 @@ std::optional<double> TruncationBound(const std::vector<Biquad>& qs, int bits) {
         q.a[2] = qs[k - 1].a[2];
         paths.emplace_back(q, false);
     }
-    const double rest = 1.0 / (1.0 - radius);
+    std::vector<Contraction> norms;
+    norms.reserve(n);
+    for (const Runner& r : paths) {
+        Biquad b;
+        b.a[1] = r.a1;
+        b.a[2] = r.a2;
+        norms.push_back(ContractionOf(r, BiquadPoleRadius(b)));
+        if (!norms.back().valid)
+            return result; // a pole on or outside the circle: no norm converges
+    }
     // A block at a time through the chain, four sections at a time over the block with their
     // state in registers (each section sees the same inputs as in a run sample by sample).
+    if (maxSamples <= 0)
+        maxSamples = std::max(kMinBoundSamples, kBoundWork / static_cast<long long>(n));
     double block[kBlock];
-    for (long long t = 0; t < kMaxBoundSamples; t += kBlock) {
+    std::vector<double> tails(n);
+    long long t = 0;
+    bool settled = false;
+    while (!settled && t < maxSamples) {
         for (int i = 0; i < kBlock; ++i)
             block[i] = t + i == 0 ? 1.0 : 0.0;
         for (std::size_t k = 0; k < n; k += 4)
             RunGroup(paths.data() + k, std::min<std::size_t>(4, n - k), block);
-        bool settled = true;
-        for (Runner& r : paths)
-            settled = r.Settled(rest) && settled;
-        if (settled) {
-            double gain = 0.0;
-            for (const Runner& r : paths)
-                gain += r.sum;
-            return kBoundEnlargement * std::ldexp(gain, -bits);
+        t += kBlock;
+        settled = true;
+        double input = 0.0; // what the section's input has left to give: nothing before the first
+        for (std::size_t k = 0; k < n; ++k) {
+            const Contraction& c = norms[k];
+            const double states = (c.StateNorm(paths[k].s1, paths[k].s2) + c.bNorm * input) / (1.0 - c.rho);
+            tails[k] = c.cDual * states + c.d * input;
+            input = tails[k];
+            settled = settled && tails[k] <= kTailFraction * paths[k].sum;
         }
     }
-    return std::nullopt;
+    double gain = 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        gain += paths[k].sum + (settled ? tails[k] : 0.0);
+    result.samples = t;
+    result.proven = settled;
+    result.value = (settled ? kBoundEnlargement : 1.0) * std::ldexp(gain, -bits);
+    return result;
 }

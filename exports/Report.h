@@ -17,18 +17,34 @@ double BiquadPoleRadius(const Biquad& q);
 std::optional<double> MagnitudeDeviationDb(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded,
                                            double fs);
 
-// The part of an l1 norm its run may leave uncounted, and the enlargement that covers it.
+// The part of an l1 norm its run may leave uncounted, proven (see TruncationBound).
 inline constexpr double kTailFraction = 1e-6;
+// The sums are run in double precision, whose rounding over millions of samples stays far below
+// this enlargement of the result.
 inline constexpr double kBoundEnlargement = 1.01;
-// The longest run of the l1 sums; sums that have not settled by then give no bound.
-inline constexpr long long kMaxBoundSamples = 1LL << 22;
+// The work the l1 sums may take by default, in section-samples (about a fifth of a second here):
+// a run that needs more gives its sums as a lower estimate instead of a bound. The poles of a
+// narrow band-pass can lie within 1e-5 of the circle, whose proven tails need millions of samples.
+inline constexpr long long kBoundWork = 1LL << 26;
+inline constexpr long long kMinBoundSamples = 1LL << 16;
 
-// Truncation bound of fixed point, in units of full scale: each stage truncates its output by
-// less than one LSB (2^-bits); that error runs through the stage's own feedback and every later
-// stage, so the library's output differs from the same coefficients in exact arithmetic by at most
+struct TruncationBoundResult {
+    // In units of full scale; absent when a section's pole lies on or outside the circle.
+    std::optional<double> value;
+    // true: an upper bound (the l1 sums, their proven tails added, then enlarged); false: the sums
+    // so far (not enlarged), a lower estimate of the bound, when the proven tail had not fallen
+    // below kTailFraction of them within the run.
+    bool proven = false;
+    long long samples = 0; // the length of the run
+};
+
+// Truncation bound of fixed point: each stage truncates its output by less than one LSB
+// (2^-bits); that error runs through the stage's own feedback and every later stage, so the
+// library's output differs from the same coefficients in exact arithmetic by at most
 // LSB * sum_k ||impulse response of (1 / A_k) H_{k+1} ... H_n||_1 while nothing saturates or wraps.
-// The l1 norms are summed, with no fixed cap, until each sum's geometric tail at the largest pole
-// radius r (the largest |output| or |state| m of the block, m / (1 - r) to come) is below
-// kTailFraction of the sum, and the result is enlarged by kBoundEnlargement. None when a pole
-// radius is 1 or more, or the sums have not settled within kMaxBoundSamples.
-std::optional<double> TruncationBound(const std::vector<Biquad>& rounded, int bits);
+// The l1 norms are summed until what each has left, bounded from the sections' states through
+// norms in which each section contracts (no estimate from a pole radius alone), is below
+// kTailFraction of it; then each norm is its sum plus that tail, and the result is enlarged by
+// kBoundEnlargement. A run that reaches `maxSamples` first (by default kBoundWork over the number
+// of sections, at least kMinBoundSamples) gives its sums as a lower estimate.
+TruncationBoundResult TruncationBound(const std::vector<Biquad>& rounded, int bits, long long maxSamples = 0);

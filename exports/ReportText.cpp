@@ -233,10 +233,16 @@ std::vector<std::string> ReportCommentLines(const TargetReport& report) {
     if (report.truncationBound && std::isfinite(*report.truncationBound))
         lines.push_back("  truncation bound: the output stays within " + BriefUp(*report.truncationBound) +
                         " of full scale of these coefficients in exact arithmetic while nothing saturates (l1 sums "
-                        "run until the geometric tail at the largest pole radius is below 1e-6 of each, then enlarged "
-                        "by 1 %)");
+                        "over " + std::to_string(report.truncationSamples) +
+                        " samples, each with its tail proven below 1e-6 of it from the sections' states, added; then "
+                        "enlarged by 1 %)");
+    else if (report.truncationLowerEstimate && std::isfinite(*report.truncationLowerEstimate))
+        lines.push_back("  truncation bound: not proven; a lower estimate is " +
+                        BriefUp(*report.truncationLowerEstimate) + " of full scale (l1 sums over " +
+                        std::to_string(report.truncationSamples) +
+                        " samples, before their proven tails fell below 1e-6 of them)");
     else if (fixed)
-        lines.push_back("  truncation bound: not computed (a stage is not stable, or the l1 sums did not settle)");
+        lines.push_back("  truncation bound: not computed (a stage is not stable)");
     for (const Choice& c : report.choices) {
         std::string line = std::string("  choice of ") + (c.what == Choice::What::SectionOrder ? "section order: " : "form: ") +
                            c.taken + " taken (signal-to-error ratio on the noise " + Decibels(c.takenSerDb) + "); " +
@@ -293,6 +299,8 @@ Json ReportJson(const TargetReport& report) {
     top["limit_cycle_lsb"] = m.limitCycleLsb ? Json(*m.limitCycleLsb) : Json(nullptr);
     top["gain_error_db"] = m.gainErrorDb ? Json(*m.gainErrorDb) : Json(nullptr);
     top["truncation_bound"] = report.truncationBound ? Json(*report.truncationBound) : Json(nullptr);
+    top["truncation_lower_estimate"] =
+        report.truncationLowerEstimate ? Json(*report.truncationLowerEstimate) : Json(nullptr);
     top["magnitude_deviation_db"] =
         report.magnitudeDeviationDb ? Json(*report.magnitudeDeviationDb) : Json(nullptr);
     top["post_shift"] = m.fixed ? Json(m.fixed->postShift) : Json(nullptr);

@@ -195,8 +195,12 @@ void JudgeMeasurement(Measurement& m) {
         warnings.push_back({ReasonCode::Wraps, std::nullopt, {double(wrapped), 0.0}, {}});
     if (nonFinite > 0)
         unusable.push_back({ReasonCode::NonFinite, std::nullopt, {double(nonFinite)}, {}});
+    // An error as large as the signal leaves no filter to speak of, in any arithmetic. In float the
+    // reason names the rounding of the recursion, so that the form that avoids it can be proposed.
     if (fixed && m.serDb < kUnusableSerDb)
         unusable.push_back({ReasonCode::ErrorAboveSignal, std::nullopt, {m.serDb}, {}});
+    else if (m.serDb < kUnusableSerDb)
+        unusable.push_back({ReasonCode::LowAccuracy, std::nullopt, {m.serDb, -m.serDb}, {}});
     else if (!(m.serDb >= kWarnSerDb))
         warnings.push_back({ReasonCode::LowAccuracy, std::nullopt, {m.serDb, -m.serDb}, {}});
     if (saturated >= kWarnSaturatedSamples)
@@ -503,7 +507,10 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
             r.names.insert(r.names.begin(), "c");
 
     report.magnitudeDeviationDb = MagnitudeDeviationDb(qs, report.taken.rounded, fs);
-    if (IsFixed(format) && options.truncationBound && report.taken.stable)
-        report.truncationBound = TruncationBound(report.taken.rounded, Bits(format));
+    if (IsFixed(format) && options.truncationBound && report.taken.stable) {
+        const TruncationBoundResult bound = TruncationBound(report.taken.rounded, Bits(format));
+        (bound.proven ? report.truncationBound : report.truncationLowerEstimate) = bound.value;
+        report.truncationSamples = bound.samples;
+    }
     return report;
 }

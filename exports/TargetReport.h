@@ -117,8 +117,11 @@ struct TargetReport {
     // above -60 dB; none when no point is.
     std::optional<double> magnitudeDeviationDb;
     // Fixed point: the truncation error's bound in units of full scale (see TruncationBound), none
-    // where it is not computed (float, a stage not stable, sums that did not settle).
+    // where it is not computed (float, a stage not stable) or not proven within the run; then
+    // truncationLowerEstimate holds the sums the run reached, a lower estimate of the bound.
     std::optional<double> truncationBound;
+    std::optional<double> truncationLowerEstimate;
+    long long truncationSamples = 0; // the l1 sums' run
 
     Verdict verdict() const { return taken.verdict; }
     const std::vector<Reason>& reasons() const { return taken.reasons; }

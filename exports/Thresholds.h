@@ -9,8 +9,8 @@
 
 // Signal-to-error ratio on the noise stimulus, in dB.
 inline constexpr double kWarnSerDb = 40.0;
-// Fixed point: an error as large as the signal. (Float forms stay at a warning that proposes the
-// form that measures better: the float filter is stable and only its rounding is at fault.)
+// An error as large as the signal, in any arithmetic (a float report then proposes the form that
+// measures better, double above all).
 inline constexpr double kUnusableSerDb = 0.0;
 
 // A float report proposes the other CMSIS form where it measures at least kWarnSerDb, or this much

@@ -489,9 +489,9 @@ TEST(ExportText, WritesAPointWhateverTheLocale) {
 TEST(ExportText, RefusesWhatItCannotWrite) {
     ExportSource empty;
     empty.cascade.fs = 8000;
-    EXPECT_EQ(ExportText(ExportFormat::Sos, empty), "");
+    // The table forms keep their header; bare rows would be an empty file.
     EXPECT_EQ(ExportText(ExportFormat::Csv, empty), "b0,b1,b2,a0,a1,a2\n");
-    for (ExportFormat f : {ExportFormat::C, ExportFormat::CmsisQ15}) {
+    for (ExportFormat f : {ExportFormat::Sos, ExportFormat::C, ExportFormat::CmsisQ15}) {
         try {
             ExportText(f, empty);
             ADD_FAILURE() << "no error";

@@ -167,12 +167,18 @@ TEST(Verdict, EachThresholdAtItsBoundary) {
          ReasonCode::LowAccuracy},
         {"fixed point, SER just below 0 dB", [](Measurement& m) { m.serDb = std::nextafter(kUnusableSerDb, -1.0); },
          Verdict::Unusable, ReasonCode::ErrorAboveSignal},
-        {"float, SER far below 0 dB",
+        {"float, SER at 0 dB",
          [](Measurement& m) {
              m.form = TargetFormat::CmsisF32;
-             m.serDb = -40.0;
+             m.serDb = kUnusableSerDb;
          },
          Verdict::Warning, ReasonCode::LowAccuracy},
+        {"float, SER just below 0 dB",
+         [](Measurement& m) {
+             m.form = TargetFormat::CmsisF32;
+             m.serDb = std::nextafter(kUnusableSerDb, -1.0);
+         },
+         Verdict::Unusable, ReasonCode::LowAccuracy},
         {"gain error at the threshold", [](Measurement& m) { m.gainErrorDb = -kWarnGainErrorDb; }, Verdict::Usable,
          std::nullopt},
         {"gain error just beyond it", [](Measurement& m) { m.gainErrorDb = std::nextafter(kWarnGainErrorDb, 1.0); },
@@ -213,50 +219,6 @@ TEST(Verdict, EachThresholdAtItsBoundary) {
     }
 }
 
-// ---- the truncation bound ----
-
-// The l1 sums stop where the geometric tail at the largest pole radius is below 1e-6 of each sum,
-// and the bound is enlarged by 1 %. Against the same norms summed here over 2^20 samples, one noise
-// path at a time, for the issue's narrow band-pass in Q31 (whose sums a fixed cap of 65,536 samples
-// cut to a quarter): the bound covers the long sum and exceeds it by no more than the 1 % and a
-// little.
-TEST(TruncationBound, CoversALongIndependentSum) {
-    const ExportSource src = Designed(kBandPass, kChebyshev, 20, 8000, 1009, 1011, 1.0);
-    MeasureOptions o;
-    o.design = src.design;
-    const TargetReport r = MeasureTarget(src.cascade, TargetFormat::CmsisQ31, o);
-    ASSERT_TRUE(r.truncationBound.has_value());
-    const std::vector<Biquad>& qs = r.taken.rounded;
-    const std::size_t n = qs.size();
-    constexpr int kLength = 1 << 21;
-    double total = 0.0, lastHalf = 0.0;
-    for (std::size_t k = 0; k < n; ++k) {
-        // Impulse through 1 / A_k, then B_j / A_j for j > k, in transposed direct form II.
-        std::vector<double> s1(n, 0.0), s2(n, 0.0);
-        for (int t = 0; t < kLength; ++t) {
-            double x = t == 0 ? 1.0 : 0.0;
-            for (std::size_t j = k; j < n; ++j) {
-                const double b0 = j == k ? 1.0 : qs[j].b[0], b1 = j == k ? 0.0 : qs[j].b[1], b2 = j == k ? 0.0 : qs[j].b[2];
-                const double y = b0 * x + s1[j];
-                s1[j] = b1 * x - qs[j].a[1] * y + s2[j];
-                s2[j] = b2 * x - qs[j].a[2] * y;
-                x = y;
-            }
-            total += std::abs(x);
-            if (t >= kLength / 2)
-                lastHalf += std::abs(x);
-        }
-    }
-    EXPECT_LT(lastHalf, 1e-3 * total); // the long sum has converged
-    const double sum = std::ldexp(total, -31);
-    EXPECT_GE(*r.truncationBound, sum);
-    EXPECT_LE(*r.truncationBound, 1.02 * sum);
-    // The figure the issue found the sum to converge to.
-    EXPECT_NEAR(*r.truncationBound, 0.1164, 0.0015);
-}
-
-// ---- the issue's cases ----
-
 TargetReport Measured(const ExportSource& src, TargetFormat f) {
     MeasureOptions o;
     o.design = src.design;
@@ -276,6 +238,102 @@ std::string Joined(const std::vector<std::string>& lines) {
         s += l + "\n";
     return s;
 }
+
+// ---- the truncation bound ----
+
+// The noise paths' l1 norms summed here, one path at a time, over `length` samples in long
+// double: impulse through 1 / A_k, then B_j / A_j for j > k, in transposed direct form II.
+double LongSum(const std::vector<Biquad>& qs, int length, int bits, double* lastHalf = nullptr) {
+    const std::size_t n = qs.size();
+    long double total = 0.0L, late = 0.0L;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::vector<long double> s1(n, 0.0L), s2(n, 0.0L);
+        for (int t = 0; t < length; ++t) {
+            long double x = t == 0 ? 1.0L : 0.0L;
+            for (std::size_t j = k; j < n; ++j) {
+                const long double b0 = j == k ? 1.0 : qs[j].b[0], b1 = j == k ? 0.0 : qs[j].b[1],
+                                  b2 = j == k ? 0.0 : qs[j].b[2];
+                const long double y = b0 * x + s1[j];
+                s1[j] = b1 * x - qs[j].a[1] * y + s2[j];
+                s2[j] = b2 * x - qs[j].a[2] * y;
+                x = y;
+            }
+            total += std::abs(x);
+            if (t >= length / 2)
+                late += std::abs(x);
+        }
+    }
+    if (lastHalf != nullptr)
+        *lastHalf = static_cast<double>(std::ldexp(late, -bits));
+    return static_cast<double>(std::ldexp(total, -bits));
+}
+
+// The bound adds to its sums a tail proven from the sections' states, then 1 %: it covers the
+// norms summed here far longer, and exceeds them by little more than the 1 %. Band-passes whose
+// poles lie 1e-3 to 1e-2 from the circle, in Q15 and Q31.
+TEST(TruncationBound, CoversALongIndependentSum) {
+    struct Case {
+        double f1, f2;
+        int order;
+        TargetFormat format;
+    } cases[] = {{500, 1500, 8, TargetFormat::CmsisQ15},
+                 {1000, 1100, 10, TargetFormat::CmsisQ31},
+                 {3000, 3200, 6, TargetFormat::CmsisQ15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.f1 << "-" << c.f2 << " Hz, order " << c.order);
+        const ExportSource src = Designed(kBandPass, kChebyshev, c.order, 8000, c.f1, c.f2, 1.0);
+        const TargetReport r = Measured(src, c.format);
+        ASSERT_TRUE(r.truncationBound.has_value());
+        const int bits = c.format == TargetFormat::CmsisQ31 ? 31 : 15;
+        double lastHalf = 0.0;
+        const double sum = LongSum(r.taken.rounded, 1 << 18, bits, &lastHalf);
+        EXPECT_LT(lastHalf, 1e-9 * sum); // the long sum has converged
+        EXPECT_GE(*r.truncationBound, sum);
+        EXPECT_LE(*r.truncationBound, 1.011 * sum);
+    }
+}
+
+// The bound's own parts on a section whose tail is known in closed form: the all-pole 1 / A with
+// a double pole at r has the impulse response (n + 1) r^n; its l1 norm is 1 / (1 - r)^2, and the
+// proven bound must stop no earlier than where the true remainder falls below 1e-6 of the sum.
+TEST(TruncationBound, StopsOnlyWhenTheTrueTailIsSmall) {
+    for (double r : {0.9, 0.99, 0.999}) {
+        SCOPED_TRACE(r);
+        Biquad q;
+        q.b[0] = 1.0;
+        q.a[1] = -2 * r;
+        q.a[2] = r * r;
+        const TruncationBoundResult b = TruncationBound({q}, 0);
+        ASSERT_TRUE(b.proven);
+        const double norm = 1.0 / ((1 - r) * (1 - r));
+        EXPECT_GE(*b.value, norm);
+        EXPECT_LE(*b.value, 1.011 * norm);
+        // The remainder after N samples: sum_{n >= N} (n + 1) r^n = r^N (N (1 - r) + 1) / (1 - r)^2.
+        const double N = static_cast<double>(b.samples);
+        EXPECT_LE(std::pow(r, N) * (N * (1 - r) + 1) / ((1 - r) * (1 - r)), 1e-6 * norm);
+    }
+}
+
+// The issue's narrow band-pass in Q31, whose poles lie within 1e-5 of the circle: a fixed cap of
+// 65,536 samples had cut its sums to a quarter (0.03227). Proving the tail takes some 9 million
+// samples, more than the report's default run: the report gives the sums as a lower estimate,
+// which already reaches the figure they converge to, and proves the bound when given the run.
+TEST(TruncationBound, NarrowBandIsALowerEstimateUntilProven) {
+    const ExportSource src = Designed(kBandPass, kChebyshev, 20, 8000, 1009, 1011, 1.0);
+    const TargetReport r = Measured(src, TargetFormat::CmsisQ31);
+    EXPECT_FALSE(r.truncationBound.has_value());
+    ASSERT_TRUE(r.truncationLowerEstimate.has_value());
+    EXPECT_NEAR(*r.truncationLowerEstimate, 0.1152, 0.001);
+    const std::string text = Joined(ReportCommentLines(r));
+    EXPECT_NE(text.find("truncation bound: not proven; a lower estimate is 0.115"), std::string::npos) << text;
+    const TruncationBoundResult proven = TruncationBound(r.taken.rounded, 31, 1LL << 24);
+    ASSERT_TRUE(proven.proven);
+    EXPECT_GE(*proven.value, *r.truncationLowerEstimate);
+    EXPECT_NEAR(*proven.value, 0.1164, 0.0005);
+}
+
+// ---- the issue's cases ----
+
 
 // A low-pass at a thousandth of the rate: in Q15 every numerator rounds to zero and the first stage
 // gets a pole exactly on z = 1. The library outputs silence, and the report says so, first.
@@ -306,16 +364,16 @@ TEST(IssueCases, Q15LowPassAtAThousandthOfTheRateIsSilent) {
 }
 
 // An order-40 band-pass in float (df2T): the recursion's rounding puts the error far above the
-// signal (the coefficients alone would keep it 100 dB below); warned, with double proposed.
-TEST(IssueCases, Order40FloatBandPassIsWarnedWithDoubleProposed) {
+// signal (the coefficients alone would keep it 100 dB below); unusable, with double proposed.
+TEST(IssueCases, Order40FloatBandPassIsUnusableWithDoubleProposed) {
     const ExportSource src = Designed(kBandPass, kChebyshev, 40, 48000, 4000, 8000, 1.0);
     const TargetReport r = Measured(src, TargetFormat::CmsisF32);
-    EXPECT_EQ(r.verdict(), Verdict::Warning);
+    EXPECT_EQ(r.verdict(), Verdict::Unusable);
     ASSERT_EQ(r.reasons().front().code, ReasonCode::LowAccuracy);
     EXPECT_LT(r.taken.serDb, -20.0);
     EXPECT_EQ(r.reasons().front().names.front(), "c");
     const std::string verdict = ReportCommentLines(r).front();
-    EXPECT_TRUE(verdict.starts_with("Verdict: usable with a warning: float rounding in the recursion puts the error "))
+    EXPECT_TRUE(verdict.starts_with("Verdict: unusable: float rounding in the recursion puts the error "))
         << verdict;
     EXPECT_NE(verdict.find("dB above the signal: use double (the c form)"), std::string::npos) << verdict;
     // The other form was measured and is named with its figure.
@@ -342,7 +400,9 @@ TEST(Verdict, TableOfDesigns) {
         {"narrow order-20 band-pass, Q31", Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1002, 1.0),
          TargetFormat::CmsisQ31, Verdict::Usable},
         {"order-40 band-pass at 48 kHz, float df2T", Designed(kBandPass, kChebyshev, 40, 48000, 4000, 8000, 1.0),
-         TargetFormat::CmsisF32, Verdict::Warning},
+         TargetFormat::CmsisF32, Verdict::Unusable},
+        {"order-8 band-pass at 48 kHz, float df2T", Designed(kBandPass, kChebyshev, 8, 48000, 4000, 8000, 1.0),
+         TargetFormat::CmsisF32, Verdict::Usable},
     };
     for (const Row& r : rows) {
         const TargetReport t = Measured(r.src, r.format);
