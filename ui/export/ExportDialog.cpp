@@ -10,6 +10,7 @@
 #include "ui/charts/ChartView.h"
 #include "ui/charts/FileSave.h"
 #include "ui/charts/ResponseChart.h"
+#include "ui/export/ReportView.h"
 
 #include <QCoreApplication>
 #include <QApplication>
@@ -19,9 +20,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextBrowser>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -82,33 +85,67 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     textView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     textView_->setFont(MonoFont(13));
 
-    rounding_ = new QGroupBox(QCoreApplication::translate("TExportDialog", "Округление коэффициентов"), this);
+    nameField_ = new QLineEdit(QStringLiteral("quelba"), this);
+    nameField_->setObjectName("ExportName");
+    nameField_->setToolTip(QCoreApplication::translate(
+        "TExportDialog", "Приставка всех имён в коде C: макросов, типов, функций и массивов. Два фильтра с разными "
+                         "именами можно включить в одну программу."));
+    connect(nameField_, &QLineEdit::textChanged, this, [this] {
+        if (source_) {
+            source_->name = nameField_->text().toStdString();
+            Refresh();
+        }
+    });
+    auto* nameLabel = new QLabel(QCoreApplication::translate("TExportDialog", "Имя в коде C:"), this);
+    nameLabel->setBuddy(nameField_);
+
+    rounding_ = new QGroupBox(QCoreApplication::translate("TExportDialog", "Что арифметика цели делает с фильтром"), this);
     rounding_->setObjectName("RoundingBox");
-    report_ = new QPlainTextEdit(rounding_);
+    verdict_ = new QLabel(rounding_);
+    verdict_->setObjectName("ReportVerdict");
+    verdict_->setWordWrap(true);
+    verdict_->setFont(SansFont(14, true));
+    verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    report_ = new QTextBrowser(rounding_);
     report_->setObjectName("QuantizationReport");
-    report_->setReadOnly(true);
-    report_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    report_->setFont(MonoFont(12));
-    chart_ = new TResponseChart(QColor(0, 0, 0));
+    report_->setOpenLinks(false);
+    report_->setFont(SansFont(12));
+    // Wrapped to the pane's width: a line cut off at the right edge says nothing.
+    report_->setLineWrapMode(QTextEdit::WidgetWidth);
+    report_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chart_ = new TResponseChart(QColor(0, 90, 200));
     chart_->setObjectName("RoundingChart");
+    chart_->Series()->setPen(QPen(QColor(0, 90, 200), 2.5));
     chart_->SetLeftAxisIncrement(0.0);
     chart_->SetMaxBottomIntervals(4);
     chart_->setMargins(QMargins(4, 10, 12, 4));
     chart_->LeftAxis()->setTitleText(QCoreApplication::translate("TExportDialog", "дБ"));
     chart_->LeftAxis()->setTitleFont(SansFont(11));
+    // The rounded curve dashed over the double one: where the two agree, the double one shows
+    // through the gaps.
     rounded_ = chart_->AddSeries(QPen(QColor(220, 0, 0), 1.5, Qt::DashLine));
     rounded_->setObjectName("RoundedSeries");
     TChartView* view = chart_->CreateView(rounding_);
     view->setObjectName("RoundingChartView");
-    auto* legend = new QLabel(QCoreApplication::translate("TExportDialog", "сплошная — коэффициенты double, штриховая — округлённые"), rounding_);
-    auto* roundingLayout = new QHBoxLayout(rounding_);
-    auto* reportColumn = new QVBoxLayout;
-    reportColumn->addWidget(report_, 1);
-    reportColumn->addWidget(legend);
-    roundingLayout->addLayout(reportColumn, 1);
-    roundingLayout->addWidget(view);
-    view->setFixedWidth(320);
-    view->setMinimumHeight(190);
+    auto* legend = new QLabel(rounding_);
+    legend->setObjectName("RoundingLegend");
+    legend->setTextFormat(Qt::RichText);
+    legend->setText(QStringLiteral("<span style='color:rgb(0,90,200)'>&#9473;&#9473;</span> %1 &nbsp; "
+                                   "<span style='color:rgb(220,0,0)'>&#9476;&#9476;</span> %2")
+                        .arg(QCoreApplication::translate("TExportDialog", "коэффициенты double").toHtmlEscaped(),
+                             QCoreApplication::translate("TExportDialog", "округлённые").toHtmlEscaped()));
+    legend->setFont(SansFont(11));
+    auto* chartColumn = new QVBoxLayout;
+    chartColumn->addWidget(view, 1);
+    chartColumn->addWidget(legend);
+    auto* figures = new QHBoxLayout;
+    figures->addWidget(report_, 1);
+    figures->addLayout(chartColumn);
+    auto* roundingLayout = new QVBoxLayout(rounding_);
+    roundingLayout->addWidget(verdict_);
+    roundingLayout->addLayout(figures, 1);
+    view->setFixedWidth(300);
+    view->setMinimumHeight(160);
 
     save_ = new QPushButton(QCoreApplication::translate("TExportDialog", "Сохранить…"), this);
     save_->setObjectName("ExportSave");
@@ -123,7 +160,12 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(sourceLine_);
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(sourceLine_, 1);
+    sourceRow->addWidget(nameLabel);
+    sourceRow->addWidget(nameField_);
+    nameField_->setMaximumWidth(160);
+    right->addLayout(sourceRow);
     right->addWidget(errorLine_);
     right->addWidget(textView_, 3);
     right->addWidget(rounding_, 2);
@@ -156,6 +198,7 @@ void TExportDialog::SelectFormat(ExportFormat format) {
 
 void TExportDialog::SetSource(const ExportSource& source) {
     source_ = source;
+    source_->name = nameField_->text().toStdString();
     Refresh();
 }
 
@@ -214,17 +257,19 @@ void TExportDialog::ShowRounding(ExportFormat format) {
     rounding_->setVisible(target && reportData_ && error_.isEmpty());
     if (!rounding_->isVisibleTo(this))
         return;
-    const bool single = FormatOf(format).kind != FormatKind::FixedPoint;
-    rounding_->setTitle(QCoreApplication::translate("TExportDialog", "Округление коэффициентов: %1")
-                            .arg(single ? QCoreApplication::translate("TExportDialog", "float (одинарная точность)")
-                                        : format == ExportFormat::CmsisQ31 ? QStringLiteral("Q31") : QStringLiteral("Q15")));
+    rounding_->setTitle(QCoreApplication::translate("TExportDialog", "Что арифметика цели делает с фильтром: %1")
+                            .arg(FormatOf(format).kind == FormatKind::FixedPoint
+                                     ? (format == ExportFormat::CmsisQ31 ? QStringLiteral("Q31") : QStringLiteral("Q15"))
+                                     : QCoreApplication::translate("TExportDialog", "float (одинарная точность)")));
     try {
         const std::vector<Biquad> reference = CascadeBiquads(source_->cascade);
         const std::vector<Biquad>& rounded = reportData_->taken.rounded;
-        QString lines;
-        for (const std::string& line : ReportCommentLines(*reportData_))
-            lines += QString::fromStdString(line) + u'\n';
-        report_->setPlainText(lines);
+        const RenderedReport view = RenderReport(*reportData_, DecimalSeparator());
+        verdict_->setText(view.verdict);
+        QPalette palette = verdict_->palette();
+        palette.setColor(QPalette::WindowText, view.colour);
+        verdict_->setPalette(palette);
+        report_->setHtml(view.figures);
 
         QList<QPointF> exact, quantized;
         const double fs = source_->cascade.fs;
@@ -237,6 +282,7 @@ void TExportDialog::ShowRounding(ExportFormat format) {
         chart_->ShowPoints(exact);
         chart_->layout()->activate();
     } catch (const std::exception& e) {
+        verdict_->clear();
         report_->setPlainText(TranslateMessage(QString::fromStdString(e.what())));
         rounded_->clear();
         chart_->ShowPoints({});

@@ -10,6 +10,8 @@
 
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QTextBrowser;
 class QLineSeries;
 class QListWidget;
 class QPlainTextEdit;
@@ -45,7 +47,9 @@ public:
 
     QListWidget* FormatList() const { return formats_; }
     QPlainTextEdit* TextView() const { return textView_; }
-    QPlainTextEdit* ReportView() const { return report_; }
+    QTextBrowser* ReportView() const { return report_; }
+    QLabel* VerdictLine() const { return verdict_; }
+    QLineEdit* NameField() const { return nameField_; }
     QGroupBox* RoundingBox() const { return rounding_; }
     TResponseChart* RoundingChart() const { return chart_; }
     QLineSeries* RoundedSeries() const { return rounded_; }
@@ -59,7 +63,9 @@ private:
     QLabel* errorLine_ = nullptr;
     QPlainTextEdit* textView_ = nullptr;
     QGroupBox* rounding_ = nullptr;
-    QPlainTextEdit* report_ = nullptr;
+    QLabel* verdict_ = nullptr;
+    QTextBrowser* report_ = nullptr;
+    QLineEdit* nameField_ = nullptr;
     TResponseChart* chart_ = nullptr;
     QLineSeries* rounded_ = nullptr;
     QPushButton* save_ = nullptr;

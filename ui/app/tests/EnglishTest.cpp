@@ -2,7 +2,13 @@
 // left in it, captions that fit the fixed layout, and data formats that do not change with the
 // language.
 
+#include "engine/Cascade.h"
+#include "engine/Design.h"
+#include "engine/DesignState.h"
+#include "engine/FilterKind.h"
 #include "engine/Request.h"
+#include "exports/TargetReport.h"
+#include "ui/export/ReportView.h"
 #include "listing/Listing.h"
 #include "platform/Error.h"
 #include "ui/app/Application.h"
@@ -436,7 +442,8 @@ private slots:
         QVERIFY(formats != nullptr);
         for (int i = 0; i < formats->count(); ++i) {
             formats->setCurrentRow(i);
-            texts << "format: " + formats->item(i)->text() << ReadableTexts(exporting);
+            texts << "format: " + formats->item(i)->text() << ReadableTexts(exporting)
+                  << "report: " + exporting->ReportView()->toPlainText();
         }
         exporting->close();
 
@@ -457,6 +464,52 @@ private slots:
             menuTexts(menu);
         QCOMPARE(CyrillicTexts(texts), QStringList());
         QCOMPARE(Texts(messages_), QStringList());
+    }
+
+    // The export dialog's report is made from the report's data in each language: in English its
+    // verdict reads word for word as the exported code's comment (which the core writes), in
+    // Russian it carries the same figures.
+    void reportInBothLanguagesFromTheSameData_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<double>("fs");
+        QTest::addColumn<double>("f1");
+        QTest::addColumn<double>("f2");
+        QTest::addColumn<int>("format");
+        QTest::newRow("usable, Q15") << int(kBandPass) << 8 << 8000.0 << 500.0 << 1500.0 << int(TargetFormat::CmsisQ15);
+        QTest::newRow("warned, Q15") << int(kBandPass) << 12 << 8000.0 << 500.0 << 1500.0 << int(TargetFormat::CmsisQ15);
+        QTest::newRow("silent, Q15") << int(kLowPass) << 8 << 48000.0 << 48.0 << 48.0 << int(TargetFormat::CmsisQ15);
+        QTest::newRow("error above the signal, f32") << int(kBandPass) << 40 << 48000.0 << 4000.0 << 8000.0
+                                                    << int(TargetFormat::CmsisF32);
+    }
+    void reportInBothLanguagesFromTheSameData() {
+        QFETCH(int, type);
+        QFETCH(int, order);
+        QFETCH(double, fs);
+        QFETCH(double, f1);
+        QFETCH(double, f2);
+        QFETCH(int, format);
+        ResetDesignState();
+        DesignFilter(type, 2 * f1 / fs, 2 * f2 / fs, kChebyshev, PrototypeCutoff, 1.0, order);
+        MeasureOptions options;
+        options.design = DesignDescription{type, kChebyshev, order, fs, f1, f2, 1.0};
+        const TargetReport report =
+            MeasureTarget(CascadeFromTables(HighestPower(type), order / 2, fs), TargetFormat(format), options);
+        const QString core = QString::fromStdString(ReportCommentLines(report).front());
+
+        QVERIFY(ApplyLanguage(Language::English));
+        const RenderedReport english = RenderReport(report, '.');
+        QCOMPARE(QString(english.verdict).replace(QChar(0x2212), u'-'), core);
+        QVERIFY(!HasCyrillic(english.figures));
+
+        QVERIFY(ApplyLanguage(Language::Russian));
+        const RenderedReport russian = RenderReport(report, ',');
+        QVERIFY(russian.verdict.startsWith("Вердикт: "));
+        QCOMPARE(russian.colour, english.colour);
+        // The same figures: every number of the English verdict, with a comma.
+        static const QRegularExpression number(QStringLiteral("\\d+\\.\\d+"));
+        for (const QRegularExpressionMatch& m : number.globalMatch(english.verdict))
+            QVERIFY2(russian.verdict.contains(m.captured().replace(u'.', u',')), qPrintable(russian.verdict));
     }
 
     void englishHelp() {

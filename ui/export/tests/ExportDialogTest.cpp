@@ -20,11 +20,14 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTextBrowser>
 #include <QPushButton>
 #include <QtTest>
 
@@ -43,16 +46,16 @@ class ExportDialogTest : public QObject {
     TExportDialog* d() const { return w()->ExportDialog(); }
 
     // The request of the screenshots: order-8 Chebyshev band-pass, 500-1500 Hz, ripple 1 %.
-    void DesignBandPass() {
+    void DesignBandPass(const QString& order = "8") {
         w()->Cheb1->setChecked(true);
         w()->FB->setChecked(true);
-        w()->Order->setEditText("8");
+        w()->Order->setEditText(order);
         w()->Freq1->setText("500");
         w()->Freq2->setText("1500");
         w()->Oscil->setText("1");
         w()->CheckInput();
         Click(w()->Start);
-        QCOMPARE(SectionCount, 4);
+        QCOMPARE(SectionCount, order.toInt() / 2);
     }
 
     void PressCtrlE() { QTest::keyClick(w()->Memo, Qt::Key_E, Qt::ControlModifier); }
@@ -156,11 +159,16 @@ private slots:
         // The rounding report and chart, for the formats that round.
         QCOMPARE(d()->RoundingBox()->isVisible(), rounded);
         if (rounded) {
+            // The report the text closes with, in the window's language: the verdict first, in
+            // its colour, then the figures.
+            const QString verdict = d()->VerdictLine()->text();
+            const bool usable = expected.contains("// Verdict: usable\n");
+            QVERIFY2(usable == (verdict == "Вердикт: пригоден"), qPrintable(verdict));
+            QCOMPARE(d()->VerdictLine()->palette().color(QPalette::WindowText),
+                     usable ? QColor(0, 110, 0) : expected.contains("// Verdict: unusable") ? QColor(220, 0, 0) : QColor(180, 100, 0));
             const QString report = d()->ReportView()->toPlainText();
-            QVERIFY(report.contains("stable"));
-            // The report is the one the text closes with, as comment lines.
-            const QString firstLine = report.section(u'\n', 0, 0);
-            QVERIFY2(expected.contains("// " + firstLine), qPrintable(firstLine));
+            QVERIFY2(report.contains("звено 1: устойчиво"), qPrintable(report));
+            QVERIFY(report.contains("Тестовые сигналы"));
             QCOMPARE(d()->RoundingChart()->Series()->count(), 200);
             QCOMPARE(d()->RoundedSeries()->count(), 200);
             QCOMPARE(d()->RoundedSeries()->pen().style(), Qt::DashLine);
@@ -191,6 +199,73 @@ private slots:
         // The open dialog follows the next plot.
         Click(w()->Start);
         QCOMPARE(d()->Text(), CommandText(ExportFormat::Matlab, true));
+    }
+
+    // Q15 band-passes of order 8, 12 and 20 measure usable, warned and unusable; each verdict in
+    // its colour, the reason in Russian with the figure the command's English names.
+    void verdictsInTheirColours_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("usable") << "8" << "Вердикт: пригоден" << QColor(0, 110, 0);
+        QTest::newRow("warned") << "12" << "Вердикт: пригоден с предупреждением: округление в Q15 оставляет ошибку всего на "
+                                << QColor(180, 100, 0);
+        QTest::newRow("unusable") << "20" << "Вердикт: непригоден: ошибка арифметики не меньше самого сигнала" << QColor(220, 0, 0);
+    }
+    void verdictsInTheirColours() {
+        QFETCH(QString, order);
+        QFETCH(QString, verdict);
+        QFETCH(QColor, colour);
+        DesignBandPass(order);
+        PressCtrlE();
+        ChooseFormat(ExportFormat::CmsisQ15);
+        QVERIFY2(d()->VerdictLine()->text().startsWith(verdict), qPrintable(d()->VerdictLine()->text()));
+        QCOMPARE(d()->VerdictLine()->palette().color(QPalette::WindowText), colour);
+        // The signal-to-error ratio the command's comment gives, to one decimal, with a comma.
+        const QString text = CommandText(ExportFormat::CmsisQ15, true);
+        const QRegularExpressionMatch ser = QRegularExpression("on the noise (-?\\d+\\.\\d) dB").match(text);
+        QVERIFY2(ser.hasMatch(), qPrintable(text.right(2000)));
+        QString figure = ser.captured(1).replace(u'.', u',').replace(u'-', QChar(0x2212));
+        QVERIFY2(d()->ReportView()->toPlainText().contains("отношение сигнал/ошибка на шуме " + figure + " дБ"),
+                 qPrintable(d()->ReportView()->toPlainText()));
+    }
+
+    // The name field prefixes every identifier of the C forms; a name that is no C identifier is
+    // refused with the core's message, and nothing can be saved.
+    void nameFieldPrefixesTheCode() {
+        DesignBandPass();
+        PressCtrlE();
+        ChooseFormat(ExportFormat::CmsisQ31);
+        d()->NameField()->setText("notch_a");
+        QVERIFY(d()->Text().contains("#define NOTCH_A_NUM_STAGES"));
+        QVERIFY(d()->Text().contains("static void notch_a_init(void)"));
+        QVERIFY(!d()->Text().contains("quelba"));
+        d()->NameField()->setText("2nd");
+        QVERIFY(!d()->Error().isEmpty());
+        QVERIFY(!d()->findChild<QPushButton*>("ExportSave")->isEnabled());
+        d()->NameField()->setText("quelba");
+        QVERIFY(d()->Error().isEmpty());
+    }
+
+    // At the dialog's smallest size every visible control lies inside it, and the report wraps
+    // to its pane instead of running off to the right.
+    void nothingCutOffAtTheSmallestSize() {
+        DesignBandPass("20");
+        PressCtrlE();
+        ChooseFormat(ExportFormat::CmsisQ15);
+        d()->resize(d()->minimumSizeHint());
+        QApplication::processEvents();
+        const QRect inside = d()->rect();
+        for (QWidget* child : d()->findChildren<QWidget*>()) {
+            if (!child->isVisible() || child->isWindow())
+                continue;
+            const QRect r(child->mapTo(d(), QPoint(0, 0)), child->size());
+            QVERIFY2(inside.contains(r), qPrintable(child->objectName() + " " + child->metaObject()->className()));
+        }
+        QCOMPARE(d()->ReportView()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(d()->ReportView()->document()->idealWidth() <= d()->ReportView()->viewport()->width() + 1);
+        QVERIFY(d()->VerdictLine()->wordWrap());
+        QVERIFY(d()->VerdictLine()->heightForWidth(d()->VerdictLine()->width()) <= d()->VerdictLine()->height());
     }
 
     void aFormatThatCannotBeMadeSaysWhy() {
