@@ -26,7 +26,7 @@ const char* const kUsage =
     "  --atten     attenuation in dB the stop edges must have; the smallest order from 2 to 40\n"
     "              that holds it is designed, and named on standard error\n"
     "  --listing   FILE: read a coefficient listing (- for standard input) instead of designing;\n"
-    "              --type gives its section degree, --fs its sampling frequency\n"
+    "              its rows give the section degree (or --type), --fs its sampling frequency\n"
     "  --print     what to print (default listing):\n"
     "                listing    the coefficient listing, as the window shows it\n"
     "                log        the design-log block (not with --listing)\n"
@@ -163,8 +163,10 @@ Options ParseOptions(int argc, char** argv) {
             *text = std::string(value);
         else if (optional != nullptr)
             *optional = std::string(value);
-        else if (name == "--type")
+        else if (name == "--type") {
             o.texts.filterType = Pick(name, value, kFilterKindWords);
+            o.typeGiven = true;
+        }
         else if (name == "--approx")
             o.texts.approx = Pick(name, value, kApproximationWords);
         else if (name == "--print")
