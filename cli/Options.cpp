@@ -51,7 +51,15 @@ const char* const kUsage =
     "  --version   the program's name and version\n"
     "\n"
     "Exit status: 0 done, 1 refused request or failed design (message on stderr; in batch mode,\n"
-    "any line answered with errors), 2 usage error.\n";
+    "any line answered with errors), 2 usage error.\n"
+    "\n"
+    "Batch mode answers every line that is not blank (spaces, tabs, a carriage return) with one\n"
+    "JSON line; blank lines are counted but get no answer, so an answer pairs with its request by\n"
+    "its \"line\" number. Answers may gain keys in later versions. A number that is not finite is\n"
+    "written as null, in the answers and in the json and analysis forms. The design's own\n"
+    "messages are the window's: its checks in Russian, number conversions and floating-point\n"
+    "faults in English. The batch reader's messages about a line (not JSON, unknown key, wrong\n"
+    "type, incomplete mask) are English and name the key; so are the usage errors.\n";
 
 namespace {
 
