@@ -32,7 +32,7 @@ constexpr const char* kUsageHead =
     "  --atten     attenuation in dB the stop edges must have; the smallest order from 2 to 40\n"
     "              that holds it is designed, and named on standard error\n"
     "  --listing   FILE: read a coefficient listing (- for standard input) instead of designing;\n"
-    "              --type gives its section degree, --fs its sampling frequency\n"
+    "              its rows give the section degree (or --type), --fs its sampling frequency\n"
     "  --print     what to print (default listing):\n"
     "                listing        the coefficient listing, as the window shows it\n"
     "                log            the design-log block (not with --listing)\n"
@@ -68,7 +68,15 @@ constexpr const char* kUsageTail =
     "The errors are against the double-precision design run on the same rounded input.\n"
     "\n"
     "Exit status: 0 done, 1 refused request or failed design (message on stderr; in batch mode,\n"
-    "any line answered with errors), 2 usage error.\n";
+    "any line answered with errors), 2 usage error.\n"
+    "\n"
+    "Batch mode answers every line that is not blank (spaces, tabs, a carriage return) with one\n"
+    "JSON line; blank lines are counted but get no answer, so an answer pairs with its request by\n"
+    "its \"line\" number. Answers may gain keys in later versions. A number that is not finite is\n"
+    "written as null, in the answers and in the json and analysis forms. The design's own\n"
+    "messages are the window's: its checks in Russian, number conversions and floating-point\n"
+    "faults in English. The batch reader's messages about a line (not JSON, unknown key, wrong\n"
+    "type, incomplete mask) are English and name the key; so are the usage errors.\n";
 
 std::string ReportForms(std::string_view separator) {
     std::string out;
@@ -225,8 +233,10 @@ Options ParseOptions(int argc, char** argv) {
             *text = std::string(value);
         else if (optional != nullptr)
             *optional = std::string(value);
-        else if (name == "--type")
+        else if (name == "--type") {
             o.texts.filterType = Pick(name, value, kFilterKindWords);
+            o.typeGiven = true;
+        }
         else if (name == "--approx")
             o.texts.approx = Pick(name, value, kApproximationWords);
         else if (name == "--print") {

@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::string> outputFile;
     // Order from a mask: the stop edges and the attenuation in dB.
     std::optional<std::string> stopF1, stopF2, atten;
+    bool typeGiven = false; // --type was given: a listing read with --listing then takes its degree
     bool batch = false;
     bool help = false;
     bool version = false;

@@ -78,10 +78,15 @@ std::optional<std::string> Compose(const Options& o) {
     if (o.listingFile) {
         const std::vector<std::string> lines = ReadListingLines(*o.listingFile);
         SampleFreq = StrToFloat(o.texts.sample, separator);
-        RunGraph(lines, o.texts.filterType, separator, o.scale, result, sweep ? SweepStep::Run : SweepStep::Skip);
+        const std::optional<int> type = o.typeGiven ? std::optional<int>(o.texts.filterType) : std::nullopt;
+        RunListing(lines, type, separator, o.scale, result, sweep ? SweepStep::Run : SweepStep::Skip);
+        for (const std::string& m : result.refused)
+            std::cerr << m << '\n';
+        if (!result.refused.empty())
+            return std::nullopt;
         if (o.print == "listing") {
             // The listing as Calculate would list these sections; its log block is not wanted.
-            FilterType = o.texts.filterType;
+            FilterType = type.value_or(result.highestPower == HighestPower(kBandPass) ? kBandPass : kLowPass);
             FilterOrder = 2 * result.sectionCount;
             WriteListing(listing, log, separator);
         }

@@ -155,6 +155,56 @@ TEST(ListingInput, ReadsWhatTheListingFormWrote) {
             EXPECT_NEAR(read[i][k], designed[i][k], 1e-4) << "biquad " << i << " coefficient " << k; // 6 decimals
 }
 
+// Without --type the rows give the degree: the band listing is read whole (five values a row), and
+// a high-pass listing stays a listing of three values a row.
+TEST(ListingInput, WithoutTypeTheRowsGiveTheDegree) {
+    const auto band = RunDesign(With(kBandPass, {"--print", "listing"}));
+    const auto sos = RunDesign({"--listing", "-", "--print", "sos"}, "C.UTF-8", band.out);
+    ASSERT_EQ(sos.status, 0) << sos.err;
+    const auto designed = NumberRows(RunDesign(With(kBandPass, {"--print", "sos"})).out, ' ');
+    const auto read = NumberRows(sos.out, ' ');
+    ASSERT_EQ(read.size(), designed.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        for (std::size_t k = 0; k < 6; ++k)
+            EXPECT_NEAR(read[i][k], designed[i][k], 1e-4) << "biquad " << i << " coefficient " << k;
+
+    const auto highPass = RunDesign({"--type", "highpass", "--order", "4", "--print", "listing"});
+    const auto again = RunDesign({"--listing", "-", "--print", "listing"}, "C.UTF-8", highPass.out);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, highPass.out);
+}
+
+struct ListingRefusalCase {
+    const char* name;
+    std::vector<std::string> args; // after --listing - --print response
+    const char* err;
+};
+
+class ListingRefusals : public testing::TestWithParam<ListingRefusalCase> {};
+
+// Refused before anything is printed: a --type whose sections would drop values of the rows, and a
+// sampling rate that Calculate would refuse.
+TEST_P(ListingRefusals, PrintNothingAndExitOne) {
+    const auto band = RunDesign(With(kBandPass, {"--print", "listing"}));
+    std::vector<std::string> args{"--listing", "-", "--print", "response"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const auto r = RunDesign(args, "C.UTF-8", band.out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListingRefusals,
+    testing::Values(ListingRefusalCase{"LowPassTypeOverBandRows",
+                                       {"--type", "lowpass"},
+                                       "line 2 holds 5 coefficients, but a --type lowpass section takes 3; without "
+                                       "--type the listing's own lines give the section degree\n"},
+                    ListingRefusalCase{"NegativeRate", {"--fs", "-8000"}, "Частоты должны быть больше нуля\n"},
+                    ListingRefusalCase{"ZeroRate", {"--fs", "0", "--type", "bandpass"}, "Частоты должны быть больше нуля\n"},
+                    ListingRefusalCase{"RateThatDoesNotConvert", {"--fs", "8k"}, "'8k' is not a valid floating point value\n"}),
+    quelba_test::CaseName());
+
 TEST(ListingInput, AListingThatDoesNotReadIsRefused) {
     const auto r = RunDesign({"--listing", "-"}, "C.UTF-8", "A: 1 2 3 4 5 6\n");
     EXPECT_EQ(r.status, 1);
@@ -181,6 +231,49 @@ TEST(OrderFromMask, NamesTheChosenOrderAndDesignsIt) {
     EXPECT_EQ(wrongSide.status, 1);
     EXPECT_NE(wrongSide.err.find("Границы полосы задерживания"), std::string::npos) << wrongSide.err;
 }
+
+struct SeparatorCase {
+    const char* name;
+    const char* option;
+    const char* comma; // a fractional value written with the comma
+};
+
+class MaskOptionsUnderACommaLocale : public testing::TestWithParam<SeparatorCase> {};
+
+// Every number option is read with the locale's separator, the mask's as much as the request's: in
+// a Russian locale the comma is accepted and the point refused.
+TEST_P(MaskOptionsUnderACommaLocale, TakeTheCommaAndRefuseThePoint) {
+    const SeparatorCase& c = GetParam();
+    auto request = [&](const std::string& value) {
+        std::vector<std::string> args{"--type",    "bandpass", "--approx",  "chebyshev", "--ripple", "1",
+                                      "--f1",      "1000",     "--f2",      "2000",      "--stop-f1", "500",
+                                      "--stop-f2", "3000",     "--atten",   "30",        "--print",  "sos"};
+        for (std::size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == c.option)
+                args[i + 1] = value;
+        if (std::string(c.option) == "--fs")
+            args.insert(args.end(), {"--fs", value});
+        return RunDesign(args, "ru_RU.UTF-8");
+    };
+    const auto comma = request(c.comma);
+    EXPECT_EQ(comma.status, 0) << comma.err;
+    EXPECT_TRUE(comma.err.starts_with("quelba-design: order ")) << comma.err;
+    std::string point = c.comma;
+    point[point.find(',')] = '.';
+    const auto refused = request(point);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "'" + point + "' is not a valid floating point value\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MaskOptionsUnderACommaLocale,
+                         testing::Values(SeparatorCase{"Atten", "--atten", "30,5"},
+                                         SeparatorCase{"StopF1", "--stop-f1", "500,5"},
+                                         SeparatorCase{"StopF2", "--stop-f2", "3000,5"},
+                                         SeparatorCase{"Fs", "--fs", "8000,5"},
+                                         SeparatorCase{"F1", "--f1", "1000,5"},
+                                         SeparatorCase{"F2", "--f2", "2000,5"},
+                                         SeparatorCase{"Ripple", "--ripple", "1,5"}),
+                         quelba_test::CaseName());
 
 struct UsageCase {
     const char* name;

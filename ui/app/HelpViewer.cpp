@@ -29,9 +29,15 @@ QString FindHelpFile(const QString& programDir) {
     const QFileInfo here(HelpFileName());
     if (here.isFile())
         return here.absoluteFilePath();
-    const QFileInfo beside(QDir(programDir.isEmpty() ? HelpProgramDir() : programDir), HelpFileName());
+    const QDir program(programDir.isEmpty() ? HelpProgramDir() : programDir);
+    const QFileInfo beside(program, HelpFileName());
     if (beside.isFile())
         return beside.absoluteFilePath();
+    // Installed, the help is data beside the program's folder (../share/quelba from /usr/bin), so
+    // an installation under another prefix finds its own.
+    const QFileInfo installed(QDir(program.filePath(QStringLiteral(QUELBA_HELP_DATA_DIR))), HelpFileName());
+    if (installed.isFile())
+        return installed.absoluteFilePath();
     return QString();
 }
 

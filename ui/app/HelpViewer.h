@@ -13,8 +13,9 @@ inline constexpr const char* kEnglishHelpFileName = "quelba1_en.hlp";
 // The help file of the window's current language (see ui/app/Language.h).
 QString HelpFileName();
 
-// The help file to open: HelpFileName() in the current directory, else beside the program; empty
-// when neither exists. `programDir` empty means the running program's own folder.
+// The help file to open: HelpFileName() in the current directory, else beside the program (a build
+// tree), else in the installed data folder relative to the program (../share/quelba); empty when
+// none exists. `programDir` empty means the running program's own folder.
 QString FindHelpFile(const QString& programDir = QString());
 
 // Tests point the "beside the program" search elsewhere; empty restores the program's folder.

@@ -1167,19 +1167,23 @@ private slots:
     }
 
     void helpOpensTheContents_data() {
-        QTest::addColumn<bool>("inCurrentDir");
-        QTest::newRow("current directory") << true;
-        QTest::newRow("beside the program") << false;
+        // Where the file is, relative to a temporary folder; the program runs from its bin/.
+        QTest::addColumn<QString>("place");
+        QTest::newRow("current directory") << QString();
+        QTest::newRow("beside the program") << QString("bin");
+        QTest::newRow("installed data folder") << QString("share/quelba");
     }
 
     void helpOpensTheContents() {
-        QFETCH(bool, inCurrentDir);
+        QFETCH(QString, place);
         const QString source = QStringLiteral(QUELBA_HELP_SOURCE);
-        QTemporaryDir programDir;
-        const QString target = inCurrentDir ? QString("quelba1.hlp") : programDir.filePath("quelba1.hlp");
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("bin"));
+        const QString target = place.isEmpty() ? QString("quelba1.hlp") : root.filePath(place + "/quelba1.hlp");
+        QVERIFY(QDir(root.path()).mkpath(place.isEmpty() ? QString(".") : place));
         QVERIFY(QFile::copy(source, target));
-        if (!inCurrentDir)
-            SetHelpProgramDir(programDir.path());
+        if (!place.isEmpty())
+            SetHelpProgramDir(root.filePath("bin"));
 
         Click(w()->Help);
         QCOMPARE(Texts(messages_), QStringList());
