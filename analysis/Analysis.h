@@ -14,5 +14,11 @@ struct CascadeAnalysis {
     std::vector<double> step;
 };
 
-// Throws QuelbaError as CascadePolesZeros does.
+// Throws QuelbaError as CascadePolesZeros does. The response is at the main chart's sweep
+// frequencies.
 CascadeAnalysis AnalyseCascade(const Cascade& cascade);
+
+// The same with the response on DisplayGrid(cascade.fs, roots, uniform, logarithmic), for charts
+// that must resolve narrow peaks.
+CascadeAnalysis AnalyseCascadeForDisplay(const Cascade& cascade, int uniform = kDisplayGridPoints,
+                                         bool logarithmic = false);

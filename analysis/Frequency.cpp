@@ -69,6 +69,40 @@ double MagnitudeAt(const Cascade& cascade, double omega) {
 }
 
 std::vector<FrequencyPoint> FrequencyAnalysis(const Cascade& cascade, const std::vector<SectionRoots>& roots) {
+    return FrequencyAnalysis(cascade, roots, SweepFrequencies(cascade.fs));
+}
+
+std::vector<double> DisplayGrid(double fs, const std::vector<SectionRoots>& roots, int uniform, bool logarithmic) {
+    std::vector<double> grid;
+    if (!(fs > 0) || !std::isfinite(fs) || uniform < 2)
+        return grid;
+    const double half = fs * 0.5;
+    grid.reserve(static_cast<std::size_t>(uniform) + kRefinePoints * 8);
+    for (int i = 0; i < uniform; ++i) {
+        const double t = static_cast<double>(i) / uniform;
+        grid.push_back(logarithmic ? half * std::pow(10.0, -4.0 * (1.0 - t)) : half * t);
+    }
+    const double lowest = grid.front();
+    for (const SectionRoots& r : roots)
+        for (const C& p : r.poles) {
+            const double radius = std::abs(p);
+            const double theta = std::abs(std::arg(p));
+            if (p.imag() < 0.0 || !(radius < 1.0) || !(radius > 0.5))
+                continue; // each conjugate pair once; poles far inside the circle make no narrow peak
+            const double step = (1.0 - radius) / 4.0;
+            for (int k = -(kRefinePoints / 2); k <= kRefinePoints / 2; ++k) {
+                const double f = (theta + k * step) * fs / (2.0 * std::numbers::pi);
+                if (f >= lowest && f < half)
+                    grid.push_back(f);
+            }
+        }
+    std::sort(grid.begin(), grid.end());
+    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+    return grid;
+}
+
+std::vector<FrequencyPoint> FrequencyAnalysis(const Cascade& cascade, const std::vector<SectionRoots>& roots,
+                                              const std::vector<double>& frequencies) {
     const double* const rowsA[kMaxCoefs] = {cascade.a[0], cascade.a[1], cascade.a[2], cascade.a[3], cascade.a[4]};
     const double* const rowsB[kMaxCoefs] = {cascade.b[0], cascade.b[1], cascade.b[2], cascade.b[3], cascade.b[4]};
     const int n = cascade.highestPower;
@@ -104,7 +138,7 @@ std::vector<FrequencyPoint> FrequencyAnalysis(const Cascade& cascade, const std:
 
     std::vector<FrequencyPoint> out;
     std::optional<double> offset; // multiple of 360 degrees bringing the first phase into (-180, 180]
-    for (double f : SweepFrequencies(cascade.fs)) {
+    for (double f : frequencies) {
         const double omega = ExactAngle(f, cascade.fs);
         const C w(std::cos(omega), -std::sin(omega));
         FrequencyPoint pt;

@@ -36,6 +36,20 @@ inline constexpr double kOnCircleTolerance = 1e-12;
 // same cascade (they give the phase its continuity: each first-order factor's phase is continuous
 // on its own, so the sum needs no unwrapping of sampled values).
 std::vector<FrequencyPoint> FrequencyAnalysis(const Cascade& cascade, const std::vector<SectionRoots>& roots);
+// The same at the given frequencies (Hz, ascending), for a grid other than the main chart's sweep.
+std::vector<FrequencyPoint> FrequencyAnalysis(const Cascade& cascade, const std::vector<SectionRoots>& roots,
+                                              const std::vector<double>& frequencies);
+
+// A grid dense enough to draw the response of a cascade whose peaks are narrower than any uniform
+// grid of a sensible size resolves: `uniform` points spaced evenly from 0 below fs / 2 (or, with
+// `logarithmic`, evenly in log f over four decades below fs / 2), and around every pole of radius
+// r at angle theta, where the magnitude, phase and group delay change over a width of about
+// 1 - r radians, kRefinePoints points spaced (1 - r) / 4 apart. Ascending, without repeats, every
+// frequency in [0, fs / 2).
+inline constexpr int kDisplayGridPoints = 2048;
+inline constexpr int kRefinePoints = 33;
+std::vector<double> DisplayGrid(double fs, const std::vector<SectionRoots>& roots, int uniform = kDisplayGridPoints,
+                                bool logarithmic = false);
 
 // |H(e^{j omega})| of the cascade at one angle (radians), all sections.
 double MagnitudeAt(const Cascade& cascade, double omega);

@@ -1,25 +1,30 @@
 // The analysis and target libraries on an order-40 band design: a Chebyshev band-pass (twenty
 // fourth-order sections) at 8000 Hz, edges 500 and 1500 Hz, ripple 1 %.
 #include "analysis/Analysis.h"
+#include "analysis/Frequency.h"
 #include "engine/Cascade.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
 #include "exports/Biquads.h"
 #include "exports/Export.h"
+#include "exports/Report.h"
+#include "exports/TargetReport.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-ExportSource Order40Band() {
+ExportSource BandDesign(int order) {
     ResetDesignState();
-    DesignFilter(kBandPass, 2.0 * 500 / 8000, 2.0 * 1500 / 8000, kChebyshev, PrototypeCutoff, 1.0, 40);
+    DesignFilter(kBandPass, 2.0 * 500 / 8000, 2.0 * 1500 / 8000, kChebyshev, PrototypeCutoff, 1.0, order);
     ExportSource src;
-    src.cascade = CascadeFromTables(4, 20, 8000);
-    src.design = DesignDescription{kBandPass, kChebyshev, 40, 8000, 500, 1500, 1.0};
+    src.cascade = CascadeFromTables(4, order / 2, 8000);
+    src.design = DesignDescription{kBandPass, kChebyshev, order, 8000, 500, 1500, 1.0};
     return src;
 }
+
+ExportSource Order40Band() { return BandDesign(40); }
 
 void BM_PolesZeros(benchmark::State& state) {
     const ExportSource src = Order40Band();
@@ -49,6 +54,65 @@ void BM_Export(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_Export)->DenseRange(0, static_cast<int>(ExportFormat::Analysis))->Unit(benchmark::kMicrosecond);
+
+// The measured report alone, of the order-40 (range 0 = 40) or order-20 design, in Q15: both
+// section orders ranked on the noise, the order taken run on every stimulus, the truncation bound.
+void BM_TargetReportQ15(benchmark::State& state) {
+    const ExportSource src = BandDesign(static_cast<int>(state.range(0)));
+    MeasureOptions options;
+    options.design = src.design;
+    for (auto _ : state) {
+        const TargetReport r = MeasureTarget(src.cascade, TargetFormat::CmsisQ15, options);
+        benchmark::DoNotOptimize(r.taken.serDb);
+    }
+}
+BENCHMARK(BM_TargetReportQ15)->Arg(40)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The cheap verdict of a family-comparison row: one order, no truncation bound.
+void BM_TargetVerdictQ15(benchmark::State& state) {
+    const ExportSource src = BandDesign(static_cast<int>(state.range(0)));
+    MeasureOptions options;
+    options.design = src.design;
+    options.compareChoices = false;
+    options.truncationBound = false;
+    for (auto _ : state) {
+        const TargetReport r = MeasureTarget(src.cascade, TargetFormat::CmsisQ15, options);
+        benchmark::DoNotOptimize(r.taken.verdict);
+    }
+}
+BENCHMARK(BM_TargetVerdictQ15)->Arg(40)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The truncation bound alone on the order-40 design's Q15 biquads.
+void BM_TruncationBound(benchmark::State& state) {
+    const ExportSource src = Order40Band();
+    MeasureOptions options;
+    options.design = src.design;
+    options.compareChoices = false;
+    options.truncationBound = false;
+    const TargetReport r = MeasureTarget(src.cascade, TargetFormat::CmsisQ15, options);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TruncationBound(r.taken.rounded, 15));
+}
+BENCHMARK(BM_TruncationBound)->Unit(benchmark::kMillisecond);
+
+// What the export dialog computes for its Q15 view of the order-20 design: the text with its
+// report, and the rounded and double magnitudes at the 200 sweep points of its chart.
+void BM_DialogQ15View(benchmark::State& state) {
+    const ExportSource src = BandDesign(20);
+    for (auto _ : state) {
+        std::optional<TargetReport> report;
+        const std::string text = ExportText(ExportFormat::CmsisQ15, src, &report);
+        const std::vector<Biquad> reference = CascadeBiquads(src.cascade);
+        double sum = 0.0;
+        for (double f : SweepFrequencies(src.cascade.fs)) {
+            const double w = ExactAngle(f, src.cascade.fs);
+            sum += std::abs(BiquadsResponse(reference, w)) + std::abs(BiquadsResponse(report->taken.rounded, w));
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_DialogQ15View)->Unit(benchmark::kMillisecond);
 
 // The analysis alone: roots, 200 sweep points with phase and group delay, impulse and step.
 void BM_Analysis(benchmark::State& state) {

@@ -1,13 +1,13 @@
 // The start-up baseline for the window: the least Qt program that shows a chart, a QChartView
 // holding an empty QChart. It reports its first paint exactly as the program does
-// (ui/FirstPaint.h).
+// (ui/app/FirstPaint.h).
 //
 //     quelba_minimal_chart_window [WIDTHxHEIGHT]
 //
 // The size defaults to the window's own, 800 by 600 (its limit, which it fills when shown
 // maximized on any screen of at least that size), so that the baseline buffers and paints as many
 // pixels as the window; 481x361, the window's chart alone, is a smaller baseline still.
-#include "ui/FirstPaint.h"
+#include "ui/app/FirstPaint.h"
 
 #include <QApplication>
 #include <QChart>

@@ -1,16 +1,22 @@
-// Start-up and memory at rest of window programs that report their first paint (ui/FirstPaint.h),
+// Start-up and memory at rest of window programs that report their first paint (ui/app/FirstPaint.h),
 // launched in turn so that the machine's drift falls on each of them alike.
 //
-//     quelba_startup_probe [--runs N] [--settle-ms MS] [--target RATIO]
+//     quelba_startup_probe [--runs N] [--settle-ms MS]
+//                          [--guard BASELINE --startup-limit RATIO --memory-limit RATIO]
 //                          BASELINE=PROGRAM[ ARG...] ... SUBJECT=PROGRAM[ ARG...]
 //
 // For each launch: the clock is read just before the process is created, the program writes the
 // CLOCK_MONOTONIC of its first completed chart paint, and the difference is its start-up, exec and
 // dynamic loading included. After MS more milliseconds (500) the probe reads VmHWM (peak resident
 // memory) and VmRSS from /proc/<pid>/status and ends the program. The last program named is
-// compared with each one before it, and with --target its start-up and VmHWM ratios are judged
-// against RATIO. The programs' own messages are kept from the report unless a launch fails, which
-// is shown with them; exit status 1 then.
+// compared with each one before it.
+//
+// --guard makes the comparison with the named baseline a regression guard: the subject's median
+// start-up and median VmHWM must stay within the given multiples of the baseline's. The verdict is
+// printed on a line of its own, and exit status 3 says a limit was exceeded. The limits sit above
+// what the program measures today; they are there to catch a change that makes start-up worse,
+// not to be chased. The programs' own messages are kept from the report unless a launch fails,
+// which is shown with them; exit status 1 then.
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -193,8 +199,15 @@ bool ParseInt(const char* text, int& value) {
     return error == std::errc() && end == s.data() + s.size() && value >= 0;
 }
 
+bool ParseRatio(const char* text, double& value) {
+    const std::string_view t(text);
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    return error == std::errc() && end == t.data() + t.size() && value > 0;
+}
+
 int Usage() {
-    std::fputs("usage: quelba_startup_probe [--runs N] [--settle-ms MS] [--target RATIO]\n"
+    std::fputs("usage: quelba_startup_probe [--runs N] [--settle-ms MS]\n"
+               "                            [--guard BASELINE --startup-limit RATIO --memory-limit RATIO]\n"
                "                            BASELINE=PROGRAM[ ARG...] ... SUBJECT=PROGRAM[ ARG...]\n"
                "Each program must honour QUELBA_EXIT_AFTER_FIRST_PAINT.\n",
                stderr);
@@ -206,17 +219,19 @@ int Usage() {
 int main(int argc, char** argv) {
     int runs = 20;
     int settleMs = 500;
-    double target = 0;
+    std::string guarded; // the baseline the guard compares with; empty: no guard
+    double startupLimit = 0;
+    double memoryLimit = 0;
     std::vector<Program> programs;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
         if ((arg == "--runs" || arg == "--settle-ms") && i + 1 < argc) {
             if (!ParseInt(argv[++i], arg == "--runs" ? runs : settleMs))
                 return Usage();
-        } else if (arg == "--target" && i + 1 < argc) {
-            const std::string_view t(argv[++i]);
-            const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), target);
-            if (error != std::errc() || end != t.data() + t.size() || !(target > 0))
+        } else if (arg == "--guard" && i + 1 < argc) {
+            guarded = argv[++i];
+        } else if ((arg == "--startup-limit" || arg == "--memory-limit") && i + 1 < argc) {
+            if (!ParseRatio(argv[++i], arg == "--startup-limit" ? startupLimit : memoryLimit))
                 return Usage();
         } else if (const auto eq = arg.find('='); eq != std::string_view::npos && eq > 0 && arg[0] != '-') {
             Program p{std::string(arg.substr(0, eq)), {}, {}};
@@ -236,6 +251,14 @@ int main(int argc, char** argv) {
     }
     if (programs.size() < 2 || runs < 1)
         return Usage();
+    const bool guard = !guarded.empty();
+    if (guard != (startupLimit > 0) || guard != (memoryLimit > 0))
+        return Usage();
+    if (guard && std::none_of(programs.begin(), programs.end() - 1,
+                              [&](const Program& p) { return p.name == guarded; })) {
+        std::fprintf(stderr, "--guard %s names no baseline\n", guarded.c_str());
+        return Usage();
+    }
 
     // The programs leave on the probe's signal; their own exit is only a safety net.
     setenv("QUELBA_EXIT_AFTER_FIRST_PAINT", "60000", 1);
@@ -278,7 +301,7 @@ int main(int argc, char** argv) {
     const auto startupOf = [](const Launch& l) { return l.startupMs; };
     const auto hwmOf = [](const Launch& l) { return double(l.hwmKb); };
     const auto rssOf = [](const Launch& l) { return double(l.rssKb); };
-    const auto verdict = [target](double ratio) { return target <= 0 ? "" : ratio <= target ? " met" : " MISSED"; };
+    bool exceeded = false;
     for (std::size_t k = 0; k + 1 < programs.size(); ++k) {
         const Program& base = programs[k];
         std::vector<double> paired;
@@ -287,10 +310,17 @@ int main(int argc, char** argv) {
         const double startup = median(subject, startupOf) / median(base, startupOf);
         const double hwm = median(subject, hwmOf) / median(base, hwmOf);
         const double rss = median(subject, rssOf) / median(base, rssOf);
-        std::printf("%s / %s: start-up %.2fx%s (per round: median %.2f, IQR %.2f..%.2f), VmHWM %.2fx%s, "
-                    "VmRSS %.2fx\n",
-                    subject.name.c_str(), base.name.c_str(), startup, verdict(startup), Quantile(paired, 0.5),
-                    Quantile(paired, 0.25), Quantile(paired, 0.75), hwm, verdict(hwm), rss);
+        std::printf("%s / %s: start-up %.2fx (per round: median %.2f, IQR %.2f..%.2f), VmHWM %.2fx, VmRSS %.2fx\n",
+                    subject.name.c_str(), base.name.c_str(), startup, Quantile(paired, 0.5), Quantile(paired, 0.25),
+                    Quantile(paired, 0.75), hwm, rss);
+        if (base.name != guarded)
+            continue;
+        const bool startupOk = startup <= startupLimit;
+        const bool memoryOk = hwm <= memoryLimit;
+        exceeded = !startupOk || !memoryOk;
+        std::printf("start-up guard against %s: start-up %.2fx %s %.2fx, VmHWM %.2fx %s %.2fx: %s\n",
+                    base.name.c_str(), startup, startupOk ? "within" : "ABOVE", startupLimit, hwm,
+                    memoryOk ? "within" : "ABOVE", memoryLimit, exceeded ? "EXCEEDED" : "held");
     }
-    return 0;
+    return exceeded ? 3 : 0;
 }

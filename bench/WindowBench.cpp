@@ -9,13 +9,13 @@
 // chart needed a second paint to be complete cannot pass unnoticed.
 #include "engine/DesignState.h"
 #include "listing/Listing.h"
-#include "ui/Application.h"
-#include "ui/AnalysisWindow.h"
-#include "ui/ChartView.h"
-#include "ui/E1.h"
-#include "ui/ExportDialog.h"
-#include "ui/PoleZeroChart.h"
-#include "ui/tests/WindowTestSupport.h"
+#include "ui/app/Application.h"
+#include "ui/analysis/AnalysisWindow.h"
+#include "ui/charts/ChartView.h"
+#include "ui/form/E1.h"
+#include "ui/export/ExportDialog.h"
+#include "ui/charts/PoleZeroChart.h"
+#include "ui/testsupport/WindowTestSupport.h"
 
 #include <QChartView>
 #include <QComboBox>
@@ -339,7 +339,7 @@ BENCHMARK_CAPTURE(BM_CalculateToAnalysisPaint, order20, kOrder20)
 
 // Ctrl+E after a Calculate of the order-20 design: from the key press to the end of the export
 // dialog's first paint with its text. `first` builds the dialog in every iteration (a new main
-// window each time); otherwise the dialog is reopened, on the format chosen (0 = sos, 8 = Q15).
+// window each time); otherwise the dialog is reopened, on the format chosen (0 = sos, 9 = Q15).
 void BM_OpenExportDialog(benchmark::State& state) {
     const bool first = state.range(0) != 0;
     const int format = static_cast<int>(state.range(1));
@@ -399,7 +399,7 @@ BENCHMARK(BM_OpenExportDialog)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenExportDialog)
     ->Args({0, 0})
-    ->Args({0, 8})
+    ->Args({0, 9})
     ->Iterations(50)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
+#include "platform/Conversions.h"
 #include "platform/Error.h"
 
 #include <boost/multiprecision/cpp_int.hpp>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -22,26 +24,26 @@ using boost::multiprecision::cpp_int;
 // the 64-bit mantissa (5e-20) by at most kSureMargin^-4 = 1e12, far below the margin itself.
 constexpr Ext kSureMargin = 1e-3L;
 
-// The roots of z^n + a[1] z^(n-1) + ... + a[n] strictly inside the circle of radius `radius`, by the
-// Schur-Cohn step-down on the coefficients of the roots divided by the radius, in extended
-// precision: true only when the answer is certain.
-bool SurelyInside(const Ext (&monic)[kMaxCoefs], int n, Ext radius) {
-    Ext a[kMaxCoefs];
-    Ext scale = 1;
-    for (int i = 1; i <= n; ++i) {
-        scale /= radius;
-        a[i] = monic[i] * scale;
-    }
+// The roots of b[0] z^n + b[1] z^(n-1) + ... + b[n] strictly inside the circle of radius rho, by the
+// Schur-Cohn step-down in extended precision on the coefficients of the roots divided by rho,
+// b[i] rho^(n-i) (`rhoPowers[j]` = rho^j): true only when the answer is certain. The step-down keeps
+// the leading coefficient instead of dividing by it (c_i' = c_0 c_i - c_m c_(m-i), |k| = |c_m| / c_0),
+// which costs no division.
+bool SurelyInside(const double* b, int n, const Ext* rhoPowers) {
+    Ext c[kMaxCoefs];
+    for (int i = 0; i <= n; ++i)
+        c[i] = b[i] * rhoPowers[n - i];
+    if (c[0] < 0)
+        for (int i = 0; i <= n; ++i)
+            c[i] = -c[i];
     for (int m = n; m >= 1; --m) {
-        const Ext k = a[m];
-        if (!(std::fabs(k) < 1 - kSureMargin))
+        if (!(std::fabs(c[m]) < (1 - kSureMargin) * c[0]))
             return false;
-        const Ext scaleDown = 1 / (1 - k * k);
         Ext next[kMaxCoefs];
-        for (int i = 1; i < m; ++i)
-            next[i] = (a[i] - k * a[m - i]) * scaleDown;
-        for (int i = 1; i < m; ++i)
-            a[i] = next[i];
+        for (int i = 0; i < m; ++i)
+            next[i] = c[0] * c[i] - c[m] * c[m - i];
+        for (int i = 0; i < m; ++i)
+            c[i] = next[i];
     }
     return true;
 }
@@ -120,9 +122,9 @@ DesignStability DenominatorStability(const Cascade& c) {
     const int n = c.highestPower;
     if (n < 0 || n >= kMaxCoefs || c.sectionCount < 0 || c.sectionCount > kMaxSections)
         throw QuelbaError(kMsgRangeCheck);
-    // 1 - kMarginalMargin as an exact fraction.
-    const cpp_int marginDen = static_cast<long long>(std::llround(1 / kMarginalMargin));
-    const cpp_int marginNum = marginDen - 1;
+    Ext marginPowers[kMaxCoefs] = {1};
+    for (int j = 1; j < kMaxCoefs; ++j)
+        marginPowers[j] = marginPowers[j - 1] * (1 - Ext(kMarginalMargin));
     for (int s = 0; s < c.sectionCount; ++s) {
         double b[kMaxCoefs];
         for (int k = 0; k <= n; ++k)
@@ -136,18 +138,17 @@ DesignStability DenominatorStability(const Cascade& c) {
             st.marginal = false;
             return st;
         }
-        Ext monic[kMaxCoefs] = {1};
-        for (int k = 1; k <= n; ++k)
-            monic[k] = Ext(b[k]) / b[0];
         // A section surely inside the margin is inside the circle: one quick test for the usual design.
-        if (SurelyInside(monic, n, 1 - Ext(kMarginalMargin)))
+        if (SurelyInside(b, n, marginPowers))
             continue;
         if (!ExactlyInside(b, n, 1, 1)) {
             st.stable = false;
             st.marginal = false;
             return st;
         }
-        if (!ExactlyInside(b, n, marginNum, marginDen))
+        // 1 - kMarginalMargin as an exact fraction.
+        const cpp_int marginDen = static_cast<long long>(std::llround(1 / kMarginalMargin));
+        if (!ExactlyInside(b, n, marginDen - 1, marginDen))
             st.marginal = true;
     }
     return st;
@@ -188,6 +189,34 @@ void RunGraph(const std::vector<std::string>& lines, int selectedType, char deci
               CommandResult& result, SweepStep sweep) {
     const int sections = ReadListing(lines, decimalSeparator);
     SweepTables(HighestPower(selectedType), sections, scale, result, sweep);
+}
+
+int ListingHighestPower(const std::vector<std::string>& lines, char decimalSeparator, std::optional<int> type) {
+    const std::vector<int> counts = ListingValueCounts(lines, decimalSeparator);
+    if (!type) {
+        const int widest = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+        return widest > HighestPower(kLowPass) + 1 ? HighestPower(kBandPass) : HighestPower(kLowPass);
+    }
+    const int power = HighestPower(*type);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (counts[i] > power + 1)
+            throw QuelbaError("line " + IntToStr(static_cast<long long>(i) + 1) + " holds " + IntToStr(counts[i]) +
+                              " coefficients, but a --type " + std::string(kFilterKindWords[*type]) +
+                              " section takes " + IntToStr(power + 1) +
+                              "; without --type the listing's own lines give the section degree");
+    return power;
+}
+
+void RunListing(const std::vector<std::string>& lines, std::optional<int> type, char decimalSeparator,
+                ResponseScale scale, CommandResult& result, SweepStep sweep) {
+    if (!(SampleFreq > 0)) {
+        result.refused.emplace_back(kMsgFreqPositive);
+        return;
+    }
+    // The reader's own refusals (a malformed value, a sixth one) come first: they say more than a
+    // count of the values on a line that does not read.
+    const int sections = ReadListing(lines, decimalSeparator);
+    SweepTables(ListingHighestPower(lines, decimalSeparator, type), sections, scale, result, sweep);
 }
 
 void SweepTables(int highestPower, int sectionCount, ResponseScale scale, CommandResult& result, SweepStep sweep) {

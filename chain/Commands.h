@@ -6,6 +6,7 @@
 #include "listing/Listing.h"
 #include "response/Response.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,22 @@ void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, Li
 // QuelbaError before anything is swept.
 void RunGraph(const std::vector<std::string>& lines, int selectedType, char decimalSeparator, ResponseScale scale,
               CommandResult& result, SweepStep sweep = SweepStep::Run);
+
+// The highest power of a listing's sections for the design command, which has no type buttons to
+// ask. With `type` given it is the type's; a coefficient line holding more values than such a
+// section takes would be read only in part, so it is refused instead: QuelbaError names the first
+// such line (counted from 1) and --type. Without a type the listing's own lines decide: 4 when one
+// holds four or five values (band-pass and band-stop sections have five), else 2 (low-pass and
+// high-pass sections both have three).
+// `type`, when given, is one of the FilterKind codes.
+int ListingHighestPower(const std::vector<std::string>& lines, char decimalSeparator, std::optional<int> type);
+
+// Graph as the design command runs it on a listing file, with SampleFreq already read from --fs:
+// the sampling frequency checked as Calculate checks it (refused with kMsgFreqPositive before
+// anything is read), the listing read into the tables, the highest power from ListingHighestPower,
+// then the sweep. The window's Graph stays RunGraph.
+void RunListing(const std::vector<std::string>& lines, std::optional<int> type, char decimalSeparator,
+                ResponseScale scale, CommandResult& result, SweepStep sweep = SweepStep::Run);
 
 // The sweep Graph ends with: the response of the first `sectionCount` sections of the tables up to
 // power `highestPower` at SampleFreq. Counts outside the tables throw "Range check error" and sweep

@@ -2,6 +2,7 @@
 
 #include "engine/FilterKind.h"
 #include "engine/Request.h"
+#include "exports/TargetReport.h"
 #include "platform/Error.h"
 
 #include <nlohmann/json.hpp>
@@ -89,6 +90,20 @@ std::vector<CompareRow> CompareFamilies(const MaskRequest& mask) {
         if (row.fit) {
             row.biquads = row.fit->cascade.sectionCount * row.fit->cascade.highestPower / 2;
             row.multiplies = 5 * row.biquads;
+            // The verdict alone: one section order, no truncation bound.
+            MeasureOptions options;
+            options.design = row.fit->request;
+            options.compareChoices = false;
+            options.truncationBound = false;
+            try {
+                const TargetReport report = MeasureTarget(row.fit->cascade, TargetFormat::CmsisQ15, options);
+                row.q15Verdict = VerdictWord(report.verdict());
+                for (const Reason& reason : report.reasons())
+                    row.q15Reasons.push_back(ReasonText(reason, TargetFormat::CmsisQ15));
+            } catch (const QuelbaError& e) {
+                row.q15Verdict = VerdictWord(Verdict::Unusable);
+                row.q15Reasons = {e.what()};
+            }
         }
         rows.push_back(std::move(row));
     }
@@ -97,11 +112,11 @@ std::vector<CompareRow> CompareFamilies(const MaskRequest& mask) {
 
 std::string CompareText(const MaskRequest& mask, const std::vector<CompareRow>& rows) {
     std::string out = MaskLine(mask) + "\n";
-    out += "family       order  biquads  multiplies  max group delay  edges\n";
+    out += "family       order  biquads  multiplies  max group delay  Q15        edges\n";
     for (const CompareRow& r : rows) {
         out += PadRight(std::string(kApproximationWords[r.approx]), 11);
         if (!r.fit) {
-            out += PadLeft("-", 7) + PadLeft("-", 9) + PadLeft("-", 12) + PadLeft("-", 17) +
+            out += PadLeft("-", 7) + PadLeft("-", 9) + PadLeft("-", 12) + PadLeft("-", 17) + "  " + PadRight("-", 9) +
                    "  none: order 40 does not hold the mask\n";
             continue;
         }
@@ -112,10 +127,14 @@ std::string CompareText(const MaskRequest& mask, const std::vector<CompareRow>& 
         edges += std::string(" Hz (") + EdgeWords(EdgeKindOf(r.approx)) + ")";
         out += PadLeft(std::to_string(d.order), 7) + PadLeft(std::to_string(r.biquads), 9) +
                PadLeft(std::to_string(r.multiplies), 12) + PadLeft(Fixed(r.fit->measure.maxGroupDelay, 1), 17) + "  " +
-               edges + "\n";
+               PadRight(r.q15Verdict, 9) + "  " + edges + "\n";
     }
     out += "Multiplies per sample in CMSIS-DSP's biquad direct form I; group delay in samples, the largest in the "
-           "pass band.\n";
+           "pass band;\nQ15: the verdict of the target report (arm_biquad_cascade_df1_q15, sections in ascending "
+           "pole radius).\n";
+    for (const CompareRow& r : rows)
+        for (const std::string& reason : r.q15Reasons)
+            out += std::string(kApproximationWords[r.approx]) + " in Q15: " + reason + "\n";
     return out;
 }
 
@@ -131,9 +150,12 @@ std::string CompareJson(const std::vector<CompareRow>& rows) {
             row["biquads"] = r.biquads;
             row["multiplies"] = r.multiplies;
             row["max_group_delay"] = r.fit->measure.maxGroupDelay;
+            row["q15_verdict"] = r.q15Verdict;
+            row["q15_reasons"] = r.q15Reasons;
             row["edges"] = IsBandType(d.filterType) ? Json::array({d.f1, d.f2}) : Json::array({d.f1});
         } else {
-            for (const char* key : {"order", "biquads", "multiplies", "max_group_delay", "edges"})
+            for (const char* key : {"order", "biquads", "multiplies", "max_group_delay", "q15_verdict", "q15_reasons",
+                                    "edges"})
                 row[key] = nullptr;
         }
         row["edge"] = EdgeWords(EdgeKindOf(r.approx));

@@ -12,6 +12,7 @@
 #include "exports/Biquads.h"
 #include "exports/Export.h"
 #include "exports/JsonText.h"
+#include "exports/TargetReport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,9 +30,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 13> kKeys{"type",   "approx",  "order",   "fs",      "f1",
-                                                 "f2",     "ripple",  "scale",   "exports", "stop_f1",
-                                                 "stop_f2", "atten",  "ripple_db"};
+constexpr std::array<std::string_view, 14> kKeys{"type",    "approx",  "order",   "fs",    "f1",
+                                                 "f2",      "ripple",  "scale",   "exports", "stop_f1",
+                                                 "stop_f2", "atten",   "name",    "ripple_db"};
 
 // A request line that cannot be designed, with every reason found.
 struct LineErrors {
@@ -49,6 +50,7 @@ struct BatchRequest {
     ResponseScale scale = ResponseScale::Linear;
     std::vector<ExportFormat> exports;
     std::optional<double> stopF1, stopF2, atten;
+    std::string name = "quelba";
 };
 
 template <std::size_t N> int WordIndex(std::string_view word, const std::array<std::string_view, N>& words) {
@@ -107,8 +109,13 @@ BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& erro
                     ok = ok && f;
                 }
             if (!ok)
-                errors.push_back("\"exports\" must be an array of format names (sos, csv, numpy, matlab, c, "
-                                 "c-float, cmsis-f32, cmsis-q31, cmsis-q15, json, analysis)");
+                errors.push_back("\"exports\" must be an array of format names (" + ExportFormatIds(", ") + ")");
+        } else if (key == "name") {
+            if (value.is_string() && IsFilterName(value.get_ref<const std::string&>()))
+                r.name = value.get<std::string>();
+            else
+                errors.push_back("\"name\" must be a C identifier (letters, digits and '_', not starting with a digit "
+                                 "or '_', no keyword)");
         } else {
             const std::optional<double> v = number(key, value);
             if (!v)
@@ -197,11 +204,18 @@ std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json
         response.push_back(Json::array({p.f, p.m}));
     answer["response"] = std::move(response);
     if (!r.exports.empty()) {
-        const ExportSource source{cascade, result.request, r.scale};
-        Json texts = Json::object();
-        for (ExportFormat f : r.exports)
-            texts[std::string(ExportFormatName(f))] = ExportText(f, source);
+        ExportSource source{cascade, result.request, r.scale};
+        source.name = r.name;
+        Json texts = Json::object(), reports = Json::object();
+        for (ExportFormat f : r.exports) {
+            std::optional<TargetReport> report;
+            texts[std::string(ExportFormatName(f))] = ExportText(f, source, &report);
+            if (report)
+                reports[std::string(ExportFormatName(f))] = ReportJson(*report);
+        }
         answer["exports"] = std::move(texts);
+        if (!reports.empty())
+            answer["reports"] = std::move(reports);
     }
     return {};
 }
@@ -215,7 +229,7 @@ bool IsBlankLine(std::string_view line) {
 
 // The answer to one non-blank line.
 Json Answer(long long lineNumber, const std::string& line) {
-    Json answer = ObjectWithRoom(13);
+    Json answer = ObjectWithRoom(14);
     answer["line"] = lineNumber;
     std::vector<std::string> errors;
     const Json request = Json::parse(line, nullptr, false);

@@ -2,12 +2,18 @@
 
 #include "engine/FilterKind.h"
 #include "engine/OrderSearch.h"
+#include "exports/Export.h"
+#include "exports/Formats.h"
+
+#include <algorithm>
 
 #include <array>
 #include <string_view>
 #include <vector>
 
-const char* const kUsage =
+namespace {
+
+constexpr const char* kUsageHead =
     "Usage: quelba-design [OPTION]...\n"
     "\n"
     "Designs a digital IIR filter as the Quelba window's Calculate does and prints it, or reads\n"
@@ -44,29 +50,26 @@ const char* const kUsage =
     "              are placed so that the mask holds (also named)\n"
     "  --stop-f2   upper stop edge in Hz, band types only\n"
     "  --listing   FILE: read a coefficient listing (- for standard input) instead of designing;\n"
-    "              --type gives its section degree, --fs its sampling frequency\n"
+    "              its rows give the section degree (or --type), --fs its sampling frequency\n"
     "  --print     what to print (default listing):\n"
-    "                listing    the coefficient listing, as the window shows it\n"
-    "                log        the design-log block (butterworth and chebyshev only, not\n"
-    "                           with --listing)\n"
-    "                response   one line per sweep point: frequency TAB magnitude\n"
-    "                json       request, sections, response, biquads, poles, zeros, stability\n"
-    "                analysis   JSON: poles, zeros, stability, biquads, magnitude, phase,\n"
-    "                           group delay, impulse and step responses\n"
-    "                sos        one biquad per line: b0 b1 b2 a0 a1 a2 (scipy's layout)\n"
-    "                csv        the same, comma-separated, with a header line\n"
-    "                numpy      Python source with numpy's sos array\n"
-    "                matlab     MATLAB/Octave source: fs, sos, g\n"
-    "                c          a C99/C++ header running the biquads in double\n"
-    "                c-float    the same in float\n"
-    "                cmsis-f32  C source for arm_biquad_cascade_df2T_init_f32\n"
-    "                cmsis-q31  C source for arm_biquad_cascade_df1_init_q31, with its report\n"
-    "                cmsis-q15  C source for arm_biquad_cascade_df1_init_q15, with its report\n"
-    "                compare    every family held to the mask of --f1, --f2, --ripple (or\n"
-    "                           --ripple-db), --stop-f1, --stop-f2 and --atten: the order each\n"
-    "                           needs, its biquads, multiplies per sample (CMSIS-DSP df1),\n"
-    "                           largest pass-band group delay and the edges its design took\n"
-    "                compare-json  the same as a JSON array\n"
+    "                listing        the coefficient listing, as the window shows it\n"
+    "                log            the design-log block (butterworth and chebyshev only, not\n"
+    "                               with --listing)\n"
+    "                response       one line per sweep point: frequency TAB magnitude\n"
+    "                report         JSON: the measured report of the form --format names\n"
+    "                compare        every family held to the mask of --f1, --f2, --ripple (or\n"
+    "                               --ripple-db), --stop-f1, --stop-f2 and --atten: the order\n"
+    "                               each needs, its biquads, multiplies per sample (CMSIS-DSP\n"
+    "                               df1), largest pass-band group delay, the edges its design\n"
+    "                               took and the Q15 target report's verdict\n"
+    "                compare-json   the same as a JSON array\n";
+
+constexpr const char* kUsageTail =
+    "  --format    with --print report: the form whose target is measured, one of\n"
+    "              @REPORT_FORMS@\n"
+    "  --name      NAME: a C identifier (default quelba) that prefixes every macro (in upper\n"
+    "              case), type, function and array of the c, c-float and cmsis forms, so that\n"
+    "              two exported filters can share a translation unit\n"
     "  --scale     magnitude scale of response and json: lin (default) or db\n"
     "  --output    FILE: write there (through a temporary file) instead of standard output\n"
     "  --batch     read JSON requests from standard input, one per line, and write one JSON\n"
@@ -74,15 +77,69 @@ const char* const kUsage =
     "  --help      this text\n"
     "  --version   the program's name and version\n"
     "\n"
+    "The report of the float and fixed-point forms runs the target's arithmetic, bit for bit, on\n"
+    "four test signals beside the double-precision design and gives its verdict first:\n"
+    "  impulse   -6 dBFS peak, 2048 samples\n"
+    "  chirp     logarithmic, fs/2000 to 0.49 fs, -6 dBFS peak, 8192 samples\n"
+    "  noise     uniform white noise, -12 dBFS RMS, std::mt19937_64 seed 1 (top 53 bits of each\n"
+    "            draw), for 4 / -ln(r) samples (r the design's largest pole radius; 4096 to\n"
+    "            32768), the signal-to-error ratio taken over its second half; then zeros until\n"
+    "            the design has decayed from the noise's peak to a quarter of an LSB, and 1024\n"
+    "            more (4096 to 32768), a limit cycle looked for in the last 1024\n"
+    "  sine      at the pass band's centre (low-pass f1/2, high-pass (f1 + fs/2)/2, band-pass\n"
+    "            (f1 + f2)/2, band-stop f1/2; an edited listing: the peak of its magnitude),\n"
+    "            -1 dBFS peak, as long as the noise, its gain taken over the second half\n"
+    "For cmsis-q31 every level is 12 dB lower: its documentation asks for the input within +-0.25.\n"
+    "The errors are against the double-precision design run on the same rounded input.\n"
+    "\n"
     "Exit status: 0 done, 1 refused request or failed design (message on stderr; in batch mode,\n"
-    "any line answered with errors), 2 usage error.\n";
+    "any line answered with errors), 2 usage error.\n"
+    "\n"
+    "Batch mode answers every line that is not blank (spaces, tabs, a carriage return) with one\n"
+    "JSON line; blank lines are counted but get no answer, so an answer pairs with its request by\n"
+    "its \"line\" number. Answers may gain keys in later versions. A number that is not finite is\n"
+    "written as null, in the answers and in the json and analysis forms. The design's own\n"
+    "messages are the window's: its checks in Russian, number conversions and floating-point\n"
+    "faults in English. The batch reader's messages about a line (not JSON, unknown key, wrong\n"
+    "type, incomplete mask) are English and name the key; so are the usage errors.\n";
+
+std::string ReportForms(std::string_view separator) {
+    std::string out;
+    for (const FormatInfo& f : ExportFormats())
+        if (f.target) {
+            if (!out.empty())
+                out += separator;
+            out += f.id;
+        }
+    return out;
+}
+
+} // namespace
+
+std::string UsageText() {
+    std::string text = kUsageHead;
+    for (const FormatInfo& f : ExportFormats()) {
+        std::string line = "                " + std::string(f.id);
+        line.resize(std::max<std::size_t>(line.size() + 1, 31), ' ');
+        text += line + std::string(f.help) + "\n";
+    }
+    std::string tail = kUsageTail;
+    tail.replace(tail.find("@REPORT_FORMS@"), 14, ReportForms(", "));
+    return text + tail;
+}
+
+std::string FormatListText() {
+    std::string out;
+    for (const FormatInfo& f : ExportFormats())
+        out += std::string(f.id) + (f.target ? "\treport\n" : "\n");
+    return out;
+}
 
 namespace {
 
-constexpr std::array<std::string_view, 16> kPrints{"listing",   "log",       "response",  "json",
-                                                   "analysis",  "sos",       "csv",       "numpy",
-                                                   "matlab",    "c",         "c-float",   "cmsis-f32",
-                                                   "cmsis-q31", "cmsis-q15", "compare",   "compare-json"};
+// The command's own prints; the export forms' ids come from the format table.
+constexpr std::array<std::string_view, 6> kOwnPrints{"listing", "log",    "response",
+                                                     "report",  "compare", "compare-json"};
 
 template <std::size_t N>
 int Pick(std::string_view option, std::string_view value, const std::array<std::string_view, N>& words) {
@@ -105,6 +162,15 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
                 throw UsageError{"--batch takes its requests from standard input; " + std::string(g) +
                                  " does not go with it"};
         return;
+    }
+    if (o.print == "report" && !o.reportFormat)
+        throw UsageError{"--print report needs --format (" + ReportForms(", ") + ")"};
+    if (o.reportFormat && o.print != "report")
+        throw UsageError{"--format goes with --print report"};
+    if (has("--name")) {
+        const std::optional<ExportFormat> f = ExportFormatNamed(o.print);
+        if (!f || FormatOf(*f).kind == FormatKind::Text)
+            throw UsageError{"--name goes with the c, c-float and cmsis forms"};
     }
     if (o.listingFile) {
         if (o.print == "log")
@@ -160,6 +226,10 @@ Options ParseOptions(int argc, char** argv) {
             o.version = true;
             continue;
         }
+        if (arg == "--list-formats") {
+            o.listFormats = true;
+            continue;
+        }
         if (arg == "--batch") {
             o.batch = true;
             given.push_back(arg);
@@ -196,7 +266,8 @@ Options ParseOptions(int argc, char** argv) {
             optional = &o.atten;
         else if (name == "--ripple-db")
             optional = &o.rippleDb;
-        else if (name != "--type" && name != "--approx" && name != "--print" && name != "--scale")
+        else if (name != "--type" && name != "--approx" && name != "--print" && name != "--scale" &&
+                 name != "--format" && name != "--name")
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         if (!haveValue) {
             if (i + 1 >= argc)
@@ -208,13 +279,27 @@ Options ParseOptions(int argc, char** argv) {
             *text = std::string(value);
         else if (optional != nullptr)
             *optional = std::string(value);
-        else if (name == "--type")
+        else if (name == "--type") {
             o.texts.filterType = Pick(name, value, kFilterKindWords);
+            o.typeGiven = true;
+        }
         else if (name == "--approx")
             o.texts.approx = Pick(name, value, kApproximationWords);
-        else if (name == "--print")
-            o.print = kPrints[static_cast<std::size_t>(Pick(name, value, kPrints))];
-        else
+        else if (name == "--print") {
+            if (std::find(kOwnPrints.begin(), kOwnPrints.end(), value) == kOwnPrints.end() && !ExportFormatNamed(value))
+                throw UsageError{"unknown value '" + std::string(value) + "' for --print"};
+            o.print = std::string(value);
+        } else if (name == "--format") {
+            const std::optional<ExportFormat> f = ExportFormatNamed(value);
+            if (!f || !FormatOf(*f).target)
+                throw UsageError{"unknown value '" + std::string(value) + "' for --format (" + ReportForms(", ") + ")"};
+            o.reportFormat = *f;
+        } else if (name == "--name") {
+            if (!IsFilterName(value))
+                throw UsageError{"--name wants a C identifier (letters, digits and '_', not starting with a digit or "
+                                 "'_', no keyword): '" + std::string(value) + "'"};
+            o.name = std::string(value);
+        } else
             o.scale = Pick(name, value, std::array<std::string_view, 2>{"lin", "db"}) == 0 ? ResponseScale::Linear
                                                                                           : ResponseScale::Decibel;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/FilterKind.h"
 #include "engine/Request.h"
+#include "exports/Formats.h"
 #include "response/Response.h"
 
 #include <optional>
@@ -11,7 +12,9 @@
 // separator by the same conversions as the window's fields.
 struct Options {
     RequestTexts texts{0, 0, "8000", "2", "", "500", "1500"};
-    std::string print = "listing"; // listing, log, response, or an export format's name
+    std::string print = "listing"; // listing, log, response, report, or an export format's id
+    std::optional<ExportFormat> reportFormat; // --format, with --print report
+    std::string name = "quelba";              // --name
     ResponseScale scale = ResponseScale::Linear;
     std::optional<std::string> listingFile; // "-" for standard input
     std::optional<std::string> outputFile;
@@ -20,9 +23,11 @@ struct Options {
     // Order from a mask: the stop edges and the attenuation in dB. The attenuation is also the stop
     // band's of a Chebyshev type II or elliptic design, with or without the stop edges.
     std::optional<std::string> stopF1, stopF2, atten;
+    bool typeGiven = false; // --type was given: a listing read with --listing then takes its degree
     bool batch = false;
     bool help = false;
     bool version = false;
+    bool listFormats = false; // --list-formats, not in the help: the completion is made from it
 
     bool FromMask() const { return stopF1 || stopF2 || (atten && !UsesAttenuation(texts.approx)); }
     // --print compare or compare-json: every family held to the mask.
@@ -37,7 +42,13 @@ struct UsageError {
 // Throws UsageError for an unknown option or value, a missing value, or options that do not go
 // together (--listing with --print log or the mask options, --order with the mask options,
 // --stop-f2 for a low-pass or high-pass, an incomplete mask, --ripple with --ripple-db, --print log
-// for a family the design log does not name, --batch with design options).
+// for a family the design log does not name, --batch with design options, --print report without
+// --format or --format without it, --name with a form that is not C).
 Options ParseOptions(int argc, char** argv);
 
-extern const char* const kUsage;
+// --help: the options, the export forms from the format table, the report's test signals.
+std::string UsageText();
+
+// --list-formats: one line per export form of the table, "ID" or "ID<TAB>report" for a form with
+// a measured report. The bash completion is generated from it at build time.
+std::string FormatListText();

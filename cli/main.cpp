@@ -16,6 +16,7 @@
 #include "platform/TextFile.h"
 #include "exports/Export.h"
 #include "exports/Numbers.h"
+#include "exports/TargetReport.h"
 
 #include <cstdio>
 #include <fstream>
@@ -106,10 +107,15 @@ std::optional<std::string> Compose(const Options& o) {
     if (o.listingFile) {
         const std::vector<std::string> lines = ReadListingLines(*o.listingFile);
         SampleFreq = StrToFloat(o.texts.sample, separator);
-        RunGraph(lines, o.texts.filterType, separator, o.scale, result, sweep ? SweepStep::Run : SweepStep::Skip);
+        const std::optional<int> type = o.typeGiven ? std::optional<int>(o.texts.filterType) : std::nullopt;
+        RunListing(lines, type, separator, o.scale, result, sweep ? SweepStep::Run : SweepStep::Skip);
+        for (const std::string& m : result.refused)
+            std::cerr << m << '\n';
+        if (!result.refused.empty())
+            return std::nullopt;
         if (o.print == "listing") {
             // The listing as Calculate would list these sections; its log block is not wanted.
-            FilterType = o.texts.filterType;
+            FilterType = type.value_or(result.highestPower == HighestPower(kBandPass) ? kBandPass : kLowPass);
             FilterOrder = 2 * result.sectionCount;
             WriteListing(listing, log, separator);
         }
@@ -156,9 +162,15 @@ std::optional<std::string> Compose(const Options& o) {
             out += ShortestText(p.f) + '\t' + ShortestText(p.m) + '\n';
         return out;
     }
-    const ExportSource source{result.designed ? result.cascade
-                                              : CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq),
-                              design, o.scale};
+    ExportSource source{result.designed ? result.cascade
+                                        : CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq),
+                        design, o.scale};
+    source.name = o.name;
+    if (o.print == "report") {
+        MeasureOptions options;
+        options.design = design;
+        return ReportJsonText(MeasureTarget(source.cascade, *FormatOf(*o.reportFormat).target, options));
+    }
     return ExportText(*ExportFormatNamed(o.print), source);
 }
 
@@ -180,11 +192,15 @@ int main(int argc, char** argv) {
     try {
         options = ParseOptions(argc, argv);
     } catch (const UsageError& e) {
-        std::cerr << "quelba-design: " << e.what << "\n\n" << kUsage;
+        std::cerr << "quelba-design: " << e.what << "\n\n" << UsageText();
         return 2;
     }
     if (options.help) {
-        std::cout << kUsage;
+        std::cout << UsageText();
+        return 0;
+    }
+    if (options.listFormats) {
+        std::cout << FormatListText();
         return 0;
     }
     if (options.version) {

@@ -153,10 +153,11 @@ std::vector<Biquad> CascadeBiquads(const Cascade& cascade) {
     return CascadeBiquads(cascade, CascadePolesZeros(cascade));
 }
 
-C BiquadResponse(const Biquad& q, double omega) {
-    const C w(std::cos(omega), -std::sin(omega));
+C BiquadResponseAt(const Biquad& q, C w) {
     return (q.b[0] + w * (q.b[1] + w * q.b[2])) / (q.a[0] + w * (q.a[1] + w * q.a[2]));
 }
+
+C BiquadResponse(const Biquad& q, double omega) { return BiquadResponseAt(q, C(std::cos(omega), -std::sin(omega))); }
 
 C BiquadsResponse(const std::vector<Biquad>& qs, double omega, std::size_t first, std::size_t last) {
     const C w(std::cos(omega), -std::sin(omega));

@@ -25,7 +25,9 @@ struct Biquad {
 std::vector<Biquad> CascadeBiquads(const Cascade& cascade, const std::vector<SectionRoots>& roots);
 std::vector<Biquad> CascadeBiquads(const Cascade& cascade);
 
-// Complex response of one biquad / of biquads [first, last) at the angle omega (radians).
+// Complex response of one biquad / of biquads [first, last) at the angle omega (radians); of one
+// biquad at w = e^{-j omega} already formed.
 std::complex<double> BiquadResponse(const Biquad& q, double omega);
+std::complex<double> BiquadResponseAt(const Biquad& q, std::complex<double> w);
 std::complex<double> BiquadsResponse(const std::vector<Biquad>& qs, double omega, std::size_t first = 0,
                                      std::size_t last = static_cast<std::size_t>(-1));

@@ -8,8 +8,8 @@
 #include "exports/JsonText.h"
 #include "exports/Numbers.h"
 #include "exports/Quantize.h"
-#include "exports/Report.h"
-#include "exports/Scaling.h"
+#include "exports/TargetReport.h"
+#include "exports/Writers.h"
 
 #include <algorithm>
 #include <array>
@@ -19,10 +19,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr std::array<std::string_view, 11> kNames{"sos",       "csv",       "numpy",     "matlab",
-                                                  "c",         "c-float",   "cmsis-f32", "cmsis-q31",
-                                                  "cmsis-q15", "json",      "analysis"};
 
 std::string Join(const std::vector<std::string>& lines) {
     std::string out;
@@ -140,46 +136,81 @@ std::string MatlabText(const ExportSource& src, const std::vector<Biquad>& qs) {
     return Join(lines);
 }
 
-std::string CHeaderText(const ExportSource& src, const std::vector<Biquad>& qs, bool single) {
-    if (qs.empty())
+// The identifiers of a C form.
+struct CNames {
+    std::string lower, upper;
+    explicit CNames(const ExportSource& src) : lower(src.name) {
+        if (!IsFilterName(src.name))
+            throw QuelbaError(kMsgBadFilterName);
+        for (char ch : src.name)
+            upper += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    }
+};
+
+MeasureOptions OptionsFor(const ExportSource& src) {
+    MeasureOptions o;
+    o.design = src.design;
+    return o;
+}
+
+// The report closes the text: its comment lines, and the report itself when the caller asks.
+void AppendReport(std::vector<std::string>& lines, TargetReport&& report, std::optional<TargetReport>* out) {
+    for (const std::string& l : Commented(ReportCommentLines(report), "// "))
+        lines.push_back(l);
+    if (out)
+        *out = std::move(report);
+}
+
+std::string CHeaderText(const ExportSource& src, bool single, std::optional<TargetReport>* out) {
+    if (src.cascade.sectionCount == 0)
         throw QuelbaError(kMsgNoSections);
+    const CNames n(src);
     const std::string t = single ? "float" : "double";
     const auto lit = [&](double v) { return single ? CFloatLiteral(v) : CDoubleLiteral(v); };
+    std::optional<TargetReport> report;
+    std::vector<Biquad> qs;
+    if (single) {
+        report = MeasureTarget(src.cascade, TargetFormat::CFloat, OptionsFor(src));
+        qs = report->taken.rounded;
+    } else {
+        qs = Prepare(src).biquads;
+    }
+    const std::string p = n.lower, P = n.upper;
     std::vector<std::string> lines = Commented(
         {DesignLine(src),
-         "Layout: quelba_sos[stage] = {b0, b1, b2, a0, a1, a2}, a0 = 1, in " + t + ", run in transposed direct form II",
+         "Layout: " + p + "_sos[stage] = {b0, b1, b2, a0, a1, a2}, a0 = 1, in " + t + ", run in transposed direct form II",
          kSignLine, "Compiles as C99 and as C++17 with no other file."},
         "// ");
     lines.insert(lines.end(),
-                 {"#ifndef QUELBA_FILTER_H", "#define QUELBA_FILTER_H", "",
-                  "#define QUELBA_STAGES " + std::to_string(qs.size()),
-                  "#define QUELBA_FS " + CDoubleLiteral(src.cascade.fs), "",
-                  "static const " + t + " quelba_sos[QUELBA_STAGES][6] = {"});
+                 {"#ifndef " + P + "_FILTER_H", "#define " + P + "_FILTER_H", "",
+                  "#define " + P + "_STAGES " + std::to_string(qs.size()),
+                  "#define " + P + "_FS " + (single ? CFloatLiteral(src.cascade.fs) : CDoubleLiteral(src.cascade.fs)), "",
+                  "static const " + t + " " + p + "_sos[" + P + "_STAGES][6] = {"});
     for (const Biquad& q : qs)
         lines.push_back("    {" + lit(q.b[0]) + ", " + lit(q.b[1]) + ", " + lit(q.b[2]) + ", " + lit(1.0) + ", " +
                         lit(q.a[1]) + ", " + lit(q.a[2]) + "},");
     lines.insert(lines.end(), {"};",
                                "",
                                "typedef struct {",
-                               "    " + t + " s1[QUELBA_STAGES];",
-                               "    " + t + " s2[QUELBA_STAGES];",
-                               "} quelba_filter;",
+                               "    " + t + " s1[" + P + "_STAGES];",
+                               "    " + t + " s2[" + P + "_STAGES];",
+                               "} " + p + "_filter;",
                                "",
-                               "static inline void quelba_filter_init(quelba_filter *f)",
+                               "static inline void " + p + "_filter_init(" + p + "_filter *f)",
                                "{",
                                "    int i;",
-                               "    for (i = 0; i < QUELBA_STAGES; ++i) {",
+                               "    for (i = 0; i < " + P + "_STAGES; ++i) {",
                                "        f->s1[i] = 0;",
                                "        f->s2[i] = 0;",
                                "    }",
                                "}",
                                "",
                                "/* One sample through every stage: y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y. */",
-                               "static inline " + t + " quelba_filter_step(quelba_filter *f, " + t + " x)",
+                               "static inline " + t + " " + p + "_filter_step(" + p + "_filter *f, " + t + " x)",
                                "{",
                                "    int i;",
-                               "    for (i = 0; i < QUELBA_STAGES; ++i) {",
-                               "        const " + t + " *c = quelba_sos[i];",
+                               "    for (i = 0; i < " + P + "_STAGES; ++i) {",
+                               "        const " + t + " *c = " + p + "_sos[i];",
                                "        const " + t + " y = c[0] * x + f->s1[i];",
                                "        f->s1[i] = c[1] * x - c[4] * y + f->s2[i];",
                                "        f->s2[i] = c[2] * x - c[5] * y;",
@@ -189,43 +220,42 @@ std::string CHeaderText(const ExportSource& src, const std::vector<Biquad>& qs, 
                                "}",
                                "",
                                "#endif"});
-    if (single) {
-        const std::vector<Biquad> rounded = FloatRoundedBiquads(qs);
-        const QuantizationReport report = MakeReport(qs, rounded, src.cascade.fs, nullptr);
+    if (report) {
         lines.push_back("");
-        for (const std::string& l : Commented(ReportLines(report, nullptr), "// "))
-            lines.push_back(l);
+        AppendReport(lines, std::move(*report), out);
     }
     return Join(lines);
 }
 
-std::string CmsisF32Text(const ExportSource& src, const std::vector<Biquad>& qs) {
-    if (qs.empty())
+std::string CmsisFloatText(const ExportSource& src, TargetFormat form, std::optional<TargetReport>* out) {
+    if (src.cascade.sectionCount == 0)
         throw QuelbaError(kMsgNoSections);
-    const std::vector<Biquad> rounded = FloatRoundedBiquads(qs);
+    const CNames n(src);
+    const bool df1 = form == TargetFormat::CmsisF32Df1;
+    TargetReport report = MeasureTarget(src.cascade, form, OptionsFor(src));
+    const std::string p = n.lower, P = n.upper;
+    const std::string fn = df1 ? "arm_biquad_cascade_df1_f32" : "arm_biquad_cascade_df2T_f32";
+    const std::string init = df1 ? "arm_biquad_cascade_df1_init_f32" : "arm_biquad_cascade_df2T_init_f32";
+    const std::string instance = df1 ? "arm_biquad_casd_df1_inst_f32" : "arm_biquad_cascade_df2T_instance_f32";
     std::vector<std::string> lines = Commented(
-        {DesignLine(src),
-         "Layout: CMSIS-DSP arm_biquad_cascade_df2T_f32, 5 coefficients per stage {b0, b1, b2, -a1, -a2}",
-         kSignLine,
+        {DesignLine(src), "Layout: CMSIS-DSP " + fn + ", 5 coefficients per stage {b0, b1, b2, -a1, -a2}", kSignLine,
          "CMSIS-DSP's difference equation adds a1 y[n-1] + a2 y[n-2], so its feedback coefficients are -a1 and -a2."},
         "// ");
-    lines.insert(lines.end(), {"#include \"arm_math.h\"", "", "#define QUELBA_NUM_STAGES " + std::to_string(qs.size()),
-                               "#define QUELBA_FS " + CDoubleLiteral(src.cascade.fs), "",
-                               "static const float32_t quelba_coeffs[5 * QUELBA_NUM_STAGES] = {"});
-    for (const Biquad& q : rounded)
+    lines.insert(lines.end(), {"#include \"arm_math.h\"", "", "#define " + P + "_NUM_STAGES " + std::to_string(report.taken.rounded.size()),
+                               "#define " + P + "_FS " + CDoubleLiteral(src.cascade.fs), "",
+                               "static const float32_t " + p + "_coeffs[5 * " + P + "_NUM_STAGES] = {"});
+    for (const Biquad& q : report.taken.rounded)
         lines.push_back("    " + CFloatLiteral(q.b[0]) + ", " + CFloatLiteral(q.b[1]) + ", " + CFloatLiteral(q.b[2]) +
                         ", " + CFloatLiteral(-q.a[1]) + ", " + CFloatLiteral(-q.a[2]) + ",");
     lines.insert(lines.end(),
-                 {"};", "", "static float32_t quelba_state[2 * QUELBA_NUM_STAGES];",
-                  "static arm_biquad_cascade_df2T_instance_f32 quelba_instance;", "",
-                  "/* Call once before quelba_process. */", "static void quelba_init(void)", "{",
-                  "    arm_biquad_cascade_df2T_init_f32(&quelba_instance, QUELBA_NUM_STAGES, "
-                  "(float32_t *)quelba_coeffs, quelba_state);",
-                  "}", "", "static void quelba_process(const float32_t *in, float32_t *out, uint32_t n)", "{",
-                  "    arm_biquad_cascade_df2T_f32(&quelba_instance, (float32_t *)in, out, n);", "}", ""});
-    const QuantizationReport report = MakeReport(qs, rounded, src.cascade.fs, nullptr);
-    for (const std::string& l : Commented(ReportLines(report, nullptr), "// "))
-        lines.push_back(l);
+                 {"};", "", "static float32_t " + p + "_state[" + (df1 ? "4" : "2") + " * " + P + "_NUM_STAGES];",
+                  "static " + instance + " " + p + "_instance;", "",
+                  "/* Call once before " + p + "_process. */", "static void " + p + "_init(void)", "{",
+                  "    " + init + "(&" + p + "_instance, " + P + "_NUM_STAGES, (float32_t *)" + p + "_coeffs, " + p +
+                      "_state);",
+                  "}", "", "static void " + p + "_process(const float32_t *in, float32_t *out, uint32_t n)", "{",
+                  "    " + fn + "(&" + p + "_instance, (float32_t *)in, out, n);", "}", ""});
+    AppendReport(lines, std::move(report), out);
     return Join(lines);
 }
 
@@ -236,16 +266,17 @@ std::string IntLiteral(std::int64_t v, int bits) {
     return std::to_string(v);
 }
 
-std::string CmsisFixedText(const ExportSource& src, const std::vector<Biquad>& qs, FixedFormat format) {
-    if (qs.empty())
+std::string CmsisFixedText(const ExportSource& src, FixedFormat format, std::optional<TargetReport>* out) {
+    if (src.cascade.sectionCount == 0)
         throw QuelbaError(kMsgNoSections);
+    const CNames n(src);
     const bool q31 = format == FixedFormat::Q31;
     const int bits = FractionalBits(format);
-    const std::vector<Biquad> scaled = LinfScaled(qs);
-    const FixedPointBiquads fixed = QuantizeBiquads(scaled, format);
-    const std::vector<Biquad> rounded = DequantizedBiquads(fixed);
+    TargetReport report = MeasureTarget(src.cascade, q31 ? TargetFormat::CmsisQ31 : TargetFormat::CmsisQ15, OptionsFor(src));
+    const FixedPointBiquads& fixed = *report.taken.fixed;
     const std::string type = q31 ? "q31_t" : "q15_t";
     const std::string suffix = q31 ? "q31" : "q15";
+    const std::string p = n.lower, P = n.upper;
     std::vector<std::string> lines = Commented(
         {DesignLine(src),
          q31 ? "Layout: CMSIS-DSP arm_biquad_cascade_df1_q31, 5 coefficients per stage {b0, b1, b2, -a1, -a2}"
@@ -253,14 +284,14 @@ std::string CmsisFixedText(const ExportSource& src, const std::vector<Biquad>& q
          kSignLine,
          "CMSIS-DSP's difference equation adds a1 y[n-1] + a2 y[n-2], so its feedback coefficients are -a1 and -a2.",
          std::string("Fixed point: the biquads are L-infinity scaled (no partial cascade peaks above 1), each value is ") +
-             "round(c / 2^QUELBA_POST_SHIFT * 2^" + std::to_string(bits) + ") " + (q31 ? "in Q31" : "in Q15") +
-             "; the library shifts its accumulator by QUELBA_POST_SHIFT to restore the scale."},
+             "round(c / 2^" + P + "_POST_SHIFT * 2^" + std::to_string(bits) + ") " + (q31 ? "in Q31" : "in Q15") +
+             "; the library shifts its accumulator by " + P + "_POST_SHIFT to restore the scale."},
         "// ");
-    lines.insert(lines.end(), {"#include \"arm_math.h\"", "", "#define QUELBA_NUM_STAGES " + std::to_string(qs.size()),
-                               "#define QUELBA_POST_SHIFT " + std::to_string(fixed.postShift),
-                               "#define QUELBA_FS " + CDoubleLiteral(src.cascade.fs), "",
-                               "static const " + type + " quelba_coeffs[" + (q31 ? "5" : "6") +
-                                   " * QUELBA_NUM_STAGES] = {"});
+    lines.insert(lines.end(), {"#include \"arm_math.h\"", "", "#define " + P + "_NUM_STAGES " + std::to_string(fixed.coeffs.size()),
+                               "#define " + P + "_POST_SHIFT " + std::to_string(fixed.postShift),
+                               "#define " + P + "_FS " + CDoubleLiteral(src.cascade.fs), "",
+                               "static const " + type + " " + p + "_coeffs[" + (q31 ? "5" : "6") + " * " + P +
+                                   "_NUM_STAGES] = {"});
     for (const auto& c : fixed.coeffs) {
         std::string row = "    " + IntLiteral(c[0], bits) + ", ";
         if (!q31)
@@ -270,29 +301,36 @@ std::string CmsisFixedText(const ExportSource& src, const std::vector<Biquad>& q
         lines.push_back(row);
     }
     lines.insert(lines.end(),
-                 {"};", "", "static " + type + " quelba_state[4 * QUELBA_NUM_STAGES];",
-                  "static arm_biquad_casd_df1_inst_" + suffix + " quelba_instance;", "",
-                  "/* Call once before quelba_process. */", "static void quelba_init(void)", "{",
-                  "    arm_biquad_cascade_df1_init_" + suffix + "(&quelba_instance, QUELBA_NUM_STAGES, (" + type +
-                      " *)quelba_coeffs, quelba_state, QUELBA_POST_SHIFT);",
-                  "}", "", "static void quelba_process(const " + type + " *in, " + type + " *out, uint32_t n)", "{",
-                  "    arm_biquad_cascade_df1_" + suffix + "(&quelba_instance, (" + type + " *)in, out, n);", "}", ""});
-    const QuantizationReport report = MakeReport(qs, rounded, src.cascade.fs, &fixed);
-    for (const std::string& l : Commented(ReportLines(report, &fixed), "// "))
-        lines.push_back(l);
+                 {"};", "", "static " + type + " " + p + "_state[4 * " + P + "_NUM_STAGES];",
+                  "static arm_biquad_casd_df1_inst_" + suffix + " " + p + "_instance;", "",
+                  "/* Call once before " + p + "_process. */", "static void " + p + "_init(void)", "{",
+                  "    arm_biquad_cascade_df1_init_" + suffix + "(&" + p + "_instance, " + P + "_NUM_STAGES, (" + type +
+                      " *)" + p + "_coeffs, " + p + "_state, " + P + "_POST_SHIFT);",
+                  "}", "", "static void " + p + "_process(const " + type + " *in, " + type + " *out, uint32_t n)", "{",
+                  "    arm_biquad_cascade_df1_" + suffix + "(&" + p + "_instance, (" + type + " *)in, out, n);", "}", ""});
+    AppendReport(lines, std::move(report), out);
     return Join(lines);
 }
 
 } // namespace
 
-std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (kNames[i] == name)
-            return static_cast<ExportFormat>(i);
-    return std::nullopt;
+bool IsFilterName(std::string_view name) {
+    static constexpr std::string_view kKeywords[] = {
+        "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum", "extern",
+        "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return", "short", "signed",
+        "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void", "volatile", "while", "bool",
+        "true", "false", "class", "namespace", "template", "this", "new", "delete", "operator", "private",
+        "protected", "public", "virtual", "friend", "using", "typename", "try", "catch", "throw"};
+    if (name.empty() || name.size() > 63 || name[0] == '_' || (name[0] >= '0' && name[0] <= '9'))
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    for (std::string_view k : kKeywords)
+        if (k == name)
+            return false;
+    return true;
 }
-
-std::string_view ExportFormatName(ExportFormat format) { return kNames[static_cast<std::size_t>(format)]; }
 
 DesignDescription DescriptionFromState() { return RequestFromState(); }
 
@@ -379,36 +417,41 @@ std::string AnalysisJsonText(const ExportSource& src) {
     return text;
 }
 
-std::string ExportText(ExportFormat format, const ExportSource& src) {
-    if (format == ExportFormat::Json)
-        return DesignJsonText(src, true);
-    if (format == ExportFormat::Analysis)
-        return AnalysisJsonText(src);
+std::string WriteSos(const ExportSource& src, std::optional<TargetReport>*) {
+    // Bare rows and nothing else: with no section the file would be empty, which no reader can
+    // tell from a file that failed to be written.
     const Prepared p = Prepare(src);
-    switch (format) {
-    case ExportFormat::Sos:
-        return Join(SosRows(p.biquads, " "));
-    case ExportFormat::Csv: {
-        std::vector<std::string> lines{"b0,b1,b2,a0,a1,a2"};
-        for (const std::string& r : SosRows(p.biquads, ","))
-            lines.push_back(r);
-        return Join(lines);
-    }
-    case ExportFormat::Numpy:
-        return NumpyText(src, p.biquads);
-    case ExportFormat::Matlab:
-        return MatlabText(src, p.biquads);
-    case ExportFormat::C:
-        return CHeaderText(src, p.biquads, false);
-    case ExportFormat::CFloat:
-        return CHeaderText(src, p.biquads, true);
-    case ExportFormat::CmsisF32:
-        return CmsisF32Text(src, p.biquads);
-    case ExportFormat::CmsisQ31:
-        return CmsisFixedText(src, p.biquads, FixedFormat::Q31);
-    case ExportFormat::CmsisQ15:
-        return CmsisFixedText(src, p.biquads, FixedFormat::Q15);
-    default:
-        throw QuelbaError(kMsgRangeCheck);
-    }
+    if (p.biquads.empty())
+        throw QuelbaError(kMsgNoSections);
+    return Join(SosRows(p.biquads, " "));
+}
+
+std::string WriteCsv(const ExportSource& src, std::optional<TargetReport>*) {
+    std::vector<std::string> lines{"b0,b1,b2,a0,a1,a2"};
+    for (const std::string& r : SosRows(Prepare(src).biquads, ","))
+        lines.push_back(r);
+    return Join(lines);
+}
+
+std::string WriteNumpy(const ExportSource& src, std::optional<TargetReport>*) { return NumpyText(src, Prepare(src).biquads); }
+std::string WriteMatlab(const ExportSource& src, std::optional<TargetReport>*) { return MatlabText(src, Prepare(src).biquads); }
+std::string WriteCDouble(const ExportSource& src, std::optional<TargetReport>* r) { return CHeaderText(src, false, r); }
+std::string WriteCFloat(const ExportSource& src, std::optional<TargetReport>* r) { return CHeaderText(src, true, r); }
+std::string WriteCmsisF32(const ExportSource& src, std::optional<TargetReport>* r) {
+    return CmsisFloatText(src, TargetFormat::CmsisF32, r);
+}
+std::string WriteCmsisF32Df1(const ExportSource& src, std::optional<TargetReport>* r) {
+    return CmsisFloatText(src, TargetFormat::CmsisF32Df1, r);
+}
+std::string WriteCmsisQ31(const ExportSource& src, std::optional<TargetReport>* r) {
+    return CmsisFixedText(src, FixedFormat::Q31, r);
+}
+std::string WriteCmsisQ15(const ExportSource& src, std::optional<TargetReport>* r) {
+    return CmsisFixedText(src, FixedFormat::Q15, r);
+}
+std::string WriteJson(const ExportSource& src, std::optional<TargetReport>*) { return DesignJsonText(src, true); }
+std::string WriteAnalysis(const ExportSource& src, std::optional<TargetReport>*) { return AnalysisJsonText(src); }
+
+std::string ExportText(ExportFormat format, const ExportSource& src, std::optional<TargetReport>* report) {
+    return FormatOf(format).writer(src, report);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Cascade.h"
 #include "engine/DesignRequest.h"
+#include "exports/Formats.h"
 #include "response/Response.h"
 
 #include <optional>
@@ -10,12 +11,7 @@
 
 // Every text a user saves or pastes to run a design elsewhere. Each command form is one call:
 //   ExportText(*ExportFormatNamed("cmsis-q15"), source)
-enum class ExportFormat { Sos, Csv, Numpy, Matlab, C, CFloat, CmsisF32, CmsisQ31, CmsisQ15, Json, Analysis };
-
-// "sos", "csv", "numpy", "matlab", "c", "c-float", "cmsis-f32", "cmsis-q31", "cmsis-q15", "json",
-// "analysis"; nullopt for any other word.
-std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
-std::string_view ExportFormatName(ExportFormat format);
+// The forms, their ids, suffixes and writers are the table of exports/Formats.h.
 
 // The request a design came from (engine/DesignRequest.h).
 using DesignDescription = DesignRequest;
@@ -28,25 +24,40 @@ struct ExportSource {
     std::optional<DesignDescription> design; // absent: an edited listing
     // json only: the scale of the chart response it carries, as --scale gives it.
     ResponseScale scale = ResponseScale::Linear;
+    // The C forms: the prefix of every macro (upper case), type, function and array, and of the
+    // include guard, so that filters exported under two names can share a translation unit.
+    std::string name = "quelba";
 };
 
+// A name the C forms can take: a C identifier that is no keyword and not reserved to the
+// implementation (no leading underscore).
+bool IsFilterName(std::string_view name);
+
 // The complete text of the format, ending with a line break:
-// - sos: one biquad per line, "b0 b1 b2 a0 a1 a2", a0 = 1, single spaces, no comments;
+// - sos: one biquad per line, "b0 b1 b2 a0 a1 a2", a0 = 1, single spaces, no comments (refused,
+//   like the C forms, for a cascade with no section);
 // - csv: the header "b0,b1,b2,a0,a1,a2", then the same rows comma-separated;
 // - numpy: Python source needing only numpy (fs, sos in scipy's layout);
 // - matlab: MATLAB/Octave source (fs, sos one row per biquad, g = 1);
-// - c, c-float: a self-contained C99/C++17 header running the cascade in transposed direct form II;
+// - c, c-float: a self-contained C99/C++17 header running the cascade in transposed direct form II
+//   (NAME_FS a float constant in c-float);
 // - cmsis-f32: C source for arm_biquad_cascade_df2T_init_f32 ({b0, b1, b2, -a1, -a2} per stage);
+// - cmsis-f32-df1: the same for arm_biquad_cascade_df1_init_f32;
 // - cmsis-q31, cmsis-q15: C source for arm_biquad_cascade_df1_init_q31 / _q15 with the
-//   L-infinity-scaled biquads in fixed point and QUELBA_POST_SHIFT;
+//   L-infinity-scaled biquads in fixed point and NAME_POST_SHIFT;
 // - json: DesignJsonText(source, true); analysis: AnalysisJsonText(source).
+// NAME is source.name in upper case, and every other identifier starts with source.name.
 // The commented formats open with the design (or "edited listing"), the layout and the sign
-// convention; the float and fixed-point ones close with the report on their rounded
-// coefficients. Numbers use '.' whatever the locale, doubles in the shortest round-trip form.
+// convention; the float and fixed-point ones close with the measured report of their target
+// (exports/TargetReport.h), verdict first, and carry their biquads in the section order the report
+// took. Numbers use '.' whatever the locale, doubles in the shortest round-trip form.
 // Throws QuelbaError when the cascade cannot be exported: a section with B0 = 0
 // (kMsgDenominatorLeadZero), a coefficient that overflows a format (kMsgOverflow,
-// kMsgShiftTooLarge), or a C-family format asked for a cascade with no section (kMsgNoSections).
-std::string ExportText(ExportFormat format, const ExportSource& source);
+// kMsgShiftTooLarge), a C-family format asked for a cascade with no section (kMsgNoSections), or
+// a C-family format asked for a name that is no C identifier (kMsgBadFilterName).
+// With `report`, a form that has a target report (FormatInfo::target) also hands back the report
+// its text carries, so that a caller showing both measures once.
+std::string ExportText(ExportFormat format, const ExportSource& source, std::optional<TargetReport>* report = nullptr);
 
 // The design command's json print: {"request": {...}, "sections": [{"a": [...], "b": [...]}, ...],
 // "response": [[f, m], ...]} with the chart's response (ComputeResponse, the chart's sweep and
@@ -64,3 +75,5 @@ std::string DesignJsonText(const ExportSource& source, bool extended);
 std::string AnalysisJsonText(const ExportSource& source);
 
 inline constexpr const char* kMsgNoSections = "Нет ни одной секции: экспортировать нечего";
+inline constexpr const char* kMsgBadFilterName =
+    "Имя фильтра должно быть идентификатором C: латинские буквы, цифры и знак _, не с цифры и не с _";

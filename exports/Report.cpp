@@ -2,26 +2,22 @@
 
 #include "analysis/Frequency.h"
 #include "analysis/Roots.h"
-#include "analysis/TimeResponse.h"
-#include "exports/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <charconv>
 #include <limits>
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// The part of an l1 norm its run may leave uncounted (see L1Norms).
-constexpr double kTailFraction = 1e-6;
+// Samples between two checks of the tail.
+constexpr int kBlock = 32;
 
-// One biquad in transposed direct form II with what the l1 sums need: the sum of |output|, and
-// the largest |output| within the current block of samples.
+// One biquad in transposed direct form II with what the l1 sums need: the sum of |output|.
 struct Runner {
     double b0, b1, b2, a1, a2;
-    double s1 = 0.0, s2 = 0.0, sum = 0.0, blockMax = 0.0;
+    double s1 = 0.0, s2 = 0.0, sum = 0.0;
 
     Runner(const Biquad& q, bool allPole)
         : b0(allPole ? 1.0 : q.b[0]), b1(allPole ? 0.0 : q.b[1]), b2(allPole ? 0.0 : q.b[2]), a1(q.a[1]), a2(q.a[2]) {}
@@ -31,88 +27,75 @@ struct Runner {
         s1 = b1 * x - a1 * y + s2;
         s2 = b2 * x - a2 * y;
         sum += std::abs(y);
-        blockMax = std::max(blockMax, std::abs(y));
         return y;
     }
-    // The geometric tail estimate below kTailFraction of the sum so far: the output and state
-    // have decayed to at most m, and the remaining outputs, each at most m r^j, sum to at most
-    // m / (1 - r). Clears the block's maximum.
-    bool Settled(double rest) {
-        const double m = std::max({blockMax, std::abs(s1), std::abs(s2)});
-        blockMax = 0.0;
-        return m * rest <= kTailFraction * sum;
-    }
 };
 
-struct Norms {
-    std::vector<double> prefix; // ||impulse response of H_1 ... H_k||_1, k = 1..n
-    std::vector<double> noise;  // ||impulse response of (1 / A_k) H_{k+1} ... H_n||_1, k = 1..n
+// A norm in which one section's state contracts, for a proven bound on what its output has left
+// to give. In transposed direct form II with input u the state s = (s1, s2) moves as
+// s' = A s + b u and the output is y = c.s + d u, with A = [-a1 1; -a2 0], b = (b1 - a1 b0,
+// b2 - a2 b0), c = (1, 0), d = b0. For rho above the spectral radius of A, P solving the Stein
+// equation P - M' P M = I with M = A / rho is positive definite, and A' P A = rho^2 (P - I) < rho^2 P:
+// |A s|_P <= rho |s|_P with |s|_P = sqrt(s' P s). So from a state s, with the inputs u to come,
+//   sum_{n >= 0} |s_n|_P <= (|s|_P + |b|_P sum |u|) / (1 - rho),
+//   sum_{n >= 0} |y_n| <= |c|_P* sum_{n >= 0} |s_n|_P + |d| sum |u|,   |c|_P* = sqrt(c' P^-1 c).
+struct Contraction {
+    bool valid = false;
+    double rho = 1.0;
+    double p11 = 0.0, p12 = 0.0, p22 = 0.0;
+    double bNorm = 0.0;   // |b|_P
+    double cDual = 0.0;   // |c|_P*
+    double d = 0.0;
+
+    double StateNorm(double s1, double s2) const { return std::sqrt(std::max(0.0, p11 * s1 * s1 + 2 * p12 * s1 * s2 + p22 * s2 * s2)); }
 };
 
-// The l1 norms of the impulse responses of every partial cascade H_1 ... H_k and, with `noise`,
-// of every truncation-noise path G_k = (1 / A_k) H_{k+1} ... H_n, in one run of impulses.
-//
-// The noise paths share their suffixes: G_n = 1 / A_n, and since H_k = B_k / A_k,
-// G_{k-1} = (B_k / A_{k-1}) G_k. One chain of n sections, the all-pole 1 / A_n and then the
-// biquads B_k / A_{k-1} for k = n down to 2, gives every G_k as the output of one of its sections;
-// it runs beside the forward cascade, 2n sections per sample in all instead of a separate run of
-// n - k + 1 sections for each k.
-//
-// The run stops at the end of a block of kSettleRun samples over which every section's output,
-// and its state at the block's end, stayed below m with m / (1 - r) <= kTailFraction of its sum
-// (r the largest pole radius of the biquads): the tail a geometric decay at the slowest pole would
-// leave. It is an estimate (a cascade of poles of nearly equal radius decays as a power of n times
-// r^n, whose tail is longer by a factor of order one), well inside the 1 % by which the report
-// enlarges the error bound. Capped at kMaxResponseLength samples.
-Norms L1Norms(const std::vector<Biquad>& qs, bool noise) {
-    const std::size_t n = qs.size();
-    std::vector<Runner> forward, paths;
-    forward.reserve(n);
-    double radius = 0.0;
-    for (const Biquad& q : qs) {
-        forward.emplace_back(q, false);
-        radius = std::max(radius, BiquadPoleRadius(q));
+Contraction ContractionOf(const Runner& r, double radius) {
+    Contraction c;
+    if (!(radius < 1.0))
+        return c;
+    // An eighth of the way from the section's radius to 1: the proven tail decays at rho, a little
+    // slower than the section itself, with P the better conditioned the wider the margin.
+    c.rho = radius + (1.0 - radius) / 8.0;
+    const long double m11 = -r.a1 / static_cast<long double>(c.rho), m12 = 1.0L / c.rho, m21 = -r.a2 / static_cast<long double>(c.rho);
+    // P - M' P M = I with M = [m11 m12; m21 0] and P = [p q; q t], written out:
+    //   p - (m11^2 p + 2 m11 m21 q + m21^2 t) = 1
+    //   q - (m11 m12 p + m12 m21 q) = 0
+    //   t - m12^2 p = 1
+    // t from the third, q from the second, then p from the first.
+    const long double denomQ = 1.0L - m12 * m21;
+    const long double qPerP = m11 * m12 / denomQ;
+    // p (1 - m11^2 - 2 m11 m21 qPerP - m21^2 m12^2) = 1 + m21^2
+    const long double lead = 1.0L - m11 * m11 - 2.0L * m11 * m21 * qPerP - m21 * m21 * m12 * m12;
+    if (!(denomQ != 0.0L) || !(lead > 0.0L))
+        return c;
+    const long double p = (1.0L + m21 * m21) / lead, q = qPerP * p, t = 1.0L + m12 * m12 * p;
+    const long double det = p * t - q * q;
+    if (!(p > 0.0L) || !(det > 0.0L) || !std::isfinite(static_cast<double>(p)) || !std::isfinite(static_cast<double>(t)))
+        return c;
+    c.p11 = static_cast<double>(p);
+    c.p12 = static_cast<double>(q);
+    c.p22 = static_cast<double>(t);
+    const double bu1 = r.b1 - r.a1 * r.b0, bu2 = r.b2 - r.a2 * r.b0;
+    c.bNorm = c.StateNorm(bu1, bu2);
+    // c' P^-1 c for c = (1, 0): the (1, 1) entry of the inverse, t / det.
+    c.cDual = std::sqrt(static_cast<double>(t / det));
+    c.d = std::abs(r.b0);
+    c.valid = std::isfinite(c.bNorm) && std::isfinite(c.cDual);
+    return c;
+}
+
+// Sections [0, g) of `runners`, g <= 4, over one block in place, each sample through all of them.
+void RunGroup(Runner* runners, std::size_t g, double* block) {
+    Runner r[4] = {runners[0], runners[g > 1 ? 1 : 0], runners[g > 2 ? 2 : 0], runners[g > 3 ? 3 : 0]};
+    for (int i = 0; i < kBlock; ++i) {
+        double x = block[i];
+        for (std::size_t k = 0; k < g; ++k)
+            x = r[k].Step(x);
+        block[i] = x;
     }
-    if (noise && n > 0) {
-        paths.reserve(n);
-        paths.emplace_back(qs[n - 1], true);
-        for (std::size_t k = n - 1; k > 0; --k) {
-            Biquad q = qs[k];
-            q.a[1] = qs[k - 1].a[1];
-            q.a[2] = qs[k - 1].a[2];
-            paths.emplace_back(q, false);
-        }
-    }
-    const double rest = 1.0 / (1.0 - radius);
-    const std::size_t both = std::min(forward.size(), paths.size());
-    for (int t = 0; t < kMaxResponseLength;) {
-        for (const int end = std::min(t + kSettleRun, kMaxResponseLength); t < end; ++t) {
-            // The two chains interleaved, so that one's section waits for its input while the
-            // other's computes.
-            double x = t == 0 ? 1.0 : 0.0;
-            double g = x;
-            std::size_t i = 0;
-            for (; i < both; ++i) {
-                x = forward[i].Step(x);
-                g = paths[i].Step(g);
-            }
-            for (; i < forward.size(); ++i)
-                x = forward[i].Step(x);
-        }
-        bool settled = true;
-        for (std::vector<Runner>* runners : {&forward, &paths})
-            for (Runner& r : *runners)
-                settled = r.Settled(rest) && settled;
-        if (settled)
-            break;
-    }
-    Norms out;
-    for (const Runner& r : forward)
-        out.prefix.push_back(r.sum);
-    out.noise.resize(paths.size());
-    for (std::size_t j = 0; j < paths.size(); ++j)
-        out.noise[n - 1 - j] = paths[j].sum;
-    return out;
+    for (std::size_t k = 0; k < g; ++k)
+        runners[k] = r[k];
 }
 
 // |H| of the biquads at w = e^{-j omega}: the products of the squared moduli |B(w)|^2 and
@@ -155,97 +138,89 @@ double BiquadPoleRadius(const Biquad& q) {
     return r;
 }
 
-QuantizationReport MakeReport(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded, double fs,
-                              const FixedPointBiquads* fixed) {
-    QuantizationReport r;
-    std::size_t firstUnstable = rounded.size();
-    for (std::size_t k = 0; k < rounded.size(); ++k) {
-        StageReport s;
-        s.maxPoleRadius = BiquadPoleRadius(rounded[k]);
-        s.stable = s.maxPoleRadius < 1.0;
-        if (!s.stable && firstUnstable == rounded.size())
-            firstUnstable = k;
-        r.stable = r.stable && s.stable;
-        r.stages.push_back(s);
-    }
-
+std::optional<double> MagnitudeDeviationDb(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded,
+                                           double fs) {
+    std::optional<double> worst;
     for (double f : SweepFrequencies(fs)) {
         const double omega = ExactAngle(f, fs);
         const std::complex<double> w(std::cos(omega), -std::sin(omega));
         const double ref = Magnitude(reference, w);
         if (!(ref > 1e-3))
             continue;
-        const double got = Magnitude(rounded, w);
-        double dev = std::abs(20.0 * std::log10(got / ref));
+        double dev = std::abs(20.0 * std::log10(Magnitude(rounded, w) / ref));
         if (std::isnan(dev))
             dev = kInf;
-        r.maxDeviationDb = std::max(r.maxDeviationDb.value_or(0.0), dev);
+        worst = std::max(worst.value_or(0.0), dev);
     }
-
-    if (fixed) {
-        if (r.stable) {
-            const Norms norms = L1Norms(rounded, true);
-            double gain = 0.0;
-            for (std::size_t k = 0; k < rounded.size(); ++k) {
-                r.stages[k].peakOutput = norms.prefix[k];
-                gain += norms.noise[k];
-            }
-            r.outputErrorBound = 1.01 * std::ldexp(gain, -FractionalBits(fixed->format));
-        } else {
-            // Only the stages before the first unstable one have a bounded output.
-            const std::vector<Biquad> prefix(rounded.begin(), rounded.begin() + firstUnstable);
-            const Norms norms = L1Norms(prefix, false);
-            for (std::size_t k = 0; k < rounded.size(); ++k)
-                r.stages[k].peakOutput = k < firstUnstable ? norms.prefix[k] : kInf;
-            r.outputErrorBound = kInf;
-        }
-    }
-    return r;
+    return worst;
 }
 
-std::vector<std::string> ReportLines(const QuantizationReport& report, const FixedPointBiquads* fixed) {
-    std::vector<std::string> lines;
-    // Radii in full (a radius of 0.99999996 must not read as 1); the other figures to 4 digits,
-    // the error bound rounded up so that it stays a bound.
-    const auto number = [](double v) { return std::isfinite(v) ? ShortestText(v) : std::string("unbounded"); };
-    const auto brief = [](double v, bool up) {
-        if (!std::isfinite(v))
-            return std::string("unbounded");
-        char buf[48];
-        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 4);
-        double shown = 0.0;
-        std::from_chars(buf, r.ptr, shown);
-        if (up && shown < v)
-            r = std::to_chars(buf, buf + sizeof buf, shown + std::abs(v) * 1e-3, std::chars_format::general, 4);
-        return std::string(buf, r.ptr);
-    };
-    if (fixed)
-        lines.push_back(std::string("Report on the quantized coefficients (") +
-                        (fixed->format == FixedFormat::Q31 ? "Q31" : "Q15") +
-                        ", postShift " + std::to_string(fixed->postShift) + "):");
-    else
-        lines.push_back("Report on the coefficients rounded to float:");
-    for (std::size_t k = 0; k < report.stages.size(); ++k) {
-        const StageReport& s = report.stages[k];
-        std::string line = "  stage " + std::to_string(k + 1) + ": largest pole radius " + number(s.maxPoleRadius) +
-                           ", " + (s.stable ? "stable" : "UNSTABLE");
-        if (s.peakOutput)
-            line += "; peak output for a full-scale input " + brief(*s.peakOutput, true);
-        lines.push_back(line);
+// The noise paths G_k = (1 / A_k) H_{k+1} ... H_n share their suffixes: G_n = 1 / A_n, and since
+// H_k = B_k / A_k, G_{k-1} = (B_k / A_{k-1}) G_k. One chain of n sections, the all-pole 1 / A_n and
+// then the biquads B_k / A_{k-1} for k = n down to 2, gives every G_k as the output of one of its
+// sections, in one run of an impulse.
+//
+// After the impulse the chain's input is zero, so at the end of every block what each section's
+// output has left to give is bounded from the states alone (Contraction): the first section's
+// E_1 = |c|* |s|_P / (1 - rho) + 0, and each later one's from its own state and the bound E of the
+// output that feeds it. The sums stop when every E_k is at most kTailFraction of its sum; each
+// norm is then its sum plus E_k, an upper bound.
+TruncationBoundResult TruncationBound(const std::vector<Biquad>& qs, int bits, long long maxSamples) {
+    TruncationBoundResult result;
+    const std::size_t n = qs.size();
+    if (n == 0) {
+        result.value = 0.0;
+        result.proven = true;
+        return result;
     }
-    lines.push_back(std::string("  the cascade is ") + (report.stable ? "stable" : "not stable"));
-    if (report.maxDeviationDb)
-        lines.push_back("  largest deviation of the magnitude from the double-precision cascade: " +
-                        brief(*report.maxDeviationDb, true) + " dB (sweep points above -60 dB)");
-    else
-        lines.push_back("  no sweep point lies above -60 dB, so no magnitude deviation is reported");
-    if (report.outputErrorBound)
-        lines.push_back("  output error from the arithmetic's truncation, against these coefficients in exact "
-                        "arithmetic: at most " + brief(*report.outputErrorBound, true) +
-                        " of full scale while no accumulator overflows");
-    if (fixed && report.stable)
-        lines.push_back("  (peak outputs and error bound: l1 norms of impulse responses, summed until the tail that a "
-                        "geometric decay at the largest pole radius leaves is below 1e-6 of the sum; the bound then "
-                        "enlarged by 1 %)");
-    return lines;
+    std::vector<Runner> paths;
+    paths.reserve(n);
+    paths.emplace_back(qs[n - 1], true);
+    for (std::size_t k = n - 1; k > 0; --k) {
+        Biquad q = qs[k];
+        q.a[1] = qs[k - 1].a[1];
+        q.a[2] = qs[k - 1].a[2];
+        paths.emplace_back(q, false);
+    }
+    std::vector<Contraction> norms;
+    norms.reserve(n);
+    for (const Runner& r : paths) {
+        Biquad b;
+        b.a[1] = r.a1;
+        b.a[2] = r.a2;
+        norms.push_back(ContractionOf(r, BiquadPoleRadius(b)));
+        if (!norms.back().valid)
+            return result; // a pole on or outside the circle: no norm converges
+    }
+    // A block at a time through the chain, four sections at a time over the block with their
+    // state in registers (each section sees the same inputs as in a run sample by sample).
+    if (maxSamples <= 0)
+        maxSamples = std::max(kMinBoundSamples, kBoundWork / static_cast<long long>(n));
+    double block[kBlock];
+    std::vector<double> tails(n);
+    long long t = 0;
+    bool settled = false;
+    while (!settled && t < maxSamples) {
+        for (int i = 0; i < kBlock; ++i)
+            block[i] = t + i == 0 ? 1.0 : 0.0;
+        for (std::size_t k = 0; k < n; k += 4)
+            RunGroup(paths.data() + k, std::min<std::size_t>(4, n - k), block);
+        t += kBlock;
+        settled = true;
+        double input = 0.0; // what the section's input has left to give: nothing before the first
+        for (std::size_t k = 0; k < n; ++k) {
+            const Contraction& c = norms[k];
+            const double states = (c.StateNorm(paths[k].s1, paths[k].s2) + c.bNorm * input) / (1.0 - c.rho);
+            tails[k] = c.cDual * states + c.d * input;
+            input = tails[k];
+            settled = settled && tails[k] <= kTailFraction * paths[k].sum;
+        }
+    }
+    double gain = 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        gain += paths[k].sum + (settled ? tails[k] : 0.0);
+    result.samples = t;
+    result.proven = settled;
+    result.value = (settled ? kBoundEnlargement : 1.0) * std::ldexp(gain, -bits);
+    return result;
 }

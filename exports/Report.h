@@ -1,48 +1,50 @@
 #pragma once
 
+// The figures of the report that are computed rather than measured: pole radii, the magnitude's
+// deviation, and the truncation bound of fixed point.
 #include "exports/Biquads.h"
-#include "exports/Quantize.h"
 
 #include <optional>
-#include <string>
 #include <vector>
 
-// What rounding the coefficients did to the filter, computed on the rounded coefficients.
-struct StageReport {
-    double maxPoleRadius = 0.0;
-    bool stable = true;
-    // Fixed point only: the largest output this stage (the partial cascade up to it) can reach for
-    // an input bounded by full scale: the l1 norm of the partial cascade's impulse response, run
-    // in double precision until the tail estimated from the largest pole radius r (the largest
-    // |output| or |state| m of a section left, m / (1 - r) of sum to come) is below 1e-6 of the
-    // sum; infinite when a stage up to it is not stable.
-    std::optional<double> peakOutput;
-};
-
-struct QuantizationReport {
-    std::vector<StageReport> stages;
-    bool stable = true;
-    // Largest |20 log10(|H_rounded| / |H_double|)| over the sweep points (exact pi) where the double
-    // response is above -60 dB; absent when no sweep point is; infinite where the rounded
-    // response vanishes there.
-    std::optional<double> maxDeviationDb;
-    // Fixed point only: a bound, in units of full scale, on the difference between the library's
-    // output and the same rounded coefficients run in exact arithmetic on the same input, while no
-    // accumulator wraps or saturates. Each stage truncates its output by less than one LSB
-    // (2^-bits); that error runs through the stage's own feedback and every later stage, so the
-    // bound is LSB * sum_k ||impulse response of (1 / A_k) H_{k+1} ... H_n||_1 (the norms summed
-    // as for peakOutput), times 1.01 for the tails cut off. Infinite when a stage is not stable.
-    std::optional<double> outputErrorBound;
-};
-
-// `reference` are the double-precision biquads, `rounded` the same biquads after rounding (float
-// or fixed point; for fixed point pass `fixed` too). fs gives the sweep.
-QuantizationReport MakeReport(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded, double fs,
-                              const FixedPointBiquads* fixed);
-
-// The report as comment lines, each starting with `prefix` (e.g. "// "). The word "UNSTABLE"
-// appears exactly when a stage is not stable.
-std::vector<std::string> ReportLines(const QuantizationReport& report, const FixedPointBiquads* fixed);
-
-// Largest pole radius of one biquad.
+// Largest pole radius of one biquad (roots in double: for information; the verdict on stability
+// is exact, exports/ExactStability.h).
 double BiquadPoleRadius(const Biquad& q);
+
+// Largest |20 log10(|H_rounded| / |H_reference|)| over the sweep points of fs (exact pi) where the
+// reference is above -60 dB; none when no sweep point is; infinite where the rounded response
+// vanishes there.
+std::optional<double> MagnitudeDeviationDb(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded,
+                                           double fs);
+
+// The part of an l1 norm its run may leave uncounted, proven (see TruncationBound).
+inline constexpr double kTailFraction = 1e-6;
+// The sums are run in double precision, whose rounding over millions of samples stays far below
+// this enlargement of the result.
+inline constexpr double kBoundEnlargement = 1.01;
+// The work the l1 sums may take by default, in section-samples (about a fifth of a second here):
+// a run that needs more gives its sums as a lower estimate instead of a bound. The poles of a
+// narrow band-pass can lie within 1e-5 of the circle, whose proven tails need millions of samples.
+inline constexpr long long kBoundWork = 1LL << 26;
+inline constexpr long long kMinBoundSamples = 1LL << 16;
+
+struct TruncationBoundResult {
+    // In units of full scale; absent when a section's pole lies on or outside the circle.
+    std::optional<double> value;
+    // true: an upper bound (the l1 sums, their proven tails added, then enlarged); false: the sums
+    // so far (not enlarged), a lower estimate of the bound, when the proven tail had not fallen
+    // below kTailFraction of them within the run.
+    bool proven = false;
+    long long samples = 0; // the length of the run
+};
+
+// Truncation bound of fixed point: each stage truncates its output by less than one LSB
+// (2^-bits); that error runs through the stage's own feedback and every later stage, so the
+// library's output differs from the same coefficients in exact arithmetic by at most
+// LSB * sum_k ||impulse response of (1 / A_k) H_{k+1} ... H_n||_1 while nothing saturates or wraps.
+// The l1 norms are summed until what each has left, bounded from the sections' states through
+// norms in which each section contracts (no estimate from a pole radius alone), is below
+// kTailFraction of it; then each norm is its sum plus that tail, and the result is enlarged by
+// kBoundEnlargement. A run that reaches `maxSamples` first (by default kBoundWork over the number
+// of sections, at least kMinBoundSamples) gives its sums as a lower estimate.
+TruncationBoundResult TruncationBound(const std::vector<Biquad>& rounded, int bits, long long maxSamples = 0);

@@ -89,12 +89,15 @@ std::vector<Biquad> LinfScaled(const std::vector<Biquad>& biquads) {
     if (out.empty())
         return out;
     const std::vector<double> grid = GridAngles(out);
-    // The partial cascade's response at every grid angle, extended one biquad at a time.
-    std::vector<std::complex<double>> partial(grid.size(), 1.0);
+    // The partial cascade's response at every grid angle, extended one biquad at a time; e^{-j omega}
+    // formed once per angle.
+    std::vector<std::complex<double>> partial(grid.size(), 1.0), w(grid.size());
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        w[i] = std::complex<double>(std::cos(grid[i]), -std::sin(grid[i]));
     double applied = 1.0; // product of the factors so far
     for (std::size_t k = 0; k + 1 < out.size(); ++k) {
         for (std::size_t i = 0; i < grid.size(); ++i)
-            partial[i] *= BiquadResponse(out[k], grid[i]);
+            partial[i] *= BiquadResponseAt(out[k], w[i]);
         const double peak = RefinedPeak(out, k + 1, grid, partial);
         // A partial cascade that is zero, infinite or NaN everywhere has no useful scale.
         if (!(peak > 0.0) || !std::isfinite(peak))

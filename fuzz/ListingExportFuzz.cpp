@@ -1,6 +1,13 @@
 // Any listing, read as Graph reads it, through every export. No crash, no sanitizer report; an
 // export either refuses with one of its known messages or is a text without a NaN or an infinity;
 // the analysis's stability flag agrees with the poles it lists.
+//
+// The first byte chooses the separator (bit 0), the section degree (bit 1), the sampling rate
+// (bits 2-3) and the scale of the json form's response (bit 4, decibels); the rest is the listing.
+// A listing of twenty band sections takes about 2.7 KB (6 decimals) to 4.5 KB (15), so the target
+// raises libFuzzer's length limit to 8 KB unless -max_len is given, and its seeds
+// (fuzz/corpus/listing_export/) hold listings of twenty sections: libFuzzer lengthens its inputs
+// only slowly beyond the longest seed, and from seeds of two sections it stayed under 170 bytes.
 #include "analysis/PolesZeros.h"
 #include "engine/Cascade.h"
 #include "engine/DesignState.h"
@@ -11,11 +18,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +45,50 @@ bool IsKnownRefusal(ExportFormat format, const std::string& m) {
            ((m.starts_with("Q15") || m.starts_with("Q31")) && m.ends_with(kMsgShiftTooLarge));
 }
 
+// Whether the text holds "nan", "inf" or "infinity" as a word, in any case. A scan of its own: the
+// analysis text of twenty sections runs to a megabyte, which std::regex took seconds over under
+// the sanitizers, and the run's time limit is 10 s.
+bool HasNonFiniteWord(const std::string& text) {
+    auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i < text.size();) {
+        if (!letter(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        std::string word;
+        while (end < text.size() && (letter(text[end]) || std::isdigit(static_cast<unsigned char>(text[end])) ||
+                                     text[end] == '_')) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[end])));
+            ++end;
+        }
+        if (word == "nan" || word == "inf" || word == "infinity")
+            return true;
+        i = end;
+    }
+    return false;
+}
+
 constexpr double kRates[4] = {8000.0, 1.0, 44100.0, 0.001};
 
+constexpr const char* kMaxLenFlag = "-max_len=8192";
+
 } // namespace
+
+// libFuzzer reads its flags after this call, so a default put into argv here holds for every run,
+// scripts/test.sh's included, while a -max_len on the command line still wins.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    for (int i = 1; i < *argc; ++i)
+        if (std::string_view((*argv)[i]).starts_with("-max_len="))
+            return 0;
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, const_cast<char*>(kMaxLenFlag));
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
@@ -59,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ExportSource src;
     src.cascade = CascadeFromTables(highestPower, sections, fs);
+    src.scale = data[0] & 16 ? ResponseScale::Decibel : ResponseScale::Linear;
 
-    static const std::regex nonFinite(R"(\b(nan|inf|infinity)\b)", std::regex::icase);
     for (int f = 0; f <= static_cast<int>(ExportFormat::Analysis); ++f) {
         const ExportFormat format = static_cast<ExportFormat>(f);
         std::string out;
@@ -74,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The one word of the texts that reads like a number's spelling: the scaling's name.
         for (std::size_t at; (at = out.find("L-infinity")) != std::string::npos;)
             out.erase(at, 10);
-        if (std::regex_search(out, nonFinite))
+        if (HasNonFiniteWord(out))
             Fail("a non-finite number in the export", std::string(ExportFormatName(format)));
         if (format != ExportFormat::Analysis && format != ExportFormat::Json)
             continue;

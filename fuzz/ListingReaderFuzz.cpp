@@ -78,6 +78,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("section count is not the number of A lines", std::to_string(sections));
         if (bLines > kMaxSections)
             Fail("more than 20 B lines were accepted", std::to_string(bLines));
+        // The design command takes a listing's section degree from these counts: a line's count
+        // must cover every row the reader filled, or a band listing would be read in part.
+        const std::vector<int> counts = ListingValueCounts(lines, sep);
+        int columns[2] = {0, 0};
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].empty() || (lines[i][0] != 'A' && lines[i][0] != 'B'))
+                continue;
+            const bool isA = lines[i][0] == 'A';
+            const int column = columns[isA ? 0 : 1]++;
+            if (counts[i] < 0 || counts[i] > kMaxCoefs)
+                Fail("a line that read holds a count out of 0..5", std::to_string(counts[i]));
+            for (int k = counts[i]; k < kMaxCoefs; ++k)
+                if ((isA ? CoefA : CoefB)[k][column] != kUntouched)
+                    Fail("a row beyond the line's count was written", std::to_string(i + 1));
+        }
     } catch (const QuelbaError& e) {
         if (!IsKnownRefusal(e.what(), lines, sep))
             Fail("unknown refusal", e.what());

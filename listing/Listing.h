@@ -60,4 +60,9 @@ std::vector<std::string> ListingLines(std::string_view text);
 // Values stored before the error stay stored.
 int ReadListing(const std::vector<std::string>& lines, char decimalSeparator);
 
+// The number of values ReadListing scans on each of `lines`: 0 for a line it skips (one that starts
+// with neither 'A' nor 'B') and for a coefficient line without values, up to 6 for a line it refuses
+// for a sixth value. A malformed value counts as one, and the scan stops there as the reader's does.
+std::vector<int> ListingValueCounts(const std::vector<std::string>& lines, char decimalSeparator);
+
 inline constexpr const char* kMsgTooManySections = "В листинге больше 20 секций";

@@ -83,6 +83,16 @@ std::vector<std::string> ListingLines(std::string_view text) {
     return lines;
 }
 
+std::vector<int> ListingValueCounts(const std::vector<std::string>& lines, char decimalSeparator) {
+    std::vector<int> counts;
+    counts.reserve(lines.size());
+    for (const std::string& line : lines) {
+        const bool coefficients = !line.empty() && (line[0] == 'A' || line[0] == 'B');
+        counts.push_back(coefficients ? static_cast<int>(ScanTokens(DropLabel(line), decimalSeparator).size()) : 0);
+    }
+    return counts;
+}
+
 int ReadListing(const std::vector<std::string>& lines, char decimalSeparator) {
     int columnA = -1;
     int columnB = -1;

@@ -31,3 +31,32 @@ std::vector<double> LabelValues(double min, double max, double step, int maxLabe
         values.push_back(k * step);
     return values;
 }
+
+std::vector<double> LogLabelValues(double min, double max, int maxLabels) {
+    std::vector<double> values;
+    if (!(min > 0) || !(max >= min) || !std::isfinite(max) || maxLabels < 1)
+        return values;
+    const int low = static_cast<int>(std::floor(std::log10(min))), high = static_cast<int>(std::ceil(std::log10(max)));
+    const auto collect = [&](std::initializer_list<double> mantissas, int every) {
+        values.clear();
+        for (int e = low; e <= high; ++e) {
+            if (e % every != 0)
+                continue;
+            for (double m : mantissas) {
+                // pow(10, e) is exact for the powers a frequency axis meets; the slack keeps a bound
+                // that is itself a label.
+                const double v = m * std::pow(10.0, e);
+                if (v >= min * (1 - 1e-12) && v <= max * (1 + 1e-12))
+                    values.push_back(v);
+            }
+        }
+        return static_cast<int>(values.size()) < maxLabels;
+    };
+    if (collect({1.0, 2.0, 5.0}, 1))
+        return values;
+    for (int every : {1, 2, 5, 10, 20, 50, 100})
+        if (collect({1.0}, every))
+            return values;
+    values.clear();
+    return values;
+}

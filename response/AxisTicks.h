@@ -19,3 +19,10 @@ double NiceStep(double range, int maxIntervals);
 // label at zero is exactly 0. Empty when step is not positive, a bound is not finite, or there
 // would be `maxLabels` labels or more.
 std::vector<double> LabelValues(double min, double max, double step, int maxLabels);
+
+// The labels of a logarithmic axis over [min, max] (both positive): the values 1, 2 and 5 times
+// each power of ten within the range, or only the powers of ten where those would be `maxLabels` or
+// more, or every second, fifth, ... power where even those would. Each value is the product of its
+// mantissa and a power of ten, so 1000 is exactly 1000. Empty when a bound is not positive and
+// finite or min > max.
+std::vector<double> LogLabelValues(double min, double max, int maxLabels);

@@ -2,7 +2,10 @@
 # Builds a Release tree in build-bench/ with the benchmarks and runs them all: the core's figures
 # (Google Benchmark, medians of 10 repetitions), then the whole quelba-design process next to two
 # floors (hyperfine). Extra arguments go to the core benchmark program, e.g.
-# --benchmark_filter=Sweep. Missed targets are reported, not treated as failures.
+# --benchmark_filter=Sweep. Missed targets are reported, not treated as failures. The window's
+# start-up has a regression guard instead of a target: its first paint within 1.45x and its peak
+# memory within 1.25x those of the minimal chart window; the script runs to the end either way and
+# then exits with status 3 when the guard was exceeded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 QUELBA_WITH_BENCH=1 scripts/deps.sh
@@ -157,15 +160,24 @@ QT_QPA_PLATFORM=offscreen quiet build-bench-window/bench/quelba_window_bench --b
   --benchmark_report_aggregates_only=true --benchmark_filter='^BM_(CalculateToAnalysisPaint|OpenExportDialog)' |
   grep -E '_median|^Benchmark|^---'
 
-startup=(build-bench-window/bench/quelba_startup_probe --runs 20 --target 1.2
+startup=(build-bench-window/bench/quelba_startup_probe --runs 20
+         --guard minimal --startup-limit 1.45 --memory-limit 1.25
          "minimal-481x361=build-bench-window/bench/quelba_minimal_chart_window 481x361"
          "minimal=build-bench-window/bench/quelba_minimal_chart_window 800x600"
          "quelba=build-bench-window/ui/quelba")
+# The probe exits 3 when the guard is exceeded; anything else but 0 is a launch that failed.
+guard_exceeded=0
+run_startup() {
+  local status=0
+  "${startup[@]}" || status=$?
+  [ "$status" -eq 3 ] && guard_exceeded=1
+  [ "$status" -eq 0 ] || [ "$status" -eq 3 ]
+}
 echo
 echo "Start-up to the chart's first paint and memory at rest (0.5 s after it), offscreen, 20 launches each,"
 echo "interleaved; baselines: an empty QChartView at the window's chart size and at the window's own size"
-echo "(\"minimal\", the one the target is set against):"
-QT_QPA_PLATFORM=offscreen "${startup[@]}"
+echo "(\"minimal\", the one the guard compares with):"
+QT_QPA_PLATFORM=offscreen run_startup
 
 if command -v Xvfb >/dev/null 2>&1; then
   display=99
@@ -175,10 +187,16 @@ if command -v Xvfb >/dev/null 2>&1; then
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
   echo
   echo "The same under Xvfb (:$display, no window manager):"
-  DISPLAY=":$display" QT_QPA_PLATFORM=xcb "${startup[@]}" || true
+  DISPLAY=":$display" QT_QPA_PLATFORM=xcb run_startup || true
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null || true
 else
   echo
   echo "Xvfb is not installed: no start-up figures on an X server (QUELBA_WITH_XVFB=1 scripts/deps.sh installs it)."
+fi
+
+if [ "$guard_exceeded" -eq 1 ]; then
+  echo
+  echo "The window's start-up guard was EXCEEDED (see the guard lines above): a change made start-up or memory worse."
+  exit 3
 fi

@@ -11,6 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   help2man man-db groff-base bsdextrautils
   dpkg-dev
+  lintian desktop-file-utils appstream
   libeigen3-dev libboost-math-dev nlohmann-json3-dev python3-numpy python3-scipy
 )
 if [ "${QUELBA_WITH_XVFB:-0}" = 1 ]; then

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -99,6 +100,57 @@ TEST(FrequencyAnalysis, UnwrapsANarrowOrder40BandPassAndMarksTheZeroOnTheCircle)
         }
     }
     EXPECT_GT(largestStep, 180.0); // the case unwrapping sampled angles would get wrong
+}
+
+// The largest group delay of narrow band-passes, whose peaks sit at the band edges and are a few
+// hertz wide: the display grid must find it to within 1 % of the peak a fine search finds, which
+// the main chart's 200-point sweep misses by far. The grid stays inside [0, fs / 2), ascending.
+TEST(FrequencyAnalysis, DisplayGridResolvesTheGroupDelayPeaksOfNarrowBands) {
+    struct Case {
+        double f1, f2;
+        int order;
+        bool logarithmic;
+    } cases[] = {{1009, 1011, 20, false}, {1000, 1100, 40, false}, {1009, 1011, 20, true}, {40, 44, 8, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.f1 << "-" << k.f2 << " Hz, order " << k.order << (k.logarithmic ? ", log" : ""));
+        ResetDesignState();
+        DesignFilter(kBandPass, 2 * k.f1 / 8000, 2 * k.f2 / 8000, kChebyshev, PrototypeCutoff, 1.0, k.order);
+        const Cascade c = CascadeFromTables(4, k.order / 2, 8000);
+        const auto roots = CascadePolesZeros(c);
+        const std::vector<double> grid = DisplayGrid(8000, roots, kDisplayGridPoints, k.logarithmic);
+        ASSERT_GE(grid.size(), std::size_t(kDisplayGridPoints));
+        EXPECT_GE(grid.front(), 0.0);
+        EXPECT_LT(grid.back(), 4000.0);
+        EXPECT_TRUE(std::is_sorted(grid.begin(), grid.end()) && std::adjacent_find(grid.begin(), grid.end()) == grid.end());
+        const auto largest = [](const std::vector<FrequencyPoint>& points) {
+            double m = 0.0;
+            for (const FrequencyPoint& p : points)
+                if (p.groupDelay)
+                    m = std::max(m, *p.groupDelay);
+            return m;
+        };
+        // The peak by a fine search: 4001 points over three band widths, then 4001 around the best.
+        const auto search = [&](double lo, double hi, double& at) {
+            std::vector<double> fine;
+            for (int i = 0; i <= 4000; ++i)
+                fine.push_back(lo + (hi - lo) * i / 4000.0);
+            const auto points = FrequencyAnalysis(c, roots, fine);
+            double m = 0.0;
+            for (const FrequencyPoint& p : points)
+                if (p.groupDelay && *p.groupDelay > m) {
+                    m = *p.groupDelay;
+                    at = p.f;
+                }
+            return m;
+        };
+        const double span = k.f2 - k.f1;
+        double at = 0.0;
+        search(k.f1 - span, k.f2 + span, at);
+        const double step = 3 * span / 4000.0;
+        const double peak = search(at - 2 * step, at + 2 * step, at);
+        EXPECT_NEAR(largest(FrequencyAnalysis(c, roots, grid)), peak, 0.01 * peak);
+        EXPECT_LT(largest(FrequencyAnalysis(c, roots)), 0.9 * peak);
+    }
 }
 
 } // namespace

@@ -48,6 +48,42 @@ TEST(TimeResponse, OnePoleMatchesItsClosedFormAndStopsOnceSettled) {
     }
 }
 
+// The exact length: the first sample m with |p|^m <= 1e-6 (the state, p^(m+1), is then below it
+// too), and kSettleRun samples from it on. Worked by hand: 0.5^19 = 1.9e-6, 0.5^20 = 9.5e-7;
+// 0.9^131 = 1.012e-6, 0.9^132 = 9.1e-7; 0.99^1374 = 1.006e-6, 0.99^1375 = 9.96e-7.
+TEST(TimeResponse, OnePoleRunsExactlyUntilSettled) {
+    struct Row {
+        double pole;
+        std::size_t length;
+    } rows[] = {{0.5, 20 + kSettleRun}, {-0.9, 132 + kSettleRun}, {0.99, 1375 + kSettleRun}};
+    for (const Row& r : rows) {
+        const CascadeAnalysis a = AnalyseCascade(OnePole(r.pole));
+        EXPECT_EQ(a.impulse.size(), r.length) << r.pole;
+    }
+}
+
+// A pole at 0.5 cancelled by the next section's zero: the output is exactly 0 from sample 1 on,
+// but the two sections' states hold +-0.5^(n+1) and the response runs until they are below 1e-6
+// too, from sample 19 on: 19 + kSettleRun samples, where a rule looking at the output alone would
+// stop after 1 + kSettleRun.
+TEST(TimeResponse, WaitsForTheStateWhenTheOutputSettlesFirst) {
+    Cascade c;
+    c.highestPower = 2;
+    c.sectionCount = 2;
+    c.fs = 1000;
+    c.a[0][0] = 1.0; // 1 / (1 - 0.5 z^-1)
+    c.b[0][0] = 1.0;
+    c.b[1][0] = -0.5;
+    c.a[0][1] = 1.0; // (1 - 0.5 z^-1) / 1
+    c.a[1][1] = -0.5;
+    c.b[0][1] = 1.0;
+    const CascadeAnalysis a = AnalyseCascade(c);
+    ASSERT_GT(a.impulse.size(), 1u);
+    for (std::size_t n = 1; n < a.impulse.size(); ++n)
+        ASSERT_EQ(a.impulse[n], 0.0) << n;
+    EXPECT_EQ(a.impulse.size(), std::size_t(19 + kSettleRun));
+}
+
 TEST(TimeResponse, UnstableRunsFixedLengthAndMarginalRunsToTheCap) {
     const CascadeAnalysis unstable = AnalyseCascade(OnePole(1.01));
     EXPECT_EQ(unstable.impulse.size(), std::size_t(kUnstableResponseLength));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,140 @@ TEST(SweepTablesTest, CountsOutsideTheTablesSweepNothing) {
         CommandResult result;
         EXPECT_THROW(SweepTables(power, sections, ResponseScale::Linear, result), QuelbaError);
         EXPECT_FALSE(result.swept);
+    }
+}
+
+// The tables hold twenty sections: each command takes the twentieth and refuses the twenty-first.
+struct SectionLimitCase {
+    const char* name;
+    int sections;
+    bool graph; // through a listing, else through Calculate's order
+    const char* refusal; // empty when the sections are swept
+};
+
+class SectionLimitTest : public quelba_test::DesignStateTest, public testing::WithParamInterface<SectionLimitCase> {};
+
+TEST_P(SectionLimitTest, TwentySectionsAreSweptAndTwentyOneRefused) {
+    const SectionLimitCase& c = GetParam();
+    CommandResult result;
+    std::string message;
+    try {
+        if (c.graph) {
+            SampleFreq = 8000;
+            std::vector<std::string> lines;
+            for (int s = 0; s < c.sections; ++s) {
+                lines.push_back("A: 1 0 0");
+                lines.push_back("B: 1 -0,5 0");
+            }
+            RunGraph(lines, kLowPass, ',', ResponseScale::Linear, result);
+        } else {
+            LineList listing, log;
+            RunCalculate(Request(kLowPass, kButterworth, std::to_string(2 * c.sections).c_str(), "8000", "500", "", ""),
+                         ',', ResponseScale::Linear, listing, log, result);
+            if (!result.refused.empty())
+                message = result.refused.front();
+        }
+    } catch (const QuelbaError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, c.refusal);
+    if (*c.refusal != '\0') {
+        EXPECT_FALSE(result.swept);
+        return;
+    }
+    EXPECT_EQ(result.sectionCount, c.sections);
+    EXPECT_EQ(result.points.size(), 200u);
+    // A Butterworth low-pass of any order, and twenty sections of 1 / (1 - z^-1 / 2) at 0 Hz
+    // (2^20), both still give finite points.
+    for (const ResponsePoint& p : result.points)
+        EXPECT_TRUE(std::isfinite(p.m)) << p.f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SectionLimitTest,
+                         testing::Values(SectionLimitCase{"CalculateOrder40", 20, false, ""},
+                                         SectionLimitCase{"CalculateOrder42", 21, false, kMsgOrderRange},
+                                         SectionLimitCase{"GraphOfTwentySections", 20, true, ""},
+                                         SectionLimitCase{"GraphOfTwentyOneSections", 21, true, kMsgTooManySections}),
+                         quelba_test::CaseName());
+
+// The design command's listing input: the section degree from --type when given, else from the
+// listing's own lines.
+struct DegreeCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::optional<int> type;
+    int highestPower;    // when no refusal
+    const char* refusal; // the whole message, or empty
+};
+
+class ListingDegreeTest : public testing::TestWithParam<DegreeCase> {};
+
+TEST_P(ListingDegreeTest, ComesFromTheTypeOrTheListing) {
+    const DegreeCase& c = GetParam();
+    try {
+        EXPECT_EQ(ListingHighestPower(c.lines, ',', c.type), c.highestPower);
+        EXPECT_STREQ("", c.refusal);
+    } catch (const QuelbaError& e) {
+        EXPECT_STREQ(e.what(), c.refusal);
+    }
+}
+
+const std::vector<std::string> kLowPassRows{"      Секция 1", "A:  0,097631  0,195262  0,097631",
+                                            "B:  1,000000  -0,942809  0,333333"};
+const std::vector<std::string> kBandRows{"      Секция 1", "A:  0,020083  0  -0,040167  0  0,020083",
+                                         "B:  1,000000  -2,369513  3,314078  -2,137093  0,841782"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListingDegreeTest,
+    testing::Values(
+        DegreeCase{"ThreeValuesWithoutType", kLowPassRows, std::nullopt, 2, ""},
+        DegreeCase{"FiveValuesWithoutType", kBandRows, std::nullopt, 4, ""},
+        DegreeCase{"FourValuesAreABandRow", {"A: 1 2 3 4", "B: 1 0 0"}, std::nullopt, 4, ""},
+        DegreeCase{"WidestLineDecides", {"A: 1 2 3", "B: 1 0 0", "A: 1 2 3", "B: 1 2 3 4 5"}, std::nullopt, 4, ""},
+        DegreeCase{"NoCoefficientLine", {"      Секция 1"}, std::nullopt, 2, ""},
+        DegreeCase{"BandTypeOverNarrowerRows", kLowPassRows, kBandPass, 4, ""},
+        DegreeCase{"BandTypeOverItsRows", kBandRows, kBandStop, 4, ""},
+        DegreeCase{"NarrowTypeOverBandRows", kBandRows, kLowPass, 0,
+                   "line 2 holds 5 coefficients, but a --type lowpass section takes 3; without --type the "
+                   "listing's own lines give the section degree"},
+        DegreeCase{"FirstWideLineIsNamed", {"A: 1 2 3", "B: 1 0 0", "", "A: 1 2 3 4"}, kHighPass, 0,
+                   "line 4 holds 4 coefficients, but a --type highpass section takes 3; without --type the "
+                   "listing's own lines give the section degree"}),
+    quelba_test::CaseName());
+
+class RunListingTest : public quelba_test::DesignStateTest {};
+
+// The band-pass listing read without a type is the designed filter again, to the listing's six
+// decimals; read as low-pass it would have kept three of every five values.
+TEST_F(RunListingTest, ABandListingWithoutTypeIsTheDesignedFilter) {
+    LineList listing, log;
+    CommandResult designed;
+    RunCalculate(Request(kBandPass, kButterworth, "4", "8000", "500", "1500", ""), ',', ResponseScale::Linear, listing,
+                 log, designed);
+    ASSERT_TRUE(designed.refused.empty());
+
+    ResetDesignState();
+    SampleFreq = 8000;
+    CommandResult read;
+    RunListing(listing.lines, std::nullopt, ',', ResponseScale::Linear, read);
+    EXPECT_EQ(read.highestPower, 4);
+    EXPECT_EQ(read.sectionCount, 2);
+    ASSERT_EQ(read.points.size(), designed.points.size());
+    for (std::size_t i = 0; i < read.points.size(); ++i)
+        EXPECT_NEAR(read.points[i].m, designed.points[i].m, 1e-4) << read.points[i].f;
+
+    EXPECT_THROW(RunListing(listing.lines, kLowPass, ',', ResponseScale::Linear, read), QuelbaError);
+}
+
+TEST_F(RunListingTest, ASampleRateCalculateWouldRefuseReadsNothing) {
+    for (double fs : {-8000.0, 0.0}) {
+        CoefA[0][0] = 7;
+        SampleFreq = fs;
+        CommandResult result;
+        RunListing({"A: 1 0 0", "B: 1 0 0"}, std::nullopt, ',', ResponseScale::Linear, result);
+        EXPECT_EQ(result.refused, std::vector<std::string>{kMsgFreqPositive}) << fs;
+        EXPECT_FALSE(result.swept);
+        EXPECT_EQ(CoefA[0][0], 7) << "the listing was read";
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/FilterKind.h"
 #include "engine/Request.h"
+#include "exports/TargetReport.h"
 #include "platform/Error.h"
 #include "testsupport/CoreTest.h"
 
@@ -110,7 +111,8 @@ TEST(CompareForms, TextAndJsonOfTheBandPassMask) {
               "and from 1700 Hz, at least 60 dB below the pass band's largest gain");
     EXPECT_NE(text.find("\nelliptic         8        8          40  "), std::string::npos) << text;
     EXPECT_NE(text.find("500.000 and 1500.000 Hz (pass band)\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nbessel           -        -           -                -  none: order 40 does not hold the mask\n"),
+    EXPECT_NE(text.find("\nbessel           -        -           -                -  -          none: order 40 does not hold the "
+                        "mask\n"),
               std::string::npos)
         << text;
 
@@ -125,8 +127,34 @@ TEST(CompareForms, TextAndJsonOfTheBandPassMask) {
     EXPECT_EQ(json[2]["edge"], "stop band");
     EXPECT_EQ(json[0]["edge"], "-3 dB");
     EXPECT_DOUBLE_EQ(json[3]["max_group_delay"].get<double>(), rows[3].fit->measure.maxGroupDelay);
-    for (const char* key : {"order", "biquads", "multiplies", "max_group_delay", "edges", "pass_loss_db", "stop_atten_db"})
+    EXPECT_EQ(json[3]["q15_verdict"], rows[3].q15Verdict);
+    for (const char* key : {"order", "biquads", "multiplies", "max_group_delay", "q15_verdict", "q15_reasons", "edges",
+                            "pass_loss_db", "stop_atten_db"})
         EXPECT_TRUE(json[4][key].is_null()) << key;
+}
+
+// The column is the Q15 report's verdict on each row's own design, its reasons listed below the
+// table.
+TEST(CompareVerdicts, EachRowCarriesItsOwnDesignsQ15Verdict) {
+    const std::vector<CompareRow> rows = CompareFamilies(kLowPassMask);
+    const std::string text = CompareText(kLowPassMask, rows);
+    for (const CompareRow& r : rows) {
+        SCOPED_TRACE(kApproximationWords[r.approx]);
+        if (!r.fit) {
+            EXPECT_TRUE(r.q15Verdict.empty());
+            continue;
+        }
+        MeasureOptions options;
+        options.design = r.fit->request;
+        options.compareChoices = false;
+        options.truncationBound = false;
+        const TargetReport report = MeasureTarget(r.fit->cascade, TargetFormat::CmsisQ15, options);
+        EXPECT_EQ(r.q15Verdict, VerdictWord(report.verdict()));
+        ASSERT_EQ(r.q15Reasons.size(), report.reasons().size());
+        for (const std::string& reason : r.q15Reasons)
+            EXPECT_NE(text.find(std::string(kApproximationWords[r.approx]) + " in Q15: " + reason + "\n"),
+                      std::string::npos);
+    }
 }
 
 TEST(CompareRefusals, TheMaskIsCheckedAsTheNewFamiliesTakeIt) {

@@ -75,6 +75,22 @@ TEST(Batch, AnswersEveryRequestLineInOrder) {
     EXPECT_LT(a[7]["response"][199][1].get<double>(), -30.0);
 }
 
+// The exports of a line carry their measured reports, and "name" renames the C identifiers.
+TEST(Batch, ReportsAndNameOfTheExports) {
+    const auto r = RunDesign({"--batch"}, "C.UTF-8",
+                             R"({"type": "bandpass", "approx": "chebyshev", "order": 4, "ripple": 1, "name": "bp", )"
+                             R"("exports": ["cmsis-q15", "sos", "c-float"]})"
+                             "\n{\"name\": \"2x\"}\n");
+    EXPECT_EQ(r.status, 1);
+    const std::vector<json> a = Answers(r.out);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_NE(a[0]["exports"]["cmsis-q15"].get<std::string>().find("#define BP_NUM_STAGES 4"), std::string::npos);
+    EXPECT_EQ(a[0]["reports"].size(), 2u); // sos has no report
+    EXPECT_EQ(a[0]["reports"]["cmsis-q15"]["verdict"], "usable");
+    EXPECT_EQ(a[0]["reports"]["c-float"]["format"], "c-float");
+    EXPECT_EQ(a[1]["errors"][0].get<std::string>().find("\"name\" must be a C identifier"), 0u);
+}
+
 TEST(Batch, AllGoodLinesExitZeroAndTheMaskChoosesTheOrder) {
     const auto r = RunDesign({"--batch"}, "C.UTF-8",
                              "{\"f1\": 500, \"stop_f1\": 1000, \"atten\": 40}\n{\"type\": \"highpass\"}\n");

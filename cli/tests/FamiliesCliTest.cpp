@@ -160,6 +160,11 @@ TEST(FamilyCompare, TheTableInTheLocalesNumbersAndAsJson) {
     for (const json& row : rows)
         orders.push_back(row["order"]);
     EXPECT_EQ(json(orders), json::parse("[null, 20, 20, 10, null]"));
+    EXPECT_TRUE(rows[0]["q15_verdict"].is_null());
+    for (int i : {1, 2, 3}) {
+        const std::string verdict = rows[i]["q15_verdict"];
+        EXPECT_TRUE(verdict == "usable" || verdict == "warning" || verdict == "unusable") << verdict;
+    }
 
     for (const auto& [args, says] :
          {std::pair{With(mask, {"--print", "compare", "--approx", "elliptic"}), "--approx does not go with --print compare"},

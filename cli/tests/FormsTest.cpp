@@ -53,11 +53,14 @@ class ExportForms : public testing::TestWithParam<FormCase> {};
 // nothing of it.
 TEST_P(ExportForms, PrintTheTextWithAPointInEveryLocale) {
     const FormCase& c = GetParam();
-    const auto english = RunDesign(With(kBandPass, {"--print", c.print}));
+    std::vector<std::string> args = With(kBandPass, {"--print", c.print});
+    if (std::string(c.print) == "report")
+        args.insert(args.end(), {"--format", "cmsis-q15"});
+    const auto english = RunDesign(args);
     ASSERT_EQ(english.status, 0) << english.err;
     EXPECT_TRUE(english.out.starts_with(c.opening)) << english.out.substr(0, 200);
     // Every number of the request is an integer, so it reads the same with a comma.
-    const auto russian = RunDesign(With(kBandPass, {"--print", c.print}), "ru_RU.UTF-8");
+    const auto russian = RunDesign(args, "ru_RU.UTF-8");
     EXPECT_EQ(russian.out, english.out);
 }
 
@@ -68,10 +71,50 @@ INSTANTIATE_TEST_SUITE_P(
                     FormCase{"Matlab", "matlab", "% Quelba IIR filter: Chebyshev type I band-pass, order 4"},
                     FormCase{"C", "c", "// Quelba IIR filter"}, FormCase{"CFloat", "c-float", "// Quelba IIR filter"},
                     FormCase{"CmsisF32", "cmsis-f32", "// Quelba IIR filter"},
+                    FormCase{"CmsisF32Df1", "cmsis-f32-df1", "// Quelba IIR filter"},
+                    FormCase{"Report", "report", "{\n  \"format\": \"cmsis-q15\",\n  \"verdict\": \"usable\""},
                     FormCase{"CmsisQ31", "cmsis-q31", "// Quelba IIR filter"},
                     FormCase{"CmsisQ15", "cmsis-q15", "// Quelba IIR filter"}, FormCase{"Json", "json", "{\n"},
                     FormCase{"Analysis", "analysis", "{\n"}),
     quelba_test::CaseName());
+
+// The report of each measured form, for scripts: the verdict and the figures, the same report the
+// C text closes with; --name renames the C identifiers.
+TEST(ExportFormsTest, ReportAndNameOfTheMeasuredForms) {
+    for (const char* form : {"c-float", "cmsis-f32", "cmsis-f32-df1", "cmsis-q31", "cmsis-q15"}) {
+        SCOPED_TRACE(form);
+        const auto r = RunDesign(With(kBandPass, {"--print", "report", "--format", form}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["format"], form);
+        EXPECT_EQ(j["verdict"], "usable");
+        EXPECT_TRUE(j["reasons"].empty());
+        EXPECT_LT(j["max_error_dbfs"].get<double>(), -50.0);
+        EXPECT_GT(j["ser_db"].get<double>(), 40.0);
+        EXPECT_EQ(j["saturations"], 0);
+        EXPECT_EQ(j["stimuli"].size(), 4u);
+        const auto text = RunDesign(With(kBandPass, {"--print", form, "--name", "bp_1"}));
+        ASSERT_EQ(text.status, 0) << text.err;
+        EXPECT_NE(text.out.find("// Verdict: usable\n"), std::string::npos);
+        EXPECT_NE(text.out.find("BP_1_"), std::string::npos);
+        EXPECT_EQ(text.out.find("quelba_"), std::string::npos);
+    }
+    // The low-pass at a thousandth of the rate: unusable in Q15, with the reason first.
+    const auto silent = RunDesign({"--type", "lowpass", "--order", "8", "--fs", "48000", "--f1", "48", "--print", "report",
+                                   "--format", "cmsis-q15"});
+    const auto j = nlohmann::json::parse(silent.out);
+    EXPECT_EQ(j["verdict"], "unusable");
+    EXPECT_EQ(j["reasons"][0], "the numerators of stage 1 round to zero: the filter outputs silence in Q15");
+    EXPECT_EQ(j["reason_codes"][0]["code"], "numerator_zero");
+}
+
+// The hidden --list-formats the completion is made from: every form of the table, in order.
+TEST(ExportFormsTest, ListFormatsNamesEveryFormAndItsReport) {
+    const auto r = RunDesign({"--list-formats"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "sos\ncsv\nnumpy\nmatlab\nc\nc-float\treport\ncmsis-f32\treport\ncmsis-f32-df1\treport\n"
+                     "cmsis-q31\treport\ncmsis-q15\treport\njson\nanalysis\n");
+}
 
 TEST(ExportFormsTest, SosAndCsvCarryTheSameBiquads) {
     const auto sos = RunDesign(With(kBandPass, {"--print", "sos"}));
@@ -112,6 +155,56 @@ TEST(ListingInput, ReadsWhatTheListingFormWrote) {
             EXPECT_NEAR(read[i][k], designed[i][k], 1e-4) << "biquad " << i << " coefficient " << k; // 6 decimals
 }
 
+// Without --type the rows give the degree: the band listing is read whole (five values a row), and
+// a high-pass listing stays a listing of three values a row.
+TEST(ListingInput, WithoutTypeTheRowsGiveTheDegree) {
+    const auto band = RunDesign(With(kBandPass, {"--print", "listing"}));
+    const auto sos = RunDesign({"--listing", "-", "--print", "sos"}, "C.UTF-8", band.out);
+    ASSERT_EQ(sos.status, 0) << sos.err;
+    const auto designed = NumberRows(RunDesign(With(kBandPass, {"--print", "sos"})).out, ' ');
+    const auto read = NumberRows(sos.out, ' ');
+    ASSERT_EQ(read.size(), designed.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        for (std::size_t k = 0; k < 6; ++k)
+            EXPECT_NEAR(read[i][k], designed[i][k], 1e-4) << "biquad " << i << " coefficient " << k;
+
+    const auto highPass = RunDesign({"--type", "highpass", "--order", "4", "--print", "listing"});
+    const auto again = RunDesign({"--listing", "-", "--print", "listing"}, "C.UTF-8", highPass.out);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, highPass.out);
+}
+
+struct ListingRefusalCase {
+    const char* name;
+    std::vector<std::string> args; // after --listing - --print response
+    const char* err;
+};
+
+class ListingRefusals : public testing::TestWithParam<ListingRefusalCase> {};
+
+// Refused before anything is printed: a --type whose sections would drop values of the rows, and a
+// sampling rate that Calculate would refuse.
+TEST_P(ListingRefusals, PrintNothingAndExitOne) {
+    const auto band = RunDesign(With(kBandPass, {"--print", "listing"}));
+    std::vector<std::string> args{"--listing", "-", "--print", "response"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const auto r = RunDesign(args, "C.UTF-8", band.out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListingRefusals,
+    testing::Values(ListingRefusalCase{"LowPassTypeOverBandRows",
+                                       {"--type", "lowpass"},
+                                       "line 2 holds 5 coefficients, but a --type lowpass section takes 3; without "
+                                       "--type the listing's own lines give the section degree\n"},
+                    ListingRefusalCase{"NegativeRate", {"--fs", "-8000"}, "Частоты должны быть больше нуля\n"},
+                    ListingRefusalCase{"ZeroRate", {"--fs", "0", "--type", "bandpass"}, "Частоты должны быть больше нуля\n"},
+                    ListingRefusalCase{"RateThatDoesNotConvert", {"--fs", "8k"}, "'8k' is not a valid floating point value\n"}),
+    quelba_test::CaseName());
+
 TEST(ListingInput, AListingThatDoesNotReadIsRefused) {
     const auto r = RunDesign({"--listing", "-"}, "C.UTF-8", "A: 1 2 3 4 5 6\n");
     EXPECT_EQ(r.status, 1);
@@ -138,6 +231,49 @@ TEST(OrderFromMask, NamesTheChosenOrderAndDesignsIt) {
     EXPECT_EQ(wrongSide.status, 1);
     EXPECT_NE(wrongSide.err.find("Границы полосы задерживания"), std::string::npos) << wrongSide.err;
 }
+
+struct SeparatorCase {
+    const char* name;
+    const char* option;
+    const char* comma; // a fractional value written with the comma
+};
+
+class MaskOptionsUnderACommaLocale : public testing::TestWithParam<SeparatorCase> {};
+
+// Every number option is read with the locale's separator, the mask's as much as the request's: in
+// a Russian locale the comma is accepted and the point refused.
+TEST_P(MaskOptionsUnderACommaLocale, TakeTheCommaAndRefuseThePoint) {
+    const SeparatorCase& c = GetParam();
+    auto request = [&](const std::string& value) {
+        std::vector<std::string> args{"--type",    "bandpass", "--approx",  "chebyshev", "--ripple", "1",
+                                      "--f1",      "1000",     "--f2",      "2000",      "--stop-f1", "500",
+                                      "--stop-f2", "3000",     "--atten",   "30",        "--print",  "sos"};
+        for (std::size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == c.option)
+                args[i + 1] = value;
+        if (std::string(c.option) == "--fs")
+            args.insert(args.end(), {"--fs", value});
+        return RunDesign(args, "ru_RU.UTF-8");
+    };
+    const auto comma = request(c.comma);
+    EXPECT_EQ(comma.status, 0) << comma.err;
+    EXPECT_TRUE(comma.err.starts_with("quelba-design: order ")) << comma.err;
+    std::string point = c.comma;
+    point[point.find(',')] = '.';
+    const auto refused = request(point);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "'" + point + "' is not a valid floating point value\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MaskOptionsUnderACommaLocale,
+                         testing::Values(SeparatorCase{"Atten", "--atten", "30,5"},
+                                         SeparatorCase{"StopF1", "--stop-f1", "500,5"},
+                                         SeparatorCase{"StopF2", "--stop-f2", "3000,5"},
+                                         SeparatorCase{"Fs", "--fs", "8000,5"},
+                                         SeparatorCase{"F1", "--f1", "1000,5"},
+                                         SeparatorCase{"F2", "--f2", "2000,5"},
+                                         SeparatorCase{"Ripple", "--ripple", "1,5"}),
+                         quelba_test::CaseName());
 
 struct UsageCase {
     const char* name;
@@ -166,7 +302,15 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"MaskWithoutAttenuation", {"--stop-f1", "900"}, "needs --stop-f1 and --atten"},
                     UsageCase{"ListingAndMask", {"--listing", "x", "--stop-f1", "900", "--atten", "20"},
                               "need a design"},
-                    UsageCase{"BatchWithOptions", {"--batch", "--order", "4"}, "does not go with it"}),
+                    UsageCase{"BatchWithOptions", {"--batch", "--order", "4"}, "does not go with it"},
+                    UsageCase{"ReportWithoutFormat", {"--print", "report"}, "--print report needs --format (c-float, "},
+                    UsageCase{"FormatWithoutReport", {"--print", "sos", "--format", "cmsis-q15"},
+                              "--format goes with --print report"},
+                    UsageCase{"FormatWithoutTarget", {"--print", "report", "--format", "sos"},
+                              "unknown value 'sos' for --format"},
+                    UsageCase{"NameOfATextForm", {"--print", "sos", "--name", "lp"}, "--name goes with the c"},
+                    UsageCase{"NameNoIdentifier", {"--print", "c", "--name", "2nd"}, "--name wants a C identifier"},
+                    UsageCase{"UnknownPrint", {"--print", "cmsis-f64"}, "unknown value 'cmsis-f64' for --print"}),
     quelba_test::CaseName());
 
 class OutputFile : public quelba_test::TempDirTest {};

@@ -35,12 +35,12 @@ registered=$(complete -p quelba-design 2>/dev/null)
     failures=$((failures + 1))
 }
 
-all_options="--type --approx --order --fs --f1 --f2 --ripple --ripple-db --print --scale --listing --output
-  --stop-f1 --stop-f2 --atten --batch --help --version"
+all_options="--type --approx --order --fs --f1 --f2 --ripple --ripple-db --print --format --name --scale
+  --listing --output --stop-f1 --stop-f2 --atten --batch --help --version"
 complete_line "$all_options" quelba-design ""
 complete_line "$all_options" quelba-design --
 complete_line "--type" quelba-design --ty
-complete_line "--f1 --f2 --fs" quelba-design --f
+complete_line "--f1 --f2 --format --fs" quelba-design --f
 complete_line "--stop-f1 --stop-f2" quelba-design --order 4 --st
 complete_line "lowpass highpass bandpass bandstop" quelba-design --type ""
 complete_line "bandpass bandstop" quelba-design --type band
@@ -49,10 +49,12 @@ complete_line "butterworth chebyshev chebyshev2 elliptic bessel" quelba-design -
 complete_line "chebyshev chebyshev2" quelba-design --approx ch
 complete_line "2 4 6 8 10 12 14 16 18 20 22 24 26 28 30 32 34 36 38 40" quelba-design --order ""
 complete_line "10 12 14 16 18" quelba-design --order 1
-complete_line "listing log response json sos csv numpy matlab c c-float cmsis-f32 cmsis-q31 cmsis-q15 analysis
-  compare compare-json" quelba-design --print ""
-complete_line "cmsis-f32 cmsis-q31 cmsis-q15" quelba-design --print cmsis-
-complete_line "c c-float cmsis-f32 cmsis-q31 cmsis-q15 compare compare-json csv" quelba-design --print c
+complete_line "listing log response report compare compare-json json sos csv numpy matlab c c-float cmsis-f32
+    cmsis-f32-df1 cmsis-q31 cmsis-q15 analysis" quelba-design --print ""
+complete_line "cmsis-f32 cmsis-f32-df1 cmsis-q31 cmsis-q15" quelba-design --print cmsis-
+complete_line "c c-float cmsis-f32 cmsis-f32-df1 cmsis-q31 cmsis-q15 compare compare-json csv" quelba-design --print c
+complete_line "c-float cmsis-f32 cmsis-f32-df1 cmsis-q31 cmsis-q15" quelba-design --print report --format ""
+complete_line "" quelba-design --name ""
 complete_line "lin" quelba-design --scale l
 complete_line "db" quelba-design --print json --scale = d
 complete_line "" quelba-design --fs ""

@@ -1,34 +1,93 @@
-// The generated C headers and CMSIS-DSP sources, compiled by the system's compilers and run on an
-// impulse and a chirp, against the double-precision cascade. CMSIS-DSP itself is not used: the test
-// supplies its own arm_math.h with the library's documented types and signatures and a reference
-// model, written from its documentation, of the arithmetic the three functions are documented to do:
-// - arm_biquad_cascade_df2T_f32: per stage y = b0 x + d1; d1 = b1 x + a1 y + d2; d2 = b2 x + a2 y,
-//   coefficients {b0, b1, b2, a1, a2} with the feedback signs of y = ... + a1 y[n-1] + a2 y[n-2];
-//   state 2 values per stage.
-// - arm_biquad_cascade_df1_q31: direct form I, state {x[n-1], x[n-2], y[n-1], y[n-2]} per stage,
-//   the five products of 1.31 values summed in a 64-bit accumulator (2.62, a single guard bit:
-//   overflow wraps, it does not saturate), then shifted by postShift and truncated to 1.31 by
-//   dropping the low bits: y = acc >> (31 - postShift).
-// - arm_biquad_cascade_df1_q15: coefficients {b0, 0, b1, b2, a1, a2}, products of 1.15 values
-//   (2.30) summed in a 64-bit accumulator (34.30, no overflow), shifted by postShift, truncated by
-//   dropping the low 16 bits and saturated to 1.15: y = sat16(acc >> (15 - postShift)).
+// The generated C headers and CMSIS-DSP sources, compiled by the system's compilers into a shared
+// object and run. CMSIS-DSP itself is not used: the test's stand-in arm_math.h declares the
+// library's documented types and functions, and this program defines those functions (exported to
+// the shared object) as calls of Quelba's simulator of the library's arithmetic. So a compiled
+// CMSIS export must give, bit for bit, what the simulator gives on the coefficients its report
+// measured: the generated code's layout, shift, state sizes and calls are what is tested here, and
+// the simulator's arithmetic is tested against exact arithmetic in SimulatorTest. The C headers run
+// their own arithmetic, which must equal the simulator's model of it bit for bit.
 #include "TestDesigns.h"
 
 #include "analysis/TimeResponse.h"
 #include "exports/Biquads.h"
-#include "exports/Quantize.h"
-#include "exports/Scaling.h"
+#include "exports/Simulator.h"
+#include "exports/TargetReport.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
-#include <regex>
 #include <sstream>
 #include <unistd.h>
+
+// The library's documented instance types and functions, as the stand-in header declares them.
+extern "C" {
+typedef struct {
+    std::uint8_t numStages;
+    float* pState;
+    const float* pCoeffs;
+} arm_biquad_cascade_df2T_instance_f32;
+typedef struct {
+    std::uint32_t numStages;
+    float* pState;
+    const float* pCoeffs;
+} arm_biquad_casd_df1_inst_f32;
+typedef struct {
+    std::uint32_t numStages;
+    std::int32_t* pState;
+    const std::int32_t* pCoeffs;
+    std::uint8_t postShift;
+} arm_biquad_casd_df1_inst_q31;
+typedef struct {
+    std::int8_t numStages;
+    std::int16_t* pState;
+    const std::int16_t* pCoeffs;
+    std::int8_t postShift;
+} arm_biquad_casd_df1_inst_q15;
+
+[[gnu::visibility("default")]] void arm_biquad_cascade_df2T_init_f32(arm_biquad_cascade_df2T_instance_f32* S, std::uint8_t numStages,
+                                                                     const float* pCoeffs, float* pState) {
+    *S = {numStages, pState, pCoeffs};
+    std::fill(pState, pState + 2 * numStages, 0.0f);
+}
+[[gnu::visibility("default")]] void arm_biquad_cascade_df2T_f32(const arm_biquad_cascade_df2T_instance_f32* S, const float* pSrc,
+                                                                float* pDst, std::uint32_t blockSize) {
+    SimulateDf2TF32(S->pCoeffs, S->numStages, S->pState, pSrc, pDst, blockSize);
+}
+[[gnu::visibility("default")]] void arm_biquad_cascade_df1_init_f32(arm_biquad_casd_df1_inst_f32* S, std::uint8_t numStages,
+                                                                    const float* pCoeffs, float* pState) {
+    *S = {numStages, pState, pCoeffs};
+    std::fill(pState, pState + 4 * numStages, 0.0f);
+}
+[[gnu::visibility("default")]] void arm_biquad_cascade_df1_f32(const arm_biquad_casd_df1_inst_f32* S, const float* pSrc, float* pDst,
+                                                               std::uint32_t blockSize) {
+    SimulateDf1F32(S->pCoeffs, static_cast<int>(S->numStages), S->pState, pSrc, pDst, blockSize);
+}
+[[gnu::visibility("default")]] void arm_biquad_cascade_df1_init_q31(arm_biquad_casd_df1_inst_q31* S, std::uint8_t numStages,
+                                                                    const std::int32_t* pCoeffs, std::int32_t* pState,
+                                                                    std::int8_t postShift) {
+    *S = {numStages, pState, pCoeffs, static_cast<std::uint8_t>(postShift)};
+    std::fill(pState, pState + 4 * numStages, 0);
+}
+[[gnu::visibility("default")]] void arm_biquad_cascade_df1_q31(const arm_biquad_casd_df1_inst_q31* S, const std::int32_t* pSrc,
+                                                               std::int32_t* pDst, std::uint32_t blockSize) {
+    SimulateDf1Q31(S->pCoeffs, static_cast<int>(S->numStages), S->postShift, S->pState, pSrc, pDst, blockSize);
+}
+[[gnu::visibility("default")]] void arm_biquad_cascade_df1_init_q15(arm_biquad_casd_df1_inst_q15* S, std::uint8_t numStages,
+                                                                    const std::int16_t* pCoeffs, std::int16_t* pState,
+                                                                    std::int8_t postShift) {
+    *S = {static_cast<std::int8_t>(numStages), pState, pCoeffs, postShift};
+    std::fill(pState, pState + 4 * numStages, 0);
+}
+[[gnu::visibility("default")]] void arm_biquad_cascade_df1_q15(const arm_biquad_casd_df1_inst_q15* S, const std::int16_t* pSrc,
+                                                               std::int16_t* pDst, std::uint32_t blockSize) {
+    SimulateDf1Q15(S->pCoeffs, S->numStages, S->postShift, S->pState, pSrc, pDst, blockSize);
+}
+}
 
 namespace {
 
@@ -36,134 +95,63 @@ namespace fs = std::filesystem;
 
 const char* const kArmMath = R"(#ifndef QUELBA_TEST_ARM_MATH_H
 #define QUELBA_TEST_ARM_MATH_H
-/* The test's stand-in for CMSIS-DSP: its documented types and a model of its documented arithmetic. */
+/* The test's stand-in for CMSIS-DSP: its documented types and functions, defined by the test program. */
 #include <stdint.h>
 
 typedef float float32_t;
 typedef int16_t q15_t;
 typedef int32_t q31_t;
-typedef int64_t q63_t;
 
 typedef struct { uint8_t numStages; float32_t *pState; const float32_t *pCoeffs; } arm_biquad_cascade_df2T_instance_f32;
+typedef struct { uint32_t numStages; float32_t *pState; const float32_t *pCoeffs; } arm_biquad_casd_df1_inst_f32;
 typedef struct { uint32_t numStages; q31_t *pState; const q31_t *pCoeffs; uint8_t postShift; } arm_biquad_casd_df1_inst_q31;
 typedef struct { int8_t numStages; q15_t *pState; const q15_t *pCoeffs; int8_t postShift; } arm_biquad_casd_df1_inst_q15;
 
-static inline void arm_biquad_cascade_df2T_init_f32(arm_biquad_cascade_df2T_instance_f32 *S, uint8_t numStages,
-                                             const float32_t *pCoeffs, float32_t *pState)
-{
-    int i;
-    S->numStages = numStages; S->pCoeffs = pCoeffs; S->pState = pState;
-    for (i = 0; i < 2 * numStages; ++i) pState[i] = 0.0f;
-}
-
-static inline void arm_biquad_cascade_df2T_f32(const arm_biquad_cascade_df2T_instance_f32 *S, const float32_t *pSrc,
-                                        float32_t *pDst, uint32_t blockSize)
-{
-    uint32_t n; int s;
-    for (s = 0; s < S->numStages; ++s) {
-        const float32_t *c = S->pCoeffs + 5 * s;
-        float32_t *d = S->pState + 2 * s;
-        const float32_t *in = s == 0 ? pSrc : pDst;
-        for (n = 0; n < blockSize; ++n) {
-            float32_t x = in[n];
-            float32_t y = c[0] * x + d[0];
-            d[0] = c[1] * x + c[3] * y + d[1];
-            d[1] = c[2] * x + c[4] * y;
-            pDst[n] = y;
-        }
-    }
-}
-
-static inline void arm_biquad_cascade_df1_init_q31(arm_biquad_casd_df1_inst_q31 *S, uint8_t numStages, const q31_t *pCoeffs,
-                                            q31_t *pState, int8_t postShift)
-{
-    int i;
-    S->numStages = numStages; S->pCoeffs = pCoeffs; S->pState = pState; S->postShift = (uint8_t)postShift;
-    for (i = 0; i < 4 * numStages; ++i) pState[i] = 0;
-}
-
-static inline void arm_biquad_cascade_df1_q31(const arm_biquad_casd_df1_inst_q31 *S, const q31_t *pSrc, q31_t *pDst,
-                                       uint32_t blockSize)
-{
-    uint32_t n, s;
-    for (s = 0; s < S->numStages; ++s) {
-        const q31_t *c = S->pCoeffs + 5 * s;
-        q31_t *st = S->pState + 4 * s;
-        const q31_t *in = s == 0 ? pSrc : pDst;
-        for (n = 0; n < blockSize; ++n) {
-            q31_t x = in[n];
-            /* Unsigned sums wrap as the 2.62 accumulator does. */
-            uint64_t acc = (uint64_t)((q63_t)c[0] * x) + (uint64_t)((q63_t)c[1] * st[0]) +
-                           (uint64_t)((q63_t)c[2] * st[1]) + (uint64_t)((q63_t)c[3] * st[2]) +
-                           (uint64_t)((q63_t)c[4] * st[3]);
-            q31_t y = (q31_t)(uint32_t)(uint64_t)(((q63_t)acc) >> (31 - S->postShift));
-            st[1] = st[0]; st[0] = x; st[3] = st[2]; st[2] = y;
-            pDst[n] = y;
-        }
-    }
-}
-
-static inline void arm_biquad_cascade_df1_init_q15(arm_biquad_casd_df1_inst_q15 *S, uint8_t numStages, const q15_t *pCoeffs,
-                                            q15_t *pState, int8_t postShift)
-{
-    int i;
-    S->numStages = (int8_t)numStages; S->pCoeffs = pCoeffs; S->pState = pState; S->postShift = postShift;
-    for (i = 0; i < 4 * numStages; ++i) pState[i] = 0;
-}
-
-static inline void arm_biquad_cascade_df1_q15(const arm_biquad_casd_df1_inst_q15 *S, const q15_t *pSrc, q15_t *pDst,
-                                       uint32_t blockSize)
-{
-    uint32_t n; int s;
-    for (s = 0; s < S->numStages; ++s) {
-        const q15_t *c = S->pCoeffs + 6 * s;
-        q15_t *st = S->pState + 4 * s;
-        const q15_t *in = s == 0 ? pSrc : pDst;
-        for (n = 0; n < blockSize; ++n) {
-            q15_t x = in[n];
-            q63_t acc = (q63_t)c[0] * x + (q63_t)c[2] * st[0] + (q63_t)c[3] * st[1] + (q63_t)c[4] * st[2] +
-                        (q63_t)c[5] * st[3];
-            q63_t y = acc >> (15 - S->postShift);
-            if (y > 32767) y = 32767;
-            if (y < -32768) y = -32768;
-            st[1] = st[0]; st[0] = x; st[3] = st[2]; st[2] = (q15_t)y;
-            pDst[n] = (q15_t)y;
-        }
-    }
-}
+void arm_biquad_cascade_df2T_init_f32(arm_biquad_cascade_df2T_instance_f32 *S, uint8_t numStages, const float32_t *pCoeffs, float32_t *pState);
+void arm_biquad_cascade_df2T_f32(const arm_biquad_cascade_df2T_instance_f32 *S, const float32_t *pSrc, float32_t *pDst, uint32_t blockSize);
+void arm_biquad_cascade_df1_init_f32(arm_biquad_casd_df1_inst_f32 *S, uint8_t numStages, const float32_t *pCoeffs, float32_t *pState);
+void arm_biquad_cascade_df1_f32(const arm_biquad_casd_df1_inst_f32 *S, const float32_t *pSrc, float32_t *pDst, uint32_t blockSize);
+void arm_biquad_cascade_df1_init_q31(arm_biquad_casd_df1_inst_q31 *S, uint8_t numStages, const q31_t *pCoeffs, q31_t *pState, int8_t postShift);
+void arm_biquad_cascade_df1_q31(const arm_biquad_casd_df1_inst_q31 *S, const q31_t *pSrc, q31_t *pDst, uint32_t blockSize);
+void arm_biquad_cascade_df1_init_q15(arm_biquad_casd_df1_inst_q15 *S, uint8_t numStages, const q15_t *pCoeffs, q15_t *pState, int8_t postShift);
+void arm_biquad_cascade_df1_q15(const arm_biquad_casd_df1_inst_q15 *S, const q15_t *pSrc, q15_t *pDst, uint32_t blockSize);
 #endif
 )";
 
-const char* const kHeaderDriver = R"(#include "quelba_filter.h"
-#include <stdio.h>
-int main(void)
+// run(in, out, n): the input as doubles (integers for fixed point), through the filter, back.
+const char* const kCmsisDriver = R"(#include "filter.c"
+void quelba_test_run(const double *in, double *out, unsigned n);
+void quelba_test_run(const double *in, double *out, unsigned n)
 {
-    quelba_filter f;
-    double x;
-    quelba_filter_init(&f);
-    while (scanf("%lf", &x) == 1)
-        printf("%.17g\n", (double)quelba_filter_step(&f, (QUELBA_SAMPLE)x));
-    return 0;
+    static SAMPLE x[65536], y[65536];
+    unsigned i;
+    for (i = 0; i < n; ++i)
+        x[i] = (SAMPLE)in[i];
+    quelba_init();
+    /* In two blocks: the state carries over, as on the target. */
+    quelba_process(x, y, n / 2);
+    quelba_process(x + n / 2, y + n / 2, n - n / 2);
+    for (i = 0; i < n; ++i)
+        out[i] = (double)y[i];
 }
 )";
 
-const char* const kCmsisDriver = R"(#include "quelba_cmsis.c"
-#include <stdio.h>
-#define N 8192
-int main(void)
+const char* const kHeaderDriver = R"(#include "filter.h"
+#ifdef __cplusplus
+extern "C"
+#endif
+void quelba_test_run(const double *in, double *out, unsigned n);
+void quelba_test_run(const double *in, double *out, unsigned n)
 {
-    static SAMPLE in[N], out[N];
-    uint32_t n = 0, i;
-    double x;
-    while (n < N && scanf("%lf", &x) == 1)
-        in[n++] = (SAMPLE)x;
-    quelba_init();
-    quelba_process(in, out, n);
+    quelba_filter f;
+    unsigned i;
+    quelba_filter_init(&f);
     for (i = 0; i < n; ++i)
-        printf("%.17g\n", (double)out[i]);
-    return 0;
+        out[i] = (double)quelba_filter_step(&f, (SAMPLE)in[i]);
 }
 )";
+
+using RunFn = void (*)(const double*, double*, unsigned);
 
 class CompiledExport : public testing::Test {
 protected:
@@ -173,176 +161,203 @@ protected:
         dir = tmpl;
         std::ofstream(dir / "arm_math.h") << kArmMath;
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        for (void* h : handles)
+            dlclose(h);
+        fs::remove_all(dir);
+    }
 
-    // Compiles `driver` with `compiler` (the file names relative to the work directory) and runs
-    // the program on `input`, returning its output values.
-    std::vector<double> BuildAndRun(const std::string& compiler, const std::string& flags, const std::string& driver,
-                                    const std::vector<double>& input) {
-        const std::string exe = (dir / "prog").string();
-        const std::string compile = "cd '" + dir.string() + "' && " + compiler + " " + flags + " -Wall -Wextra -Werror -pedantic -I. " +
-                                    driver + " -o prog -lm 2> compile.log";
+    // Compiles `driver` (a file in the work folder) into a shared object with `compiler` and the
+    // strict warnings, and returns its run function (null after a reported failure).
+    RunFn Build(const std::string& compiler, const std::string& flags, const std::string& driver) {
+        const std::string lib = (dir / ("lib" + std::to_string(handles.size()) + ".so")).string();
+        const std::string compile = "cd '" + dir.string() + "' && " + compiler + " " + flags +
+                                    " -shared -fPIC -O1 -ffp-contract=off -Wall -Wextra -Werror -pedantic "
+                                    "-Wdouble-promotion -I. " + driver + " -o '" + lib + "' 2> compile.log";
         if (std::system(compile.c_str()) != 0) {
             std::ifstream log(dir / "compile.log");
             std::stringstream s;
             s << log.rdbuf();
             ADD_FAILURE() << compile << "\n" << s.str();
-            return {};
+            return nullptr;
         }
-        {
-            std::ofstream in(dir / "input.txt");
-            in.precision(17);
-            for (double v : input)
-                in << v << '\n';
+        void* h = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (h == nullptr) {
+            ADD_FAILURE() << dlerror();
+            return nullptr;
         }
-        const std::string run = "'" + exe + "' < '" + (dir / "input.txt").string() + "' > '" + (dir / "output.txt").string() + "'";
-        EXPECT_EQ(std::system(run.c_str()), 0);
-        std::vector<double> out;
-        std::ifstream res(dir / "output.txt");
-        for (double v; res >> v;)
-            out.push_back(v);
-        return out;
+        handles.push_back(h);
+        return reinterpret_cast<RunFn>(dlsym(h, "quelba_test_run"));
     }
 
     fs::path dir;
+    std::vector<void*> handles;
 };
 
-// Double-precision transposed direct form II of the biquads: what the exports are meant to run.
-std::vector<double> RunBiquads(const std::vector<Biquad>& qs, const std::vector<double>& input) {
-    std::vector<double> s1(qs.size()), s2(qs.size()), out;
-    for (double x : input) {
-        for (std::size_t k = 0; k < qs.size(); ++k) {
-            const double y = qs[k].b[0] * x + s1[k];
-            s1[k] = qs[k].b[1] * x - qs[k].a[1] * y + s2[k];
-            s2[k] = qs[k].b[2] * x - qs[k].a[2] * y;
-            x = y;
-        }
-        out.push_back(x);
-    }
-    return out;
-}
-
-// An impulse, then a chirp from 0 to half the rate, both of amplitude `amplitude`.
-std::vector<std::vector<double>> Inputs(double amplitude) {
-    std::vector<double> impulse(1024, 0.0);
-    impulse[0] = amplitude;
-    std::vector<double> chirp;
-    const int n = 4096;
-    for (int i = 0; i < n; ++i)
-        chirp.push_back(amplitude * std::sin(std::numbers::pi * double(i) * i / (2.0 * n)));
-    return {impulse, chirp};
-}
-
-double Peak(const std::vector<double>& v) {
-    double m = 0.0;
-    for (double x : v)
-        m = std::max(m, std::abs(x));
-    return m;
-}
-
-// The sample design of the note (order-4 Chebyshev band-pass) and a longer order-12 one.
 std::vector<ExportSource> Sources() {
-    return {Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0), Designed(kLowPass, kButterworth, 12, 8000, 900, 0, 0)};
+    return {Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0), Designed(kLowPass, kButterworth, 12, 8000, 900, 0, 0),
+            Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1100, 1.0)};
 }
 
-TEST_F(CompiledExport, DoubleHeaderMatchesTheSectionCascadeInC99AndCxx17) {
-    for (const ExportSource& src : Sources()) {
-        std::ofstream(dir / "quelba_filter.h") << ExportText(ExportFormat::C, src);
-        std::ofstream(dir / "driver.c") << "#define QUELBA_SAMPLE double\n" << kHeaderDriver;
-        for (const auto& [compiler, flags] : {std::pair{"cc", "-std=c99"}, std::pair{"c++", "-std=c++17 -x c++"}})
-            for (const auto& input : Inputs(1.0)) {
-                SCOPED_TRACE(compiler);
-                const std::vector<double> got = BuildAndRun(compiler, flags, "driver.c", input);
-                const std::vector<double> ref = RunCascade(src.cascade, input); // the section cascade
-                ASSERT_EQ(got.size(), ref.size());
-                const double tol = 1e-12 * Peak(ref);
-                for (std::size_t i = 0; i < ref.size(); ++i)
-                    ASSERT_NEAR(got[i], ref[i], tol) << "sample " << i;
-            }
+// The report's stimuli one after the other (without the zero tail), in units of full scale.
+std::vector<double> Signal(const TargetReport& r, double fs) {
+    std::vector<double> x;
+    for (const Stimulus& s : r.stimuli) {
+        const std::vector<double> v = StimulusSamples(s, fs);
+        x.insert(x.end(), v.begin(), v.begin() + std::min<std::size_t>(v.size(), 4096));
     }
+    return x;
 }
 
-// Float: the same arithmetic in single precision. Against the double run of the float-rounded
-// coefficients the difference is rounding of the signal alone: 64 float epsilons of the peak
-// output, for these well-damped designs (pole radii below 0.95).
-TEST_F(CompiledExport, FloatHeaderAndCmsisF32StayWithinFloatRounding) {
-    for (const ExportSource& src : Sources()) {
-        const std::vector<Biquad> rounded = FloatRoundedBiquads(CascadeBiquads(src.cascade));
-        std::ofstream(dir / "quelba_filter.h") << ExportText(ExportFormat::CFloat, src);
-        std::ofstream(dir / "driver.c") << "#define QUELBA_SAMPLE float\n" << kHeaderDriver;
-        std::ofstream(dir / "quelba_cmsis.c") << ExportText(ExportFormat::CmsisF32, src);
-        std::ofstream(dir / "cmsis_driver.c") << "#include \"arm_math.h\"\ntypedef float32_t SAMPLE;\n" << kCmsisDriver;
-        const std::pair<const char*, const char*> builds[] = {
-            {"cc", "-std=c99 driver.c"}, {"c++", "-std=c++17 -x c++ driver.c"}, {"cc", "-std=c99 cmsis_driver.c"}};
-        for (const auto& [compiler, what] : builds)
-            for (const auto& input : Inputs(1.0)) {
-                SCOPED_TRACE(what);
-                std::vector<double> inputF;
-                for (double v : input)
-                    inputF.push_back(static_cast<float>(v));
-                const std::vector<double> got = BuildAndRun(compiler, what, "", inputF);
-                const std::vector<double> ref = RunBiquads(rounded, inputF);
-                ASSERT_EQ(got.size(), ref.size());
-                const double tol = 64 * 0x1p-23 * Peak(ref);
-                for (std::size_t i = 0; i < ref.size(); ++i)
-                    ASSERT_NEAR(got[i], ref[i], tol) << "sample " << i;
-            }
-    }
-}
-
-// The bound the report states, read back from the export.
-double StatedBound(const std::string& text) {
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(text, m, std::regex(R"(at most ([0-9.e+-]+) of full scale)")));
-    return m.empty() ? 0.0 : std::stod(m[1]);
-}
-
-std::vector<double> StatedPeaks(const std::string& text) {
-    std::vector<double> out;
-    const std::regex re(R"(peak output for a full-scale input ([0-9.e+-]+))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
-        out.push_back(std::stod((*it)[1]));
-    return out;
-}
-
-// Fixed point: the model of the documented arithmetic, run on the quantized input, against the
-// quantized coefficients in double precision: within the bound the report states. The input is
-// scaled so that no stage can overflow (its stated peak output), and by a further 1/4 for Q31,
-// whose accumulator has a single guard bit.
-TEST_F(CompiledExport, CmsisFixedPointStaysWithinTheReportedBound) {
+TEST_F(CompiledExport, CmsisSourcesRunTheSimulatorOnTheCoefficientsTheirReportMeasured) {
     for (const ExportSource& src : Sources())
-        for (FixedFormat format : {FixedFormat::Q31, FixedFormat::Q15}) {
-            const bool q31 = format == FixedFormat::Q31;
-            const int bits = FractionalBits(format);
-            SCOPED_TRACE(q31 ? "Q31" : "Q15");
-            const std::string text = ExportText(q31 ? ExportFormat::CmsisQ31 : ExportFormat::CmsisQ15, src);
-            const double bound = StatedBound(text);
-            const std::vector<double> peaks = StatedPeaks(text);
-            ASSERT_FALSE(peaks.empty());
-            const double amplitude = (q31 ? 0.25 : 0.9) / std::max(1.0, *std::max_element(peaks.begin(), peaks.end()));
-            const std::vector<Biquad> rounded =
-                DequantizedBiquads(QuantizeBiquads(LinfScaled(CascadeBiquads(src.cascade)), format));
-            std::ofstream(dir / "quelba_cmsis.c") << text;
-            std::ofstream(dir / "cmsis_driver.c") << "#include \"arm_math.h\"\ntypedef " << (q31 ? "q31_t" : "q15_t")
-                                                  << " SAMPLE;\n" << kCmsisDriver;
-            for (const auto& input : Inputs(amplitude)) {
-                std::vector<double> ints, real;
-                for (double v : input) {
-                    const double q = std::round(std::ldexp(v, bits));
-                    ints.push_back(q);
-                    real.push_back(std::ldexp(q, -bits));
-                }
-                const std::vector<double> got = BuildAndRun("cc", "-std=c99", "cmsis_driver.c", ints);
-                const std::vector<double> ref = RunBiquads(rounded, real);
-                ASSERT_EQ(got.size(), ref.size());
-                double worst = 0.0;
-                for (std::size_t i = 0; i < ref.size(); ++i)
-                    worst = std::max(worst, std::abs(std::ldexp(got[i], -bits) - ref[i]));
-                EXPECT_LE(worst, bound);
-                // Not vacuous: the output carries the signal, and the bound is small beside it.
-                EXPECT_GT(Peak(ref), 10 * bound);
+        for (ExportFormat f : {ExportFormat::CmsisF32, ExportFormat::CmsisF32Df1, ExportFormat::CmsisQ31, ExportFormat::CmsisQ15}) {
+            SCOPED_TRACE(testing::Message() << ExportFormatName(f) << ", order " << src.design->order);
+            std::optional<TargetReport> report;
+            std::ofstream(dir / "filter.c") << ExportText(f, src, &report);
+            const Measurement& m = report->taken;
+            const bool fixed = m.fixed.has_value();
+            const int bits = f == ExportFormat::CmsisQ31 ? 31 : 15;
+            const char* sample = !fixed ? "float32_t" : bits == 31 ? "q31_t" : "q15_t";
+            const std::string driver = "driver" + std::to_string(handles.size()) + ".c";
+            std::ofstream(dir / driver) << "#include \"arm_math.h\"\ntypedef " << sample << " SAMPLE;\n" << kCmsisDriver;
+            const RunFn run = Build("cc", "-std=c99", driver);
+            ASSERT_NE(run, nullptr);
+
+            std::vector<double> in = Signal(*report, src.cascade.fs);
+            for (double& v : in)
+                v = fixed ? std::clamp(std::round(std::ldexp(v, bits)), -std::ldexp(1.0, bits), std::ldexp(1.0, bits) - 1)
+                          : static_cast<float>(v);
+            std::vector<double> got(in.size());
+            run(in.data(), got.data(), static_cast<unsigned>(in.size()));
+
+            // The simulator on the coefficients the report measured, in the library's layout.
+            const int stages = static_cast<int>(m.rounded.size());
+            std::vector<double> want(in.size());
+            if (f == ExportFormat::CmsisQ15) {
+                std::vector<std::int16_t> c, st(4 * stages, 0), x(in.begin(), in.end()), y(in.size());
+                for (const auto& row : m.fixed->coeffs)
+                    c.insert(c.end(), {std::int16_t(row[0]), 0, std::int16_t(row[1]), std::int16_t(row[2]),
+                                       std::int16_t(row[3]), std::int16_t(row[4])});
+                SimulateDf1Q15(c.data(), stages, m.fixed->postShift, st.data(), x.data(), y.data(), x.size());
+                want.assign(y.begin(), y.end());
+            } else if (f == ExportFormat::CmsisQ31) {
+                std::vector<std::int32_t> c, st(4 * stages, 0), x(in.begin(), in.end()), y(in.size());
+                for (const auto& row : m.fixed->coeffs)
+                    c.insert(c.end(), row.begin(), row.end());
+                SimulateDf1Q31(c.data(), stages, m.fixed->postShift, st.data(), x.data(), y.data(), x.size());
+                want.assign(y.begin(), y.end());
+            } else {
+                std::vector<float> c, st(4 * stages, 0.0f), x(in.begin(), in.end()), y(in.size());
+                for (const Biquad& q : m.rounded)
+                    c.insert(c.end(), {float(q.b[0]), float(q.b[1]), float(q.b[2]), float(-q.a[1]), float(-q.a[2])});
+                if (f == ExportFormat::CmsisF32)
+                    SimulateDf2TF32(c.data(), stages, st.data(), x.data(), y.data(), x.size());
+                else
+                    SimulateDf1F32(c.data(), stages, st.data(), x.data(), y.data(), x.size());
+                want.assign(y.begin(), y.end());
+            }
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i], want[i]) << "sample " << i;
+            // Not vacuous: the output carries the signal.
+            EXPECT_GT(*std::max_element(want.begin(), want.end()), fixed ? 100.0 : 0.01);
+        }
+}
+
+// The headers in C99 and C++17: c-float's own float arithmetic is the simulator's model of it, bit
+// for bit, on the coefficients its report took; c's double arithmetic likewise on the biquads, and
+// within rounding of the section cascade the design listed.
+TEST_F(CompiledExport, HeadersRunTheirArithmeticBitForBit) {
+    for (const ExportSource& src : Sources())
+        for (bool single : {false, true}) {
+            std::optional<TargetReport> report;
+            std::ofstream(dir / "filter.h") << ExportText(single ? ExportFormat::CFloat : ExportFormat::C, src, &report);
+            const std::vector<Biquad> qs = single ? report->taken.rounded : CascadeBiquads(src.cascade);
+            MeasureOptions o;
+            o.compareChoices = false;
+            const std::vector<double> in = [&] {
+                std::vector<double> v = Signal(MeasureTarget(src.cascade, TargetFormat::CFloat, o), src.cascade.fs);
+                for (double& x : v)
+                    x = static_cast<float>(x);
+                return v;
+            }();
+            std::vector<double> want(in.size());
+            const int stages = static_cast<int>(qs.size());
+            if (single) {
+                std::vector<float> sos, st(2 * stages, 0.0f), x(in.begin(), in.end()), y(in.size());
+                for (const Biquad& q : qs)
+                    sos.insert(sos.end(), {float(q.b[0]), float(q.b[1]), float(q.b[2]), 1.0f, float(q.a[1]), float(q.a[2])});
+                SimulateCHeaderFloat(reinterpret_cast<const float(*)[6]>(sos.data()), stages, st.data(), x.data(), y.data(),
+                                     x.size());
+                want.assign(y.begin(), y.end());
+            } else {
+                std::vector<double> sos, st(2 * stages, 0.0);
+                for (const Biquad& q : qs)
+                    sos.insert(sos.end(), {q.b[0], q.b[1], q.b[2], 1.0, q.a[1], q.a[2]});
+                SimulateCHeaderDouble(reinterpret_cast<const double(*)[6]>(sos.data()), stages, st.data(), in.data(),
+                                      want.data(), in.size());
+                const std::vector<double> sections = RunCascade(src.cascade, in);
+                double peak = 0.0;
+                for (double v : sections)
+                    peak = std::max(peak, std::abs(v));
+                for (std::size_t i = 0; i < in.size(); ++i)
+                    ASSERT_NEAR(want[i], sections[i], 1e-9 * peak) << "sample " << i;
+            }
+            for (const auto& [compiler, flags] : {std::pair{"cc", "-std=c99"}, std::pair{"c++", "-std=c++17 -x c++"}}) {
+                SCOPED_TRACE(testing::Message() << compiler << (single ? " c-float" : " c") << ", order " << src.design->order);
+                const std::string driver = "header" + std::to_string(handles.size()) + ".c";
+                std::ofstream(dir / driver) << "typedef " << (single ? "float" : "double") << " SAMPLE;\n" << kHeaderDriver;
+                const RunFn run = Build(compiler, flags, driver);
+                ASSERT_NE(run, nullptr);
+                std::vector<double> got(in.size());
+                run(in.data(), got.data(), static_cast<unsigned>(in.size()));
+                for (std::size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(got[i], want[i]) << "sample " << i;
             }
         }
+}
+
+// Two filters exported under two names share one translation unit (C99, -Wdouble-promotion
+// -Werror), and c-float's rate constant is used in float arithmetic without a promotion.
+TEST_F(CompiledExport, TwoNamedFiltersShareATranslationUnit) {
+    ExportSource lp = Designed(kLowPass, kButterworth, 4, 8000, 500, 0, 0);
+    ExportSource bp = Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0);
+    lp.name = "lp";
+    bp.name = "bp";
+    ExportSource hp = Designed(kHighPass, kButterworth, 2, 8000, 2000, 0, 0);
+    hp.name = "hp";
+    std::ofstream(dir / "lp.h") << ExportText(ExportFormat::CFloat, lp);
+    std::ofstream(dir / "hp.h") << ExportText(ExportFormat::C, hp);
+    std::ofstream(dir / "bp_q15.c") << ExportText(ExportFormat::CmsisQ15, bp);
+    std::ofstream(dir / "both.c") << R"(#include "arm_math.h"
+#include "lp.h"
+#include "hp.h"
+#include "bp_q15.c"
+void quelba_test_run(const double *in, double *out, unsigned n);
+void quelba_test_run(const double *in, double *out, unsigned n)
+{
+    lp_filter a;
+    hp_filter b;
+    q15_t x[64], z[64];
+    const float period = 1.0f / LP_FS;
+    unsigned i;
+    lp_filter_init(&a);
+    hp_filter_init(&b);
+    bp_init();
+    for (i = 0; i < n && i < 64; ++i)
+        x[i] = (q15_t)in[i];
+    bp_process(x, z, n);
+    for (i = 0; i < n; ++i)
+        out[i] = hp_filter_step(&b, (double)lp_filter_step(&a, (float)in[i] * period)) + z[i] / HP_FS;
+}
+)";
+    const RunFn run = Build("cc", "-std=c99", "both.c");
+    ASSERT_NE(run, nullptr);
+    std::vector<double> in(64, 0.0), out(64);
+    in[0] = 1000.0;
+    run(in.data(), out.data(), 64);
+    EXPECT_NE(out[5], 0.0);
 }
 
 } // namespace

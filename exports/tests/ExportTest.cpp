@@ -9,6 +9,7 @@
 #include "exports/Quantize.h"
 #include "exports/Report.h"
 #include "exports/Scaling.h"
+#include "exports/TargetReport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -116,9 +117,13 @@ TEST_F(ExportTest, DoubleFormatsReadBackBitForBit) {
     EXPECT_EQ(fromJson, expected);
 }
 
-TEST_F(ExportTest, FloatFormatsHoldTheFloatRoundedBiquads) {
-    const auto expected = SosOf(FloatRoundedBiquads(qs));
-    const std::string c = ExportText(ExportFormat::CFloat, src);
+// The float forms hold the float-rounded biquads in the section order their report took.
+TEST_F(ExportTest, FloatFormatsHoldTheFloatRoundedBiquadsTheReportMeasured) {
+    std::optional<TargetReport> report;
+    const std::string c = ExportText(ExportFormat::CFloat, src, &report);
+    ASSERT_TRUE(report.has_value());
+    const auto expected = SosOf(report->taken.rounded);
+    EXPECT_EQ(SosOf(FloatRoundedBiquads(report->taken.biquads)), expected);
     EXPECT_NE(c.find("static const float quelba_sos[QUELBA_STAGES][6]"), std::string::npos);
     // A float literal is the shortest text of the float: read as float, not as double.
     auto rows = Rows(c, R"(quelba_sos\[QUELBA_STAGES\]\[6\] = \{$)", R"(^\};$)");
@@ -127,32 +132,46 @@ TEST_F(ExportTest, FloatFormatsHoldTheFloatRoundedBiquads) {
             v = static_cast<float>(v);
     EXPECT_EQ(rows, expected);
 
-    const std::string f32 = ExportText(ExportFormat::CmsisF32, src);
-    std::vector<std::array<double, 5>> five;
-    bool inside = false;
-    for (const std::string& l : Lines(f32)) {
-        if (!inside) {
-            inside = l.find("quelba_coeffs[5 * QUELBA_NUM_STAGES] = {") != std::string::npos;
-            continue;
+    for (ExportFormat f : {ExportFormat::CmsisF32, ExportFormat::CmsisF32Df1}) {
+        SCOPED_TRACE(std::string(ExportFormatName(f)));
+        const std::string text = ExportText(f, src, &report);
+        EXPECT_NE(text.find(f == ExportFormat::CmsisF32 ? "arm_biquad_cascade_df2T_init_f32(&quelba_instance"
+                                                         : "arm_biquad_cascade_df1_init_f32(&quelba_instance"),
+                  std::string::npos);
+        EXPECT_NE(text.find(f == ExportFormat::CmsisF32 ? "quelba_state[2 * QUELBA_NUM_STAGES]"
+                                                         : "quelba_state[4 * QUELBA_NUM_STAGES]"),
+                  std::string::npos);
+        std::vector<std::array<double, 5>> five;
+        bool inside = false;
+        for (const std::string& l : Lines(text)) {
+            if (!inside) {
+                inside = l.find("quelba_coeffs[5 * QUELBA_NUM_STAGES] = {") != std::string::npos;
+                continue;
+            }
+            if (l == "};")
+                break;
+            const auto n = Numbers(l);
+            ASSERT_EQ(n.size(), 5u) << l;
+            five.push_back({float(n[0]), float(n[1]), float(n[2]), float(n[3]), float(n[4])});
         }
-        if (l == "};")
-            break;
-        const auto n = Numbers(l);
-        ASSERT_EQ(n.size(), 5u) << l;
-        five.push_back({float(n[0]), float(n[1]), float(n[2]), float(n[3]), float(n[4])});
-    }
-    ASSERT_EQ(five.size(), expected.size());
-    for (std::size_t k = 0; k < five.size(); ++k) {
-        const std::array<double, 5> e{expected[k][0], expected[k][1], expected[k][2], -expected[k][4], -expected[k][5]};
-        EXPECT_EQ(five[k], e);
+        const auto want = SosOf(report->taken.rounded);
+        ASSERT_EQ(five.size(), want.size());
+        for (std::size_t k = 0; k < five.size(); ++k) {
+            const std::array<double, 5> e{want[k][0], want[k][1], want[k][2], -want[k][4], -want[k][5]};
+            EXPECT_EQ(five[k], e);
+        }
     }
 }
 
 TEST_F(ExportTest, FixedPointFormatsHoldTheQuantizedScaledBiquads) {
     for (FixedFormat f : {FixedFormat::Q31, FixedFormat::Q15}) {
         const bool q31 = f == FixedFormat::Q31;
-        const FixedPointBiquads q = QuantizeBiquads(LinfScaled(qs), f);
-        const std::string text = ExportText(q31 ? ExportFormat::CmsisQ31 : ExportFormat::CmsisQ15, src);
+        std::optional<TargetReport> report;
+        const std::string text = ExportText(q31 ? ExportFormat::CmsisQ31 : ExportFormat::CmsisQ15, src, &report);
+        ASSERT_TRUE(report && report->taken.fixed);
+        const FixedPointBiquads& q = *report->taken.fixed;
+        // The integers are the quantized L-infinity scaling of the biquads in the order taken.
+        EXPECT_EQ(QuantizeBiquads(LinfScaled(report->taken.biquads), f).coeffs, q.coeffs);
         EXPECT_NE(text.find("#define QUELBA_POST_SHIFT " + std::to_string(q.postShift) + "\n"), std::string::npos);
         std::vector<std::vector<double>> rows;
         bool inside = false;
@@ -173,8 +192,39 @@ TEST_F(ExportTest, FixedPointFormatsHoldTheQuantizedScaledBiquads) {
             EXPECT_EQ(rows[k], e);
         }
         EXPECT_EQ(text.find("UNSTABLE"), std::string::npos);
-        EXPECT_NE(text.find("peak output for a full-scale input"), std::string::npos);
+        // The report closes the text, verdict first.
+        EXPECT_NE(text.find("\n// Verdict: usable\n// Measured in " + std::string(q31 ? "Q31" : "Q15")), std::string::npos);
     }
+}
+
+// --name prefixes every identifier, the macros and the include guard in upper case; a name that is
+// no C identifier is refused; c-float's rate is a float constant.
+TEST_F(ExportTest, NamePrefixesEveryIdentifierOfTheCForms) {
+    src.name = "notch_2";
+    for (const FormatInfo& f : ExportFormats()) {
+        if (f.kind == FormatKind::Text)
+            continue;
+        SCOPED_TRACE(std::string(f.id));
+        const std::string text = ExportText(f.format, src);
+        EXPECT_EQ(text.find("quelba_"), std::string::npos);
+        EXPECT_EQ(text.find("QUELBA_"), std::string::npos);
+        EXPECT_NE(text.find("NOTCH_2_"), std::string::npos);
+        EXPECT_NE(text.find("notch_2_"), std::string::npos);
+    }
+    EXPECT_NE(ExportText(ExportFormat::CFloat, src).find("#define NOTCH_2_FS 8000.0f\n"), std::string::npos);
+    EXPECT_NE(ExportText(ExportFormat::C, src).find("#ifndef NOTCH_2_FILTER_H\n#define NOTCH_2_FILTER_H\n"), std::string::npos);
+    for (const char* bad : {"", "2pole", "_quelba", "my-filter", "int", "filtre\xc3\xa9"}) {
+        src.name = bad;
+        EXPECT_FALSE(IsFilterName(bad)) << bad;
+        try {
+            ExportText(ExportFormat::CmsisQ15, src);
+            ADD_FAILURE() << "no error for '" << bad << "'";
+        } catch (const QuelbaError& e) {
+            EXPECT_EQ(std::string(e.what()), kMsgBadFilterName);
+        }
+    }
+    src.name = "bad name";
+    EXPECT_NO_THROW(ExportText(ExportFormat::Sos, src)); // the text forms have no identifiers
 }
 
 // Every commented format opens with the design, the layout and the sign convention; an edited
@@ -183,7 +233,8 @@ TEST_F(ExportTest, CommentsNameTheDesignLayoutAndSigns) {
     ExportSource listing = src;
     listing.design.reset();
     for (ExportFormat f : {ExportFormat::Numpy, ExportFormat::Matlab, ExportFormat::C, ExportFormat::CFloat,
-                           ExportFormat::CmsisF32, ExportFormat::CmsisQ31, ExportFormat::CmsisQ15}) {
+                           ExportFormat::CmsisF32, ExportFormat::CmsisF32Df1, ExportFormat::CmsisQ31,
+                           ExportFormat::CmsisQ15}) {
         SCOPED_TRACE(std::string(ExportFormatName(f)));
         const auto lines = Lines(ExportText(f, src));
         EXPECT_NE(lines[0].find("Chebyshev type I band-pass, order 4, fs 8000 Hz, edges 500 Hz and 1500 Hz, ripple 1 %"),
@@ -193,8 +244,8 @@ TEST_F(ExportTest, CommentsNameTheDesignLayoutAndSigns) {
         EXPECT_NE(lines[2].find("H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2)"), std::string::npos);
         EXPECT_NE(Lines(ExportText(f, listing))[0].find("edited listing"), std::string::npos);
     }
-    for (std::string_view name : {"sos", "csv", "numpy", "matlab", "c", "c-float", "cmsis-f32", "cmsis-q31",
-                                  "cmsis-q15", "json", "analysis"}) {
+    for (std::string_view name : {"sos", "csv", "numpy", "matlab", "c", "c-float", "cmsis-f32", "cmsis-f32-df1",
+                                  "cmsis-q31", "cmsis-q15", "json", "analysis"}) {
         ASSERT_TRUE(ExportFormatNamed(name)) << name;
         EXPECT_EQ(ExportFormatName(*ExportFormatNamed(name)), name);
         EXPECT_EQ(ExportText(*ExportFormatNamed(name), src).find("UNSTABLE"), std::string::npos) << name;
@@ -203,19 +254,27 @@ TEST_F(ExportTest, CommentsNameTheDesignLayoutAndSigns) {
 }
 
 // A narrow order-20 band-pass (2 Hz wide at 8000 Hz): its poles sit so close to the circle that
-// Q15's coefficient step (2^-14 with postShift 1) moves some onto or outside it. The report must
-// say so; Q31 keeps it stable.
+// Q15's coefficient step (2^-14 with postShift 1) moves some onto it. The report must say so, and
+// the stages it names must be the ones whose integers fail the test worked out here; Q31 keeps it
+// stable.
 TEST(ExportReport, Q15BreaksANarrowOrder20BandPassAndSaysSo) {
     const ExportSource src = Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1002, 1.0);
-    const std::string q15 = ExportText(ExportFormat::CmsisQ15, src);
+    std::optional<TargetReport> report;
+    const std::string q15 = ExportText(ExportFormat::CmsisQ15, src, &report);
+    EXPECT_TRUE(q15.find("// Verdict: unusable: stage ") != std::string::npos ||
+                q15.find("// Verdict: unusable: the numerators") != std::string::npos);
     EXPECT_NE(q15.find("UNSTABLE"), std::string::npos);
     EXPECT_NE(q15.find("the cascade is not stable"), std::string::npos);
-    // The verdict is the radius of the quantized poles, recomputed here from the integers.
-    const auto fixed = QuantizeBiquads(LinfScaled(CascadeBiquads(src.cascade)), FixedFormat::Q15);
-    bool anyOutside = false;
-    for (const Biquad& q : DequantizedBiquads(fixed))
-        anyOutside = anyOutside || BiquadPoleRadius(q) >= 1.0;
-    EXPECT_TRUE(anyOutside);
+    const FixedPointBiquads& fixed = *report->taken.fixed;
+    int failing = 0;
+    for (std::size_t k = 0; k < fixed.coeffs.size(); ++k) {
+        // 1 + a1 z^-1 + a2 z^-2 with a = -stored / 2^14: stable iff |a2| < 1 and |a1| < 1 + a2.
+        const long long one = 1LL << (15 - fixed.postShift), a1 = -fixed.coeffs[k][3], a2 = -fixed.coeffs[k][4];
+        const bool stable = std::llabs(a2) < one && std::llabs(a1) < one + a2;
+        failing += !stable;
+        EXPECT_EQ(q15.find("stage " + std::to_string(k + 1) + ": UNSTABLE") != std::string::npos, !stable) << k;
+    }
+    EXPECT_GT(failing, 0);
     EXPECT_EQ(ExportText(ExportFormat::CmsisQ31, src).find("UNSTABLE"), std::string::npos);
 }
 
@@ -310,10 +369,10 @@ TEST(ExportReport, DeviationHoldsWhereSquaresAndProductsLeaveTheNormalRange) {
             if (ref > 1e-3L)
                 expected = std::max(expected, static_cast<double>(std::abs(20.0L * std::log10(magnitude(rounded, ExactAngle(f, fs)) / ref))));
         }
-        const QuantizationReport report = MakeReport(c.reference, rounded, fs, nullptr);
-        ASSERT_TRUE(report.maxDeviationDb.has_value());
+        const std::optional<double> deviation = MagnitudeDeviationDb(c.reference, rounded, fs);
+        ASSERT_TRUE(deviation.has_value());
         EXPECT_GT(expected, 1e-6);
-        EXPECT_NEAR(*report.maxDeviationDb, expected, 1e-9 * expected);
+        EXPECT_NEAR(*deviation, expected, 1e-9 * expected);
     }
 }
 
@@ -430,9 +489,9 @@ TEST(ExportText, WritesAPointWhateverTheLocale) {
 TEST(ExportText, RefusesWhatItCannotWrite) {
     ExportSource empty;
     empty.cascade.fs = 8000;
-    EXPECT_EQ(ExportText(ExportFormat::Sos, empty), "");
+    // The table forms keep their header; bare rows would be an empty file.
     EXPECT_EQ(ExportText(ExportFormat::Csv, empty), "b0,b1,b2,a0,a1,a2\n");
-    for (ExportFormat f : {ExportFormat::C, ExportFormat::CmsisQ15}) {
+    for (ExportFormat f : {ExportFormat::Sos, ExportFormat::C, ExportFormat::CmsisQ15}) {
         try {
             ExportText(f, empty);
             ADD_FAILURE() << "no error";

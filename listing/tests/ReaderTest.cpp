@@ -237,6 +237,42 @@ TEST_P(ReadListingTest, WritesExactlyTheNamedCells) {
 INSTANTIATE_TEST_SUITE_P(Lines, ReadListingTest, ::testing::ValuesIn(ReadCases()),
                          [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
+// The design command decides a listing's section degree from these counts, so they must be what the
+// reader takes: on every listing above that reads, the counts add up to the cells it writes.
+TEST(ListingValueCountsTest, CountWhatTheReaderStores) {
+    for (const ReadCase& c : ReadCases()) {
+        if (c.error)
+            continue;
+        const std::vector<int> counts = ListingValueCounts(c.lines, c.sep);
+        ASSERT_EQ(counts.size(), c.lines.size()) << c.name;
+        int values = 0;
+        for (int n : counts)
+            values += n;
+        EXPECT_EQ(values, static_cast<int>(c.cells.size())) << c.name;
+    }
+}
+
+TEST(ListingValueCountsTest, CountLinesTheReaderSkipsOrRefuses) {
+    const struct {
+        const char* name;
+        std::string line;
+        char sep;
+        int count;
+    } cases[] = {
+        {"section header", "      Секция 1", ',', 0},
+        {"label only", "A:", ',', 0},
+        {"lower-case label", "a: 1 2 3", ',', 0},
+        {"band row", "B:  1,000000  -2,252300  2,276100  -1,231800  0,333300", ',', 5},
+        {"sixth value", "A: 1 2 3 4 5 6", ',', 6},
+        {"the scan stops at the sixth", "A: 1 2 3 4 5 6 7 8", ',', 6},
+        {"malformed value ends the scan", "A: 1 x 3 4", ',', 2},
+        {"point under a comma separator", "A: 1.5 2", ',', 2},
+        {"control characters separate", std::string("B:\t1\r2\0 3", 9), ',', 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListingValueCounts({c.line}, c.sep), std::vector<int>{c.count}) << c.name;
+}
+
 TEST(ListingLinesTest, SplitsAtLineFeedsAndAFinalOneAddsNoLine) {
     const struct {
         const char* text;

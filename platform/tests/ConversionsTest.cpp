@@ -145,6 +145,29 @@ TEST(FloatToStr, WritesFifteenSignificantDigitsInFixedOrScientificNotation) {
     }
 }
 
+// Twenty-one correctly rounded digits of each value below read "...5000000" after the fifteenth
+// digit, an apparent tie; the exact binary expansion (from Python's decimal module, to 22 digits in
+// `why`) lies just below or just above the half, and only it decides the rounding. A rule that
+// trusted the apparent tie would round every "below" row away from zero.
+TEST(FloatToStr, NearTiesAtTheFifteenthDigitFollowTheExactValue) {
+    const GeneralCase cases[] = {
+        {"below", 0.2010670810237285, ',', "0,201067081023728", "2.0106708102372849999995e-1"},
+        {"below, negative", -0.2348822129543435, ',', "-0,234882212954343", "-2.3488221295434349999987e-1"},
+        {"below, scientific", 2.803674590167435e-05, ',', "2,80367459016743E-5", "2.8036745901674349999971e-5"},
+        {"below, large", 116222.5862028345, '.', "116222.586202834", "1.1622258620283449999988e+5"},
+        {"above, even fifteenth digit", 7.065196330578285, ',', "7,06519633057829", "7.0651963305782850000014e+0"},
+        {"above, scientific", 8.869469532413715e-05, ',', "8,86946953241372E-5", "8.8694695324137150000028e-5"},
+        {"above, large", 402224.6258015075, ',', "402224,625801508", "4.0222462580150750000030e+5"},
+        {"above, negative, carry drops a zero", -459.6748598205495, ',', "-459,67485982055",
+         "-4.5967485982054950000020e+2"},
+        {"exact tie, negative", -123456789012345.5, ',', "-123456789012346", "exact: away from zero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.why);
+        EXPECT_EQ(FloatToStr(c.input, c.sep), c.expected);
+    }
+}
+
 TEST(IntToStr, WritesPlainDecimalDigits) {
     EXPECT_EQ(IntToStr(0), "0");
     EXPECT_EQ(IntToStr(10), "10");

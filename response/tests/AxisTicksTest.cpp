@@ -83,4 +83,24 @@ TEST(LabelValuesTest, RefusesTooManyLabels) {
     EXPECT_TRUE(LabelValues(0.0, 64.0, 1.0, 64).empty());          // 65 values
 }
 
+TEST(LogLabelValuesTest, OneTwoFivePerDecadeThinnedToPowers) {
+    struct {
+        const char* name;
+        double min, max;
+        int maxLabels;
+        std::vector<double> expected; // by hand: 1, 2, 5 times each power of ten inside the range
+    } const table[] = {
+        {"fourDecades", 0.4, 4000.0, 16, {0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000}},
+        {"boundsOnLabels", 1.0, 1000.0, 16, {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}},
+        {"onlyPowersWhenCrowded", 0.4, 4000.0, 8, {1, 10, 100, 1000}},
+        {"everySecondPower", 1e-3, 1e6, 6, {1e-2, 1, 100, 1e4, 1e6}},
+        {"withinOneDecade", 300.0, 900.0, 8, {500}},
+        {"zeroBound", 0.0, 100.0, 16, {}},
+        {"reversed", 100.0, 10.0, 16, {}},
+        {"infinite", 1.0, kInf, 16, {}},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(LogLabelValues(row.min, row.max, row.maxLabels), row.expected) << row.name;
+}
+
 } // namespace

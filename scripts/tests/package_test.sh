@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Checks the Debian package as a user would meet it: unpacks it with dpkg-deb -x into a temporary
-# folder, runs both programs from there (the window offscreen, until its first paint) and reads
-# the control fields, the Depends from dpkg-shlibdeps above all.
+# Checks the Debian package as a user and a distribution reviewer would meet it: lintian on the
+# package (no error, no warning, and no info or pedantic tag but those listed below with their
+# reason), desktop-file-validate and appstreamcli on what it installs, man on both pages; then
+# unpacks it with dpkg-deb -x into a temporary folder, runs both programs from there (the window
+# offscreen, until its first paint) and reads the control fields, the Depends from dpkg-shlibdeps
+# above all. lintian, desktop-file-utils and appstream come from scripts/deps.sh.
 #
 #   package_test.sh PACKAGE.deb      check a package, e.g. the one scripts/package.sh wrote
 #   package_test.sh --build DIR      run cpack in the built tree DIR first (ctest's way, with
@@ -48,11 +51,59 @@ done
 # The files.
 root=$work/root
 dpkg-deb -x "$package" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
-for file in usr/bin/quelba usr/bin/quelba-design usr/bin/quelba1.hlp \
+# The help files where the window looks for them once installed: ../share/quelba from its folder.
+for file in usr/bin/quelba usr/bin/quelba-design usr/share/quelba/quelba1.hlp usr/share/quelba/quelba1_en.hlp \
   usr/share/applications/quelba.desktop usr/share/icons/hicolor/scalable/apps/quelba.svg \
-  usr/share/icons/hicolor/64x64/apps/quelba.png usr/share/man/man1/quelba-design.1 \
-  usr/share/bash-completion/completions/quelba-design; do
+  usr/share/icons/hicolor/64x64/apps/quelba.png usr/share/man/man1/quelba-design.1.gz \
+  usr/share/man/man1/quelba.1.gz usr/share/bash-completion/completions/quelba-design \
+  usr/share/doc/quelba/copyright usr/share/doc/quelba/changelog.gz; do
   [ -f "$root/$file" ] || fail "$file is not in the package"
+done
+metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml 2>/dev/null)
+[ "$(wc -w <<<"$metainfo")" -eq 1 ] || fail "not one AppStream metainfo file in usr/share/metainfo: $metainfo"
+# Only programs in the programs' folder.
+for file in "$root"/usr/bin/*; do
+  [ -x "$file" ] || fail "usr/bin/$(basename "$file") is not a program"
+done
+
+# The reviewers' tools. lintian also warns, on its standard error, when it runs as root: that is
+# no tag and plays no part in the verdict, which reads the tags alone.
+for tool in lintian desktop-file-validate appstreamcli man; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
+done
+# Info and pedantic tags accepted, each with its reason ("tag reason" per line); none so far.
+allowed_tags=""
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 --display-info --pedantic "$package" >"$work/lintian.out" 2>"$work/lintian.err"
+  status=$?
+  tags=$(grep -E '^[EWIPX]: ' "$work/lintian.out")
+  echo "lintian: ${tags:-no tags}"
+  if [ "$status" -ge 2 ] || { [ "$status" -ne 0 ] && [ -z "$tags" ]; }; then
+    fail "lintian failed (status $status): $(cat "$work/lintian.err")"
+  fi
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    tag=$(sed -E 's/^[A-Z]: [^ ]+: ([^ ]+).*/\1/' <<<"$line")
+    case "$line" in
+      [EW]:*) fail "lintian: $line" ;;
+      *) grep -q "^$tag " <<<"$allowed_tags" || fail "lintian tag not accepted here: $line" ;;
+    esac
+  done <<<"$tags"
+fi
+if command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$root/usr/share/applications/quelba.desktop" 2>&1)
+  [ $? -eq 0 ] && [ -z "$out" ] || fail "desktop-file-validate: $out"
+fi
+if command -v appstreamcli >/dev/null; then
+  # The tree, so that the metainfo's launchable is checked against the desktop entry beside it.
+  # No network: the screenshots' addresses are not reachable from every machine that builds.
+  out=$(appstreamcli validate-tree --pedantic --explain --no-net "$root/usr" 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] && ! grep -qE '^ *[EWIP]: ' <<<"$out" || fail "appstreamcli validate-tree: $out"
+fi
+for page in "$root"/usr/share/man/man1/*.gz; do
+  out=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [ -z "$out" ] || fail "man warns on $(basename "$page"): $out"
 done
 # No path of the build machine left in the programs (RUNPATH into a build tree, say).
 for program in "$root"/usr/bin/quelba "$root"/usr/bin/quelba-design; do
@@ -75,7 +126,7 @@ if [ -n "${build:-}" ] && [ -x "$build/cli/quelba-design" ]; then
 fi
 
 # The window from the package: --version, then a real start offscreen that quits by itself after
-# the chart's first paint (ui/FirstPaint.h).
+# the chart's first paint (ui/app/FirstPaint.h).
 out=$("$root/usr/bin/quelba" --version 2>&1) || fail "quelba --version exits $?"
 [ "$out" = "quelba $version" ] || fail "quelba --version prints '$out'"
 runtime=$work/xdg-runtime

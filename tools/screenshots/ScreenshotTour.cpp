@@ -3,10 +3,10 @@
 //   Xvfb :98 -screen 0 1280x1024x24 &  DISPLAY=:98 quelba_screenshot_tour docs/screenshots
 // The request is an order-8 Chebyshev band-pass (8000 Hz, 500-1500 Hz, ripple 1 %).
 #include "engine/DesignState.h"
-#include "ui/AnalysisWindow.h"
-#include "ui/Application.h"
-#include "ui/E1.h"
-#include "ui/ExportDialog.h"
+#include "ui/analysis/AnalysisWindow.h"
+#include "ui/app/Application.h"
+#include "ui/form/E1.h"
+#include "ui/export/ExportDialog.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -259,6 +259,16 @@
         <source>Анализ невозможен: </source>
         <translation>Cannot analyse: </translation>
     </message>
+    <message>
+        <source>Здесь появится анализ фильтра.
+Нажмите «Расчет» или «График» в главном окне.</source>
+        <translation>The analysis of the filter appears here.
+Press Calculate or Graph in the main window.</translation>
+    </message>
+    <message>
+        <source>Логарифмическая шкала частот</source>
+        <translation>Logarithmic frequency axis</translation>
+    </message>
 </context>
 <context>
     <name>TExportDialog</name>
@@ -279,16 +289,8 @@
         <translation>Export coefficients</translation>
     </message>
     <message>
-        <source>Округление коэффициентов</source>
-        <translation>Rounded coefficients</translation>
-    </message>
-    <message>
         <source>дБ</source>
         <translation>dB</translation>
-    </message>
-    <message>
-        <source>сплошная — коэффициенты double, штриховая — округлённые</source>
-        <translation>solid: double coefficients, dashed: rounded</translation>
     </message>
     <message>
         <source>Сохранить…</source>
@@ -335,16 +337,36 @@
         <translation>Nothing to export: press Calculate or Graph first</translation>
     </message>
     <message>
-        <source>Округление коэффициентов: %1</source>
-        <translation>Rounded coefficients: %1</translation>
-    </message>
-    <message>
         <source>float (одинарная точность)</source>
         <translation>float (single precision)</translation>
     </message>
     <message>
         <source>Сохранить коэффициенты</source>
         <translation>Save coefficients</translation>
+    </message>
+    <message>
+        <source>Приставка всех имён в коде C: макросов, типов, функций и массивов. Два фильтра с разными именами можно включить в одну программу.</source>
+        <translation>The prefix of every name in the C code: macros, types, functions and arrays. Two filters with different names can be included in one program.</translation>
+    </message>
+    <message>
+        <source>Имя в коде C:</source>
+        <translation>Name in the C code:</translation>
+    </message>
+    <message>
+        <source>Что арифметика цели делает с фильтром</source>
+        <translation>What the target&apos;s arithmetic does to the filter</translation>
+    </message>
+    <message>
+        <source>коэффициенты double</source>
+        <translation>double coefficients</translation>
+    </message>
+    <message>
+        <source>округлённые</source>
+        <translation>rounded</translation>
+    </message>
+    <message>
+        <source>Что арифметика цели делает с фильтром: %1</source>
+        <translation>What the target&apos;s arithmetic does to the filter: %1</translation>
     </message>
 </context>
 <context>
@@ -558,6 +580,305 @@
     <message>
         <source>Порядок не найден: </source>
         <translation>No order found: </translation>
+    </message>
+</context>
+<context>
+    <name>TReportView</name>
+    <message>
+        <source>неограниченно</source>
+        <translation>unbounded</translation>
+    </message>
+    <message>
+        <source>не измерено</source>
+        <translation>not measured</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>дБFS</source>
+        <translation>dBFS</translation>
+    </message>
+    <message>
+        <source>дБ</source>
+        <translation>dB</translation>
+    </message>
+    <message>
+        <source>float (df2T)</source>
+        <translation>float (df2T)</translation>
+    </message>
+    <message>
+        <source>float (df1)</source>
+        <translation>float (df1)</translation>
+    </message>
+    <message>
+        <source>транспонированная прямая форма II заголовка C во float</source>
+        <translation>the header&apos;s transposed direct form II in float</translation>
+    </message>
+    <message>
+        <source>double (форма c)</source>
+        <translation>double (the c form)</translation>
+    </message>
+    <message>
+        <source>форму df1 (cmsis-f32-df1)</source>
+        <translation>the df1 form (cmsis-f32-df1)</translation>
+    </message>
+    <message>
+        <source>форму df2T (cmsis-f32)</source>
+        <translation>the df2T form (cmsis-f32)</translation>
+    </message>
+    <message>
+        <source>пригоден</source>
+        <translation>usable</translation>
+    </message>
+    <message>
+        <source>пригоден с предупреждением</source>
+        <translation>usable with a warning</translation>
+    </message>
+    <message>
+        <source>непригоден</source>
+        <translation>unusable</translation>
+    </message>
+    <message>
+        <source>%1 дБFS СКЗ</source>
+        <translation>%1 dBFS RMS</translation>
+    </message>
+    <message>
+        <source>%1 дБFS пик</source>
+        <translation>%1 dBFS peak</translation>
+    </message>
+    <message>
+        <source>импульс %1, отсчётов: %2</source>
+        <translation>impulse of %1, %2 samples</translation>
+    </message>
+    <message>
+        <source>логарифмический ЛЧМ-сигнал от %1 до %2 Гц, %3, отсчётов: %4</source>
+        <translation>logarithmic chirp from %1 Hz to %2 Hz, %3, %4 samples</translation>
+    </message>
+    <message>
+        <source>белый шум, равномерный, %1 (std::mt19937_64, зерно %2), отсчётов: %3, затем нулей: %4</source>
+        <translation>white noise, uniform, %1 (std::mt19937_64 seed %2), %3 samples, then %4 zeros</translation>
+    </message>
+    <message>
+        <source>синус %1 Гц (центр полосы пропускания), %2, отсчётов: %3</source>
+        <translation>sine at %1 Hz (the pass band&apos;s centre), %2, %3 samples</translation>
+    </message>
+    <message>
+        <source>звено %1 НЕУСТОЙЧИВО в %2: полюс лежит точно на единичной окружности и не затухает</source>
+        <translation>stage %1 is UNSTABLE in %2: a pole lies exactly on the unit circle, so it never decays</translation>
+    </message>
+    <message>
+        <source>звено %1 НЕУСТОЙЧИВО в %2: полюс лежит вне единичного круга</source>
+        <translation>stage %1 is UNSTABLE in %2: a pole lies outside the unit circle</translation>
+    </message>
+    <message>
+        <source>числитель звена %1 округляется до нуля: в %2 фильтр выдаёт тишину</source>
+        <translation>the numerators of stage %1 round to zero: the filter outputs silence in %2</translation>
+    </message>
+    <message>
+        <source>аккумулятор или выход переполняется с переходом через знак на сигналах громче шума (отсчётов: %1): держите вход дальше от полной шкалы</source>
+        <translation>an accumulator or the output wraps around on the test signals louder than the noise (%1 samples): keep the input further below full scale</translation>
+    </message>
+    <message>
+        <source>аккумулятор или выход переполняется с переходом через знак, в том числе на шуме −12 дБFS (отсчётов: %1)</source>
+        <translation>an accumulator or the output wraps around, the -12 dBFS noise among the signals (%1 samples)</translation>
+    </message>
+    <message>
+        <source>выход выходит за пределы float (отсчётов: %1)</source>
+        <translation>the output leaves float&apos;s range (%1 samples)</translation>
+    </message>
+    <message>
+        <source>ошибка арифметики не меньше самого сигнала (отношение сигнал/ошибка на шуме %1)</source>
+        <translation>the arithmetic&apos;s error is as large as the signal (signal-to-error ratio %1 on the noise)</translation>
+    </message>
+    <message>
+        <source>округление в %1 поднимает ошибку на %2 выше сигнала</source>
+        <translation>%1 rounding puts the error %2 above the signal</translation>
+    </message>
+    <message>
+        <source>округление в %1 оставляет ошибку всего на %2 ниже сигнала</source>
+        <translation>%1 rounding leaves the error only %2 below the signal</translation>
+    </message>
+    <message>
+        <source>округление float в рекурсии поднимает ошибку на %1 выше сигнала</source>
+        <translation>float rounding in the recursion puts the error %1 above the signal</translation>
+    </message>
+    <message>
+        <source>округление float в рекурсии оставляет ошибку всего на %1 ниже сигнала</source>
+        <translation>float rounding in the recursion leaves the error only %1 below the signal</translation>
+    </message>
+    <message>
+        <source>: используйте %1</source>
+        <translation>: use %1</translation>
+    </message>
+    <message>
+        <source> или %1</source>
+        <translation>, or %1</translation>
+    </message>
+    <message>
+        <source>выход насыщается (отсчётов тестовых сигналов: %1)</source>
+        <translation>the output saturates (%1 samples of the test signals)</translation>
+    </message>
+    <message>
+        <source>после снятия входа остаётся предельный цикл %1 МЗР</source>
+        <translation>a limit cycle of %1 LSB remains after the input stops</translation>
+    </message>
+    <message>
+        <source>на синусе в полосе пропускания выход молчит</source>
+        <translation>the output is silent on the pass-band sine</translation>
+    </message>
+    <message>
+        <source>усиление в полосе пропускания отличается на %1</source>
+        <translation>the pass-band gain is off by %1</translation>
+    </message>
+    <message>
+        <source>Вердикт: пригоден</source>
+        <translation>Verdict: usable</translation>
+    </message>
+    <message>
+        <source>Вердикт: пригоден с предупреждением: %1</source>
+        <translation>Verdict: usable with a warning: %1</translation>
+    </message>
+    <message>
+        <source>Вердикт: непригоден: %1</source>
+        <translation>Verdict: unusable: %1</translation>
+    </message>
+    <message>
+        <source>Кроме того:</source>
+        <translation>Also:</translation>
+    </message>
+    <message>
+        <source>по возрастанию</source>
+        <translation>ascending</translation>
+    </message>
+    <message>
+        <source>по убыванию</source>
+        <translation>descending</translation>
+    </message>
+    <message>
+        <source>Измерено в %1 (%2, postShift %3, звенья %4 радиуса полюсов) на тестовых сигналах ниже, в сравнении с расчётом в double на том же входе:</source>
+        <translation>Measured in %1 (%2, postShift %3, sections in %4 pole radius) on the test signals below, against the double-precision design on the same input:</translation>
+    </message>
+    <message>
+        <source>Измерено в %1 (%2, звенья %3 радиуса полюсов) на тестовых сигналах ниже, в сравнении с расчётом в double на том же входе:</source>
+        <translation>Measured in %1 (%2, sections in %3 pole radius) on the test signals below, against the double-precision design on the same input:</translation>
+    </message>
+    <message>
+        <source>ошибка: наибольшая %1, среднеквадратичная %2 (худший сигнал); отношение сигнал/ошибка на шуме %3</source>
+        <translation>error: largest %1, RMS %2 (the worst signal); signal-to-error ratio on the noise %3</translation>
+    </message>
+    <message>
+        <source>отсчётов с насыщением, переполнением или выходом за пределы: %1</source>
+        <translation>samples that saturated, wrapped or overflowed: %1</translation>
+    </message>
+    <message>
+        <source>не измерена (выход расчёта там молчит)</source>
+        <translation>not measured (the design&apos;s own output is silent there)</translation>
+    </message>
+    <message>
+        <source>выход цели молчит</source>
+        <translation>the target&apos;s output is silent</translation>
+    </message>
+    <message>
+        <source>ошибка усиления в полосе пропускания на синусе: %1</source>
+        <translation>pass-band gain error on the sine: %1</translation>
+    </message>
+    <message>
+        <source>не измерен (расчёт в double не затух ниже половины МЗР к концу нулей)</source>
+        <translation>not measured (the double design has not decayed below half an LSB by the end of the zeros)</translation>
+    </message>
+    <message>
+        <source>%1 МЗР (выход не затухает до нуля)</source>
+        <translation>%1 LSB (the output does not settle to zero)</translation>
+    </message>
+    <message>
+        <source>нет (выход затухает до нуля)</source>
+        <translation>none (the output settles to zero)</translation>
+    </message>
+    <message>
+        <source>предельный цикл после шума: %1</source>
+        <translation>limit cycle after the noise: %1</translation>
+    </message>
+    <message>
+        <source>устойчиво</source>
+        <translation>stable</translation>
+    </message>
+    <message>
+        <source>НЕУСТОЙЧИВО (полюс на единичной окружности)</source>
+        <translation>UNSTABLE (a pole on the unit circle)</translation>
+    </message>
+    <message>
+        <source>НЕУСТОЙЧИВО</source>
+        <translation>UNSTABLE</translation>
+    </message>
+    <message>
+        <source> (точная проверка на целых)</source>
+        <translation> (exact test on the integers)</translation>
+    </message>
+    <message>
+        <source> (точная проверка на числах float)</source>
+        <translation> (exact test on the floats)</translation>
+    </message>
+    <message>
+        <source>звено %1: %2, наибольший радиус полюса %3</source>
+        <translation>stage %1: %2, largest pole radius %3</translation>
+    </message>
+    <message>
+        <source>; числитель округляется до нуля</source>
+        <translation>; its numerator rounds to zero</translation>
+    </message>
+    <message>
+        <source>каскад устойчив</source>
+        <translation>the cascade is stable</translation>
+    </message>
+    <message>
+        <source>каскад неустойчив</source>
+        <translation>the cascade is not stable</translation>
+    </message>
+    <message>
+        <source>наибольшее отклонение АЧХ от расчёта в double: %1 дБ (точки выше −60 дБ)</source>
+        <translation>largest deviation of the magnitude from the double-precision cascade: %1 dB (sweep points above -60 dB)</translation>
+    </message>
+    <message>
+        <source>граница ошибки усечения: выход отличается от тех же коэффициентов в точной арифметике не более чем на %1 полной шкалы, пока нет насыщения (суммы l1 по %2 отсчётам с доказанным остатком меньше 1e-6, затем плюс 1 %)</source>
+        <translation>truncation bound: the output stays within %1 of full scale of these coefficients in exact arithmetic while nothing saturates (l1 sums over %2 samples, each with its tail proven below 1e-6 of it, added; then enlarged by 1 %)</translation>
+    </message>
+    <message>
+        <source>граница ошибки усечения не доказана; оценка снизу — %1 полной шкалы (суммы l1 по %2 отсчётам)</source>
+        <translation>truncation bound: not proven; a lower estimate is %1 of full scale (l1 sums over %2 samples)</translation>
+    </message>
+    <message>
+        <source>граница ошибки усечения не вычислялась (звено неустойчиво)</source>
+        <translation>truncation bound: not computed (a stage is not stable)</translation>
+    </message>
+    <message>
+        <source>%1 невозможен</source>
+        <translation>%1 cannot be made</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3</source>
+        <translation>%1: %2, %3</translation>
+    </message>
+    <message>
+        <source>порядок звеньев: взят %1 (отношение сигнал/ошибка на шуме %2); %3</source>
+        <translation>choice of section order: %1 taken (signal-to-error ratio on the noise %2); %3</translation>
+    </message>
+    <message>
+        <source>форма: взята %1 (отношение сигнал/ошибка на шуме %2); %3</source>
+        <translation>choice of form: %1 taken (signal-to-error ratio on the noise %2); %3</translation>
+    </message>
+    <message>
+        <source>Тестовые сигналы (полная шкала — 1, наибольшее значение формата; на 12 дБ ниже, чем для других форм: биквад Q31 требует вход в пределах ±0,25):</source>
+        <translation>Test signals (full scale is 1, the format&apos;s largest value; 12 dB lower than for the other forms: the Q31 biquad wants its input within +-0.25):</translation>
+    </message>
+    <message>
+        <source>Тестовые сигналы (полная шкала — 1, наибольшее значение формата):</source>
+        <translation>Test signals (full scale is 1, the format&apos;s largest value):</translation>
+    </message>
+    <message>
+        <source>Тестовые сигналы (полная шкала — 1):</source>
+        <translation>Test signals (full scale is 1):</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,516 @@
+#include "exports/TargetReport.h"
+
+#include "engine/FilterKind.h"
+#include "platform/Error.h"
+#include "exports/Scaling.h"
+#include "exports/Simulator.h"
+#include "exports/Thresholds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Samples at the end of the noise's zero tail in which a limit cycle is looked for.
+constexpr int kLimitCycleWindow = 1024;
+// The noise, the sine and the zero tail grow with the design's slowest decay within these bounds.
+constexpr int kMinLength = 4096;
+constexpr int kMaxLength = 32768;
+
+double Db(double amplitude) { return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : -kInf; }
+
+bool IsFixed(TargetFormat f) { return f == TargetFormat::CmsisQ15 || f == TargetFormat::CmsisQ31; }
+
+int Bits(TargetFormat f) { return f == TargetFormat::CmsisQ31 ? 31 : 15; }
+
+int Severity(Verdict v) { return static_cast<int>(v); }
+
+std::vector<Biquad> InOrder(std::vector<Biquad> qs, SectionOrder order) {
+    std::vector<std::pair<double, Biquad>> keyed;
+    for (const Biquad& q : qs)
+        keyed.emplace_back(BiquadPoleRadius(q), q);
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+        return order == SectionOrder::Ascending ? x.first < y.first : x.first > y.first;
+    });
+    for (std::size_t i = 0; i < qs.size(); ++i)
+        qs[i] = keyed[i].second;
+    return qs;
+}
+
+// The double design (DF2T in double) on one input.
+std::vector<double> RunReference(const std::vector<Biquad>& qs, const std::vector<double>& input) {
+    std::vector<double> sos(6 * qs.size());
+    for (std::size_t k = 0; k < qs.size(); ++k) {
+        const double row[6] = {qs[k].b[0], qs[k].b[1], qs[k].b[2], 1.0, qs[k].a[1], qs[k].a[2]};
+        std::copy(row, row + 6, sos.begin() + 6 * k);
+    }
+    std::vector<double> state(2 * qs.size(), 0.0), out(input.size());
+    SimulateCHeaderDouble(reinterpret_cast<const double(*)[6]>(sos.data()), static_cast<int>(qs.size()), state.data(),
+                          input.data(), out.data(), input.size());
+    return out;
+}
+
+// A stimulus with its zero tail, rounded to the target's input: the values the target receives,
+// in units of full scale.
+std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat format) {
+    std::vector<double> x = StimulusSamples(s, fs);
+    x.resize(x.size() + static_cast<std::size_t>(s.zeroTail), 0.0);
+    for (double& v : x) {
+        if (IsFixed(format)) {
+            const double scale = std::ldexp(1.0, Bits(format));
+            v = std::clamp(std::round(v * scale), -scale, scale - 1.0) / scale;
+        } else {
+            v = static_cast<float>(v);
+        }
+    }
+    return x;
+}
+
+// The target's output for an input, in units of full scale.
+std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& input, OverflowCount& count) {
+    const std::size_t n = input.size();
+    const int stages = static_cast<int>(m.rounded.size());
+    std::vector<double> out(n);
+    switch (m.form) {
+    case TargetFormat::CmsisQ15: {
+        std::vector<std::int16_t> c(6 * stages), state(4 * stages, 0), in(n), y(n);
+        for (int k = 0; k < stages; ++k) {
+            const auto& q = m.fixed->coeffs[k];
+            const std::int16_t row[6] = {static_cast<std::int16_t>(q[0]), 0, static_cast<std::int16_t>(q[1]),
+                                         static_cast<std::int16_t>(q[2]), static_cast<std::int16_t>(q[3]),
+                                         static_cast<std::int16_t>(q[4])};
+            std::copy(row, row + 6, c.begin() + 6 * k);
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            in[i] = static_cast<std::int16_t>(std::ldexp(input[i], 15));
+        SimulateDf1Q15(c.data(), stages, m.fixed->postShift, state.data(), in.data(), y.data(), n, &count);
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = std::ldexp(static_cast<double>(y[i]), -15);
+        break;
+    }
+    case TargetFormat::CmsisQ31: {
+        std::vector<std::int32_t> c(5 * stages), state(4 * stages, 0), in(n), y(n);
+        for (int k = 0; k < stages; ++k)
+            for (int i = 0; i < 5; ++i)
+                c[5 * k + i] = static_cast<std::int32_t>(m.fixed->coeffs[k][i]);
+        for (std::size_t i = 0; i < n; ++i)
+            in[i] = static_cast<std::int32_t>(std::ldexp(input[i], 31));
+        SimulateDf1Q31(c.data(), stages, m.fixed->postShift, state.data(), in.data(), y.data(), n, &count);
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = std::ldexp(static_cast<double>(y[i]), -31);
+        break;
+    }
+    case TargetFormat::CmsisF32:
+    case TargetFormat::CmsisF32Df1:
+    case TargetFormat::CFloat: {
+        std::vector<float> in(input.begin(), input.end()), y(n);
+        if (m.form == TargetFormat::CFloat) {
+            std::vector<float> sos(6 * stages), state(2 * stages, 0.0f);
+            for (int k = 0; k < stages; ++k) {
+                const Biquad& q = m.rounded[k];
+                const float row[6] = {float(q.b[0]), float(q.b[1]), float(q.b[2]), 1.0f, float(q.a[1]), float(q.a[2])};
+                std::copy(row, row + 6, sos.begin() + 6 * k);
+            }
+            SimulateCHeaderFloat(reinterpret_cast<const float(*)[6]>(sos.data()), stages, state.data(), in.data(),
+                                 y.data(), n, &count);
+        } else {
+            std::vector<float> c(5 * stages);
+            for (int k = 0; k < stages; ++k) {
+                const Biquad& q = m.rounded[k];
+                const float row[5] = {float(q.b[0]), float(q.b[1]), float(q.b[2]), float(-q.a[1]), float(-q.a[2])};
+                std::copy(row, row + 5, c.begin() + 5 * k);
+            }
+            if (m.form == TargetFormat::CmsisF32) {
+                std::vector<float> state(2 * stages, 0.0f);
+                SimulateDf2TF32(c.data(), stages, state.data(), in.data(), y.data(), n, &count);
+            } else {
+                std::vector<float> state(4 * stages, 0.0f);
+                SimulateDf1F32(c.data(), stages, state.data(), in.data(), y.data(), n, &count);
+            }
+        }
+        out.assign(y.begin(), y.end());
+        break;
+    }
+    }
+    return out;
+}
+
+// The inputs and the double design's outputs, shared by every arrangement measured.
+struct Bench {
+    std::vector<Stimulus> stimuli;
+    std::vector<std::vector<double>> inputs, references;
+};
+
+// Makes the arrangement: the biquads in order, scaled and quantized for fixed point, rounded to
+// float otherwise. Records a failure instead of throwing.
+Measurement Arrange(const std::vector<Biquad>& qs, SectionOrder order, TargetFormat form) {
+    Measurement m;
+    m.order = order;
+    m.form = form;
+    try {
+        if (IsFixed(form)) {
+            m.biquads = LinfScaled(InOrder(qs, order));
+            m.fixed = QuantizeBiquads(m.biquads, form == TargetFormat::CmsisQ31 ? FixedFormat::Q31 : FixedFormat::Q15);
+            m.rounded = DequantizedBiquads(*m.fixed);
+        } else {
+            m.biquads = InOrder(qs, order);
+            m.rounded = FloatRoundedBiquads(m.biquads);
+        }
+    } catch (const QuelbaError& e) {
+        m.failure = e.what();
+    }
+    return m;
+}
+
+} // namespace
+
+void JudgeMeasurement(Measurement& m) {
+    const bool fixed = IsFixed(m.form);
+    std::vector<Reason> unusable, warnings;
+    // Silence first: it is what the user hears, whatever else is wrong.
+    for (std::size_t k = 0; k < m.stages.size(); ++k)
+        if (m.stages[k].numeratorZero)
+            unusable.push_back({ReasonCode::NumeratorZero, static_cast<int>(k) + 1, {}, {}});
+    for (std::size_t k = 0; k < m.stages.size(); ++k)
+        if (!m.stages[k].stability.stable)
+            unusable.push_back(
+                {ReasonCode::StageUnstable, static_cast<int>(k) + 1, {m.stages[k].stability.onCircle ? 1.0 : 0.0}, {}});
+    long long wrapped = 0, wrappedOnNoise = 0, nonFinite = 0, saturated = 0;
+    for (std::size_t i = 0; i < m.perStimulus.size(); ++i) {
+        const StimulusFigures& f = m.perStimulus[i];
+        wrapped += f.wrapped;
+        if (m.stimulusKinds[i] == StimulusKind::Noise)
+            wrappedOnNoise += f.wrapped;
+        nonFinite += f.nonFinite;
+        saturated += f.saturated;
+    }
+    if (wrappedOnNoise > 0)
+        unusable.push_back({ReasonCode::Wraps, std::nullopt, {double(wrapped), 1.0}, {}});
+    else if (wrapped >= kWarnSaturatedSamples)
+        warnings.push_back({ReasonCode::Wraps, std::nullopt, {double(wrapped), 0.0}, {}});
+    if (nonFinite > 0)
+        unusable.push_back({ReasonCode::NonFinite, std::nullopt, {double(nonFinite)}, {}});
+    // An error as large as the signal leaves no filter to speak of, in any arithmetic. In float the
+    // reason names the rounding of the recursion, so that the form that avoids it can be proposed.
+    if (fixed && m.serDb < kUnusableSerDb)
+        unusable.push_back({ReasonCode::ErrorAboveSignal, std::nullopt, {m.serDb}, {}});
+    else if (m.serDb < kUnusableSerDb)
+        unusable.push_back({ReasonCode::LowAccuracy, std::nullopt, {m.serDb, -m.serDb}, {}});
+    else if (!(m.serDb >= kWarnSerDb))
+        warnings.push_back({ReasonCode::LowAccuracy, std::nullopt, {m.serDb, -m.serDb}, {}});
+    if (saturated >= kWarnSaturatedSamples)
+        warnings.push_back({ReasonCode::Saturates, std::nullopt, {double(saturated)}, {}});
+    if (m.limitCycleLsb && Db(std::ldexp(*m.limitCycleLsb, -Bits(m.form))) >= kWarnLimitCycleDbfs)
+        warnings.push_back({ReasonCode::LimitCycle, std::nullopt, {*m.limitCycleLsb}, {}});
+    if (m.gainErrorDb && !(std::abs(*m.gainErrorDb) <= kWarnGainErrorDb))
+        warnings.push_back({ReasonCode::GainError, std::nullopt, {*m.gainErrorDb}, {}});
+    m.verdict = !unusable.empty() ? Verdict::Unusable : !warnings.empty() ? Verdict::Warning : Verdict::Usable;
+    m.reasons = unusable;
+    m.reasons.insert(m.reasons.end(), warnings.begin(), warnings.end());
+}
+
+namespace {
+
+// Measures the arrangement on every stimulus, or with `noiseOnly` on the noise without its zero
+// tail (enough to rank an arrangement against another).
+void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false) {
+    if (m.failure)
+        return;
+    const bool fixed = IsFixed(m.form);
+    const int bits = Bits(m.form);
+    m.stable = true;
+    for (std::size_t k = 0; k < m.rounded.size(); ++k) {
+        StageFigures s;
+        s.poleRadius = BiquadPoleRadius(m.rounded[k]);
+        if (fixed) {
+            const auto& c = m.fixed->coeffs[k];
+            s.stability = FixedStageStability(c[3], c[4], bits, m.fixed->postShift);
+            s.numeratorZero = c[0] == 0 && c[1] == 0 && c[2] == 0;
+        } else {
+            const Biquad& q = m.rounded[k];
+            s.stability = FloatStageStability(static_cast<float>(q.a[1]), static_cast<float>(q.a[2]));
+            s.numeratorZero = q.b[0] == 0.0 && q.b[1] == 0.0 && q.b[2] == 0.0;
+        }
+        m.stable = m.stable && s.stability.stable;
+        m.stages.push_back(s);
+    }
+    m.maxErrorDbfs = -kInf;
+    m.rmsErrorDbfs = -kInf;
+    m.saturations = 0;
+    for (std::size_t i = 0; i < bench.stimuli.size(); ++i) {
+        const Stimulus& st = bench.stimuli[i];
+        if (noiseOnly && st.kind != StimulusKind::Noise)
+            continue;
+        const std::vector<double>& ref = bench.references[i];
+        OverflowCount count;
+        const std::vector<double> got =
+            noiseOnly ? RunTarget(m, std::vector<double>(bench.inputs[i].begin(), bench.inputs[i].begin() + st.length), count)
+                      : RunTarget(m, bench.inputs[i], count);
+        double worst = 0.0, sumSq = 0.0, peak = 0.0;
+        for (std::size_t n = 0; n < got.size(); ++n) {
+            double e = std::abs(got[n] - ref[n]);
+            if (std::isnan(e))
+                e = kInf;
+            worst = std::max(worst, e);
+            sumSq += e * e;
+            peak = std::max(peak, std::abs(ref[n]));
+        }
+        StimulusFigures f;
+        f.maxErrorDbfs = Db(worst);
+        f.rmsErrorDbfs = Db(std::sqrt(sumSq / static_cast<double>(got.size())));
+        f.outputPeakDbfs = Db(peak);
+        f.saturated = count.saturated;
+        f.wrapped = count.wrapped;
+        f.nonFinite = count.nonFinite;
+        m.maxErrorDbfs = std::max(m.maxErrorDbfs, f.maxErrorDbfs);
+        m.rmsErrorDbfs = std::max(m.rmsErrorDbfs, f.rmsErrorDbfs);
+        m.saturations += count.saturated + count.wrapped + count.nonFinite;
+        if (st.kind == StimulusKind::Noise) {
+            // The ratio over the noise's second half, where the design's output has built up.
+            double signal = 0.0, error = 0.0;
+            for (int n = st.length / 2; n < st.length; ++n) {
+                signal += ref[n] * ref[n];
+                const double e = got[n] - ref[n];
+                error += std::isnan(e) ? kInf : e * e;
+            }
+            m.serDb = error > 0.0 ? 10.0 * std::log10(signal / error) : kInf;
+            if (std::isnan(m.serDb))
+                m.serDb = -kInf;
+            if (fixed && !noiseOnly) {
+                // The last samples of the zero tail: a limit cycle when the target's output has not
+                // reached zero where the design's has decayed below half an LSB.
+                const double lsb = std::ldexp(1.0, -bits);
+                double target = 0.0, design = 0.0;
+                for (std::size_t n = got.size() - kLimitCycleWindow; n < got.size(); ++n) {
+                    target = std::max(target, std::abs(got[n]));
+                    design = std::max(design, std::abs(ref[n]));
+                }
+                m.tailSettled = design < 0.5 * lsb;
+                if (m.tailSettled && target > 0.0)
+                    m.limitCycleLsb = target / lsb;
+            }
+        } else if (st.kind == StimulusKind::Sine) {
+            double a = 0.0, b = 0.0;
+            for (std::size_t n = got.size() / 2; n < got.size(); ++n) {
+                a += got[n] * got[n];
+                b += ref[n] * ref[n];
+            }
+            if (b > 1e-18 && std::isfinite(a))
+                m.gainErrorDb = 10.0 * std::log10(a / b);
+        }
+        m.perStimulus.push_back(f);
+        m.stimulusKinds.push_back(st.kind);
+    }
+    JudgeMeasurement(m);
+}
+
+// Better: a milder verdict, then a higher signal-to-error ratio, then a smaller largest error.
+bool Better(const Measurement& x, const Measurement& y) {
+    if (x.failure || y.failure)
+        return !x.failure && y.failure;
+    if (x.verdict != y.verdict)
+        return Severity(x.verdict) < Severity(y.verdict);
+    if (x.serDb != y.serDb)
+        return x.serDb > y.serDb;
+    return x.maxErrorDbfs < y.maxErrorDbfs;
+}
+
+const char* OrderWord(SectionOrder o) { return o == SectionOrder::Ascending ? "ascending" : "descending"; }
+
+std::string FormId(TargetFormat f) {
+    switch (f) {
+    case TargetFormat::CmsisQ15: return "cmsis-q15";
+    case TargetFormat::CmsisQ31: return "cmsis-q31";
+    case TargetFormat::CmsisF32: return "cmsis-f32";
+    case TargetFormat::CmsisF32Df1: return "cmsis-f32-df1";
+    case TargetFormat::CFloat: return "c-float";
+    }
+    return "";
+}
+
+Choice MakeChoice(Choice::What what, const Measurement& taken, const Measurement& other) {
+    Choice c;
+    c.what = what;
+    c.taken = what == Choice::What::SectionOrder ? OrderWord(taken.order) : FormId(taken.form);
+    c.notTaken = what == Choice::What::SectionOrder ? OrderWord(other.order) : FormId(other.form);
+    c.takenSerDb = taken.serDb;
+    c.takenMaxErrorDbfs = taken.maxErrorDbfs;
+    c.notTakenVerdict = other.verdict;
+    c.notTakenSerDb = other.serDb;
+    c.notTakenMaxErrorDbfs = other.maxErrorDbfs;
+    c.notTakenFailure = other.failure;
+    return c;
+}
+
+// The largest |H| of the double design over a fine grid, and where.
+double PeakFrequency(const std::vector<Biquad>& qs, double fs) {
+    constexpr int kGrid = 4096;
+    double best = 0.0, at = fs / 4;
+    for (int i = 1; i < kGrid; ++i) {
+        const double omega = std::numbers::pi * i / kGrid;
+        const double m = std::abs(BiquadsResponse(qs, omega));
+        if (m > best) {
+            best = m;
+            at = fs * i / (2.0 * kGrid);
+        }
+    }
+    return at;
+}
+
+} // namespace
+
+double PassBandCentre(const DesignDescription& d) {
+    switch (d.filterType) {
+    case kHighPass:
+        return (d.f1 + d.fs / 2) / 2;
+    case kBandPass:
+        return (d.f1 + d.f2) / 2;
+    default: // low-pass, and the lower pass band of a band-stop
+        return d.f1 / 2;
+    }
+}
+
+std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb) {
+    // Samples for the slowest pole to decay by the factor `by`, within the bounds.
+    const auto decay = [&](double by) {
+        if (!(radius > 0.0 && radius < 1.0))
+            return kMinLength;
+        return static_cast<int>(std::clamp(std::ceil(std::log(by) / std::log(radius)), double(kMinLength), double(kMaxLength)));
+    };
+    std::vector<Stimulus> s(4);
+    const double h = headroomDb;
+    s[0] = {StimulusKind::Impulse, "impulse", 2048, 0, -6.0 - h, false, 0.0, 0.0, 0};
+    s[1] = {StimulusKind::Chirp, "chirp", 8192, 0, -6.0 - h, false, fs / 2000, 0.49 * fs, 0};
+    // Long enough for the output to build up (the slowest transient down to e^-4 at the end, e^-2
+    // where the second half starts), then zeros until the design has decayed from the noise's peak
+    // to a quarter of an LSB, and a window more.
+    const int length = decay(std::exp(-4.0));
+    const double noisePeak = std::pow(10.0, (-12.0 - h) / 20.0) * std::sqrt(3.0);
+    const int tail = std::min(kMaxLength, decay(std::ldexp(0.25, -lsbBits) / noisePeak) + kLimitCycleWindow);
+    s[2] = {StimulusKind::Noise, "noise", length, tail, -12.0 - h, true, 0.0, 0.0, 1};
+    s[3] = {StimulusKind::Sine, "sine", length, 0, -1.0 - h, false, centre, 0.0, 0};
+    return s;
+}
+
+std::vector<double> StimulusSamples(const Stimulus& s, double fs) {
+    std::vector<double> x(static_cast<std::size_t>(s.length), 0.0);
+    const double level = std::pow(10.0, s.levelDb / 20.0);
+    switch (s.kind) {
+    case StimulusKind::Impulse:
+        x[0] = level;
+        break;
+    case StimulusKind::Chirp: {
+        // Instantaneous frequency f0 k^(t/T) over the duration T, k = f1 / f0: the phase is its
+        // integral, 2 pi f0 T (k^(t/T) - 1) / ln k.
+        const double duration = s.length / fs;
+        const double k = s.f1 / s.f0;
+        for (int n = 0; n < s.length; ++n) {
+            const double t = n / fs;
+            x[n] = level * std::sin(2 * std::numbers::pi * s.f0 * duration * (std::pow(k, t / duration) - 1) / std::log(k));
+        }
+        break;
+    }
+    case StimulusKind::Noise: {
+        // Uniform on [-a, a], whose RMS is a / sqrt(3); u from the generator's top 53 bits.
+        std::mt19937_64 random(s.seed);
+        const double a = level * std::sqrt(3.0);
+        for (double& v : x)
+            v = a * (2.0 * std::ldexp(static_cast<double>(random() >> 11), -53) - 1.0);
+        break;
+    }
+    case StimulusKind::Sine:
+        for (int n = 0; n < s.length; ++n)
+            x[n] = level * std::sin(2 * std::numbers::pi * s.f0 * n / fs);
+        break;
+    }
+    return x;
+}
+
+TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const MeasureOptions& options) {
+    if (!std::isfinite(cascade.fs))
+        throw QuelbaError(kMsgOverflow);
+    const std::vector<Biquad> qs = CascadeBiquads(cascade);
+    if (qs.empty())
+        throw QuelbaError(kMsgNoSections);
+    const double fs = cascade.fs;
+    TargetReport report;
+    report.format = format;
+
+    Bench bench;
+    const double centre = options.design ? PassBandCentre(*options.design) : PeakFrequency(qs, fs);
+    double radius = 0.0;
+    for (const Biquad& q : qs)
+        radius = std::max(radius, BiquadPoleRadius(q));
+    bench.stimuli = ReportStimuli(fs, centre, radius, IsFixed(format) ? Bits(format) : 24,
+                                  format == TargetFormat::CmsisQ31 ? kQ31HeadroomDb : 0.0);
+    for (const Stimulus& st : bench.stimuli) {
+        bench.inputs.push_back(TargetInput(st, fs, format));
+        bench.references.push_back(RunReference(qs, bench.inputs.back()));
+    }
+    report.stimuli = bench.stimuli;
+
+    // The format's own form in both section orders; the better one is taken.
+    // The format's own form in both section orders, ranked on the noise; the better one is taken
+    // and measured on every stimulus. The figures of a choice are the noise's.
+    std::vector<Measurement> orders;
+    for (SectionOrder o : {SectionOrder::Ascending, SectionOrder::Descending}) {
+        if (!options.compareChoices && o == SectionOrder::Descending)
+            break;
+        orders.push_back(Arrange(qs, o, format));
+        Measure(orders.back(), bench, options.compareChoices);
+    }
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < orders.size(); ++i)
+        if (Better(orders[i], orders[best]))
+            best = i;
+    if (orders[best].failure)
+        throw QuelbaError(*orders[best].failure);
+    if (orders.size() > 1)
+        report.choices.push_back(MakeChoice(Choice::What::SectionOrder, orders[best], orders[1 - best]));
+    report.taken = orders[best];
+    if (options.compareChoices) {
+        // The arrangement ranked on the noise, measured again on every stimulus.
+        Measurement& t = report.taken;
+        t.reasons.clear();
+        t.stages.clear();
+        t.perStimulus.clear();
+        t.stimulusKinds.clear();
+        t.limitCycleLsb.reset();
+        t.gainErrorDb.reset();
+        t.tailSettled = true;
+        Measure(t, bench);
+    }
+
+    // Float: the other CMSIS form, in its better order, for the report to name beside this one.
+    if (options.compareChoices && (format == TargetFormat::CmsisF32 || format == TargetFormat::CmsisF32Df1)) {
+        const TargetFormat other = format == TargetFormat::CmsisF32 ? TargetFormat::CmsisF32Df1 : TargetFormat::CmsisF32;
+        Measurement a = Arrange(qs, SectionOrder::Ascending, other), d = Arrange(qs, SectionOrder::Descending, other);
+        Measure(a, bench, true);
+        Measure(d, bench, true);
+        const Measurement& alt = Better(d, a) ? d : a;
+        const Measurement* ownOnNoise = &orders[best];
+        report.choices.push_back(MakeChoice(Choice::What::Form, *ownOnNoise, alt));
+        // The other form is proposed where it would clear the warning, or gains a factor of two.
+        for (Reason& r : report.taken.reasons)
+            if (r.code == ReasonCode::LowAccuracy && !alt.failure &&
+                (alt.serDb >= kWarnSerDb || alt.serDb > report.taken.serDb + kProposeGainDb))
+                r.names.push_back(FormId(other));
+    }
+    // Double carries 29 more bits through the same recursion: 175 dB less rounding error.
+    for (Reason& r : report.taken.reasons)
+        if (r.code == ReasonCode::LowAccuracy && !IsFixed(format))
+            r.names.insert(r.names.begin(), "c");
+
+    report.magnitudeDeviationDb = MagnitudeDeviationDb(qs, report.taken.rounded, fs);
+    if (IsFixed(format) && options.truncationBound && report.taken.stable) {
+        const TruncationBoundResult bound = TruncationBound(report.taken.rounded, Bits(format));
+        (bound.proven ? report.truncationBound : report.truncationLowerEstimate) = bound.value;
+        report.truncationSamples = bound.samples;
+    }
+    return report;
+}

@@ -1,0 +1,480 @@
+// The measured report: exact stability, the verdict's thresholds at their boundaries, the
+// quantizer's shift at 1.0, the truncation bound against a long independent sum, the issue's three
+// cases and a table of verdicts, and the report's error against a run made here independently.
+#include "TestDesigns.h"
+
+#include "exports/ExactStability.h"
+#include "exports/Quantize.h"
+#include "exports/Report.h"
+#include "exports/Simulator.h"
+#include "exports/TargetReport.h"
+#include "exports/Thresholds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+
+namespace {
+
+// ---- exact stability ----
+
+// Integers of Q15 with postShift 1 (one = 2^14), stored as CMSIS keeps them: fb = -a * 2^14.
+// Expected values from the triangle |a2| < 1, |a1| < 1 + a2 worked by hand: its edges are a pole
+// at z = 1 (1 + a1 + a2 = 0), at z = -1 (1 - a1 + a2 = 0), or a pair on the circle (a2 = 1).
+TEST(ExactStability, FixedPointOnTheIntegersAtTheTriangleEdges) {
+    struct Row {
+        const char* name;
+        std::int64_t fb1, fb2;
+        bool stable, onCircle;
+    } rows[] = {
+        {"the issue's stage: 1 + a1 + a2 = 0 exactly, a pole at z = 1", 32567, -16183, false, true},
+        {"one LSB inside", 32566, -16183, true, false},
+        {"one LSB outside", 32568, -16183, false, false},
+        {"a pole at z = -1", -32567, -16183, false, true},
+        {"a2 = 1: a pair on the circle", 0, -16384, false, true},
+        {"a2 one LSB below 1", 0, -16383, true, false},
+        {"a2 one LSB above 1", 0, -16385, false, false},
+        {"a2 = -1: poles at z = +-1", 0, 16384, false, true},
+        {"a double pole at z = 1 (a1 = -2, a2 = 1)", 32768, -16384, false, true},
+    };
+    for (const Row& r : rows) {
+        const ExactStability s = FixedStageStability(r.fb1, r.fb2, 15, 1);
+        EXPECT_EQ(s.stable, r.stable) << r.name;
+        EXPECT_EQ(s.onCircle, r.onCircle) << r.name;
+    }
+    // Q31 without a shift: a2 one LSB below 1 fits and is stable.
+    EXPECT_TRUE(FixedStageStability(0, -(std::int64_t{1} << 31) + 1, 31, 0).stable);
+}
+
+// Away from the edges the exact decision agrees with the roots in long double (an independent
+// computation), for random Q15 integers.
+TEST(ExactStability, AgreesWithTheRootsAwayFromTheEdges) {
+    std::mt19937_64 random(7);
+    int checked = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::int64_t fb1 = static_cast<std::int64_t>(random() % 65536) - 32768;
+        const std::int64_t fb2 = static_cast<std::int64_t>(random() % 65536) - 32768;
+        const long double a1 = -fb1 / 16384.0L, a2 = -fb2 / 16384.0L;
+        const long double disc = a1 * a1 - 4 * a2;
+        long double r = 0;
+        if (disc >= 0) {
+            const long double q = std::sqrt(disc);
+            r = std::max(std::abs((-a1 + q) / 2), std::abs((-a1 - q) / 2));
+        } else {
+            r = std::sqrt(a2);
+        }
+        if (std::abs(r - 1) < 1e-6L)
+            continue;
+        EXPECT_EQ(FixedStageStability(fb1, fb2, 15, 1).stable, r < 1) << fb1 << " " << fb2;
+        ++checked;
+    }
+    EXPECT_GT(checked, 19000);
+}
+
+// Float coefficients are binary fractions; 1 + a2 is not rounded. A root computed in double
+// calls a1 = -1, a2 = 1e-30 a pole on the circle (1 + 1e-30 rounds to 1); it lies inside.
+TEST(ExactStability, FloatOnTheBinaryFractions) {
+    struct Row {
+        const char* name;
+        float a1, a2;
+        bool stable, onCircle;
+    } rows[] = {
+        {"a double pole at z = 1", -2.0f, 1.0f, false, true},
+        {"1 + a1 + a2 = 0", -1.5f, 0.5f, false, true},
+        {"just inside", std::nextafter(-1.5f, 0.0f), 0.5f, true, false},
+        {"just outside", std::nextafter(-1.5f, -2.0f), 0.5f, false, false},
+        {"a tiny a2 keeps a1 = -1 inside", -1.0f, 1e-30f, true, false},
+        {"a tiny negative a2 puts a1 = 1 outside", 1.0f, -1e-30f, false, false},
+        {"a subnormal a2", -1.0f, 1e-44f, true, false},
+        {"a2 = 1", 0.0f, 1.0f, false, true},
+        {"a2 just below 1", 0.0f, std::nextafter(1.0f, 0.0f), true, false},
+        {"poles at z = +-1", 0.0f, -1.0f, false, true},
+        {"a subnormal a1 beside a2 = -1", 1e-41f, -1.0f, false, false},
+        {"|a1| beyond 2", -2.5f, 0.5f, false, false},
+        {"NaN", std::nanf(""), 0.0f, false, false},
+    };
+    for (const Row& r : rows) {
+        const ExactStability s = FloatStageStability(r.a1, r.a2);
+        EXPECT_EQ(s.stable, r.stable) << r.name;
+        EXPECT_EQ(s.onCircle, r.onCircle) << r.name;
+    }
+}
+
+// ---- the quantizer's shift at 1.0 ----
+
+// A value of 1.0, or within 2^-16 of it, does not fit Q15 without a shift: it rounds to 2^15,
+// beyond 32767, and must be written as 16384 with postShift 1, never saturated to 32767 with
+// postShift 0. Expected integers by hand: v * 2^(bits - shift), rounded to nearest.
+TEST(QuantizeBiquads, ShiftAndValuesAtOne) {
+    struct Row {
+        FixedFormat format;
+        double value;
+        int shift;
+        std::int64_t stored;
+    } rows[] = {
+        {FixedFormat::Q15, 1.0, 1, 16384},
+        {FixedFormat::Q15, 1.0 - std::ldexp(1.0, -16), 1, 16384},
+        {FixedFormat::Q15, 1.0 - std::ldexp(1.0, -17), 1, 16384},
+        {FixedFormat::Q15, 1.0 - std::ldexp(1.0, -15), 0, 32767},
+        {FixedFormat::Q15, -1.0, 1, -16384},
+        {FixedFormat::Q31, 1.0, 1, std::int64_t{1} << 30},
+        {FixedFormat::Q31, 1.0 - std::ldexp(1.0, -32), 1, std::int64_t{1} << 30},
+        {FixedFormat::Q31, 1.0 - std::ldexp(1.0, -33), 1, std::int64_t{1} << 30},
+        {FixedFormat::Q31, 1.0 - std::ldexp(1.0, -31), 0, (std::int64_t{1} << 31) - 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << (r.format == FixedFormat::Q15 ? "Q15 " : "Q31 ") << r.value);
+        Biquad q;
+        q.b[0] = r.value;
+        const FixedPointBiquads f = QuantizeBiquads({q}, r.format);
+        EXPECT_EQ(f.postShift, r.shift);
+        EXPECT_EQ(f.coeffs[0][0], r.stored);
+        EXPECT_NEAR(DequantizedBiquads(f)[0].b[0], r.value, std::ldexp(1.0, r.shift - FractionalBits(r.format)));
+    }
+}
+
+// ---- thresholds ----
+
+// A measurement of one stable Q15 stage with every figure clean; each row moves one figure to
+// just inside or just beyond its threshold.
+Measurement Clean(TargetFormat form = TargetFormat::CmsisQ15) {
+    Measurement m;
+    m.form = form;
+    StageFigures s;
+    s.stability.stable = true;
+    m.stages = {s};
+    m.perStimulus.resize(2);
+    m.stimulusKinds = {StimulusKind::Noise, StimulusKind::Sine};
+    m.serDb = 90.0;
+    m.gainErrorDb = 0.0;
+    return m;
+}
+
+TEST(Verdict, EachThresholdAtItsBoundary) {
+    struct Row {
+        const char* name;
+        void (*change)(Measurement&);
+        Verdict verdict;
+        std::optional<ReasonCode> reason;
+    } rows[] = {
+        {"clean", [](Measurement&) {}, Verdict::Usable, std::nullopt},
+        {"SER at the warning threshold", [](Measurement& m) { m.serDb = kWarnSerDb; }, Verdict::Usable, std::nullopt},
+        {"SER just below it", [](Measurement& m) { m.serDb = std::nextafter(kWarnSerDb, 0.0); }, Verdict::Warning,
+         ReasonCode::LowAccuracy},
+        {"fixed point, SER at 0 dB", [](Measurement& m) { m.serDb = kUnusableSerDb; }, Verdict::Warning,
+         ReasonCode::LowAccuracy},
+        {"fixed point, SER just below 0 dB", [](Measurement& m) { m.serDb = std::nextafter(kUnusableSerDb, -1.0); },
+         Verdict::Unusable, ReasonCode::ErrorAboveSignal},
+        {"float, SER at 0 dB",
+         [](Measurement& m) {
+             m.form = TargetFormat::CmsisF32;
+             m.serDb = kUnusableSerDb;
+         },
+         Verdict::Warning, ReasonCode::LowAccuracy},
+        {"float, SER just below 0 dB",
+         [](Measurement& m) {
+             m.form = TargetFormat::CmsisF32;
+             m.serDb = std::nextafter(kUnusableSerDb, -1.0);
+         },
+         Verdict::Unusable, ReasonCode::LowAccuracy},
+        {"gain error at the threshold", [](Measurement& m) { m.gainErrorDb = -kWarnGainErrorDb; }, Verdict::Usable,
+         std::nullopt},
+        {"gain error just beyond it", [](Measurement& m) { m.gainErrorDb = std::nextafter(kWarnGainErrorDb, 1.0); },
+         Verdict::Warning, ReasonCode::GainError},
+        {"a silent sine", [](Measurement& m) { m.gainErrorDb = -HUGE_VAL; }, Verdict::Warning, ReasonCode::GainError},
+        {"limit cycle just below -60 dBFS (32.768 LSB in Q15)", [](Measurement& m) { m.limitCycleLsb = 32.76; },
+         Verdict::Usable, std::nullopt},
+        {"limit cycle at -60 dBFS", [](Measurement& m) { m.limitCycleLsb = 32768 * std::pow(10.0, kWarnLimitCycleDbfs / 20); },
+         Verdict::Warning, ReasonCode::LimitCycle},
+        {"one saturated sample", [](Measurement& m) { m.perStimulus[1].saturated = kWarnSaturatedSamples; },
+         Verdict::Warning, ReasonCode::Saturates},
+        {"a wrap on the sine only", [](Measurement& m) { m.perStimulus[1].wrapped = 1; }, Verdict::Warning,
+         ReasonCode::Wraps},
+        {"a wrap on the noise", [](Measurement& m) { m.perStimulus[0].wrapped = 1; }, Verdict::Unusable,
+         ReasonCode::Wraps},
+        {"a non-finite output", [](Measurement& m) { m.perStimulus[0].nonFinite = 1; }, Verdict::Unusable,
+         ReasonCode::NonFinite},
+        {"a stage on the circle",
+         [](Measurement& m) {
+             m.stages[0].stability = {false, true};
+         },
+         Verdict::Unusable, ReasonCode::StageUnstable},
+        {"a numerator of zeros", [](Measurement& m) { m.stages[0].numeratorZero = true; }, Verdict::Unusable,
+         ReasonCode::NumeratorZero},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Measurement m = Clean();
+        r.change(m);
+        JudgeMeasurement(m);
+        EXPECT_EQ(m.verdict, r.verdict);
+        if (r.reason) {
+            ASSERT_FALSE(m.reasons.empty());
+            EXPECT_EQ(m.reasons.front().code, *r.reason);
+        } else {
+            EXPECT_TRUE(m.reasons.empty());
+        }
+    }
+}
+
+TargetReport Measured(const ExportSource& src, TargetFormat f) {
+    MeasureOptions o;
+    o.design = src.design;
+    return MeasureTarget(src.cascade, f, o);
+}
+
+bool HasReason(const TargetReport& r, ReasonCode code, std::optional<int> stage = std::nullopt) {
+    for (const Reason& x : r.reasons())
+        if (x.code == code && (!stage || x.stage == stage))
+            return true;
+    return false;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines)
+        s += l + "\n";
+    return s;
+}
+
+// ---- the truncation bound ----
+
+// The noise paths' l1 norms summed here, one path at a time, over `length` samples in long
+// double: impulse through 1 / A_k, then B_j / A_j for j > k, in transposed direct form II.
+double LongSum(const std::vector<Biquad>& qs, int length, int bits, double* lastHalf = nullptr) {
+    const std::size_t n = qs.size();
+    long double total = 0.0L, late = 0.0L;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::vector<long double> s1(n, 0.0L), s2(n, 0.0L);
+        for (int t = 0; t < length; ++t) {
+            long double x = t == 0 ? 1.0L : 0.0L;
+            for (std::size_t j = k; j < n; ++j) {
+                const long double b0 = j == k ? 1.0 : qs[j].b[0], b1 = j == k ? 0.0 : qs[j].b[1],
+                                  b2 = j == k ? 0.0 : qs[j].b[2];
+                const long double y = b0 * x + s1[j];
+                s1[j] = b1 * x - qs[j].a[1] * y + s2[j];
+                s2[j] = b2 * x - qs[j].a[2] * y;
+                x = y;
+            }
+            total += std::abs(x);
+            if (t >= length / 2)
+                late += std::abs(x);
+        }
+    }
+    if (lastHalf != nullptr)
+        *lastHalf = static_cast<double>(std::ldexp(late, -bits));
+    return static_cast<double>(std::ldexp(total, -bits));
+}
+
+// The bound adds to its sums a tail proven from the sections' states, then 1 %: it covers the
+// norms summed here far longer, and exceeds them by little more than the 1 %. Band-passes whose
+// poles lie 1e-3 to 1e-2 from the circle, in Q15 and Q31.
+TEST(TruncationBound, CoversALongIndependentSum) {
+    struct Case {
+        double f1, f2;
+        int order;
+        TargetFormat format;
+    } cases[] = {{500, 1500, 8, TargetFormat::CmsisQ15},
+                 {1000, 1100, 10, TargetFormat::CmsisQ31},
+                 {3000, 3200, 6, TargetFormat::CmsisQ15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.f1 << "-" << c.f2 << " Hz, order " << c.order);
+        const ExportSource src = Designed(kBandPass, kChebyshev, c.order, 8000, c.f1, c.f2, 1.0);
+        const TargetReport r = Measured(src, c.format);
+        ASSERT_TRUE(r.truncationBound.has_value());
+        const int bits = c.format == TargetFormat::CmsisQ31 ? 31 : 15;
+        double lastHalf = 0.0;
+        const double sum = LongSum(r.taken.rounded, 1 << 18, bits, &lastHalf);
+        EXPECT_LT(lastHalf, 1e-9 * sum); // the long sum has converged
+        EXPECT_GE(*r.truncationBound, sum);
+        EXPECT_LE(*r.truncationBound, 1.011 * sum);
+    }
+}
+
+// The bound's own parts on a section whose tail is known in closed form: the all-pole 1 / A with
+// a double pole at r has the impulse response (n + 1) r^n; its l1 norm is 1 / (1 - r)^2, and the
+// proven bound must stop no earlier than where the true remainder falls below 1e-6 of the sum.
+TEST(TruncationBound, StopsOnlyWhenTheTrueTailIsSmall) {
+    for (double r : {0.9, 0.99, 0.999}) {
+        SCOPED_TRACE(r);
+        Biquad q;
+        q.b[0] = 1.0;
+        q.a[1] = -2 * r;
+        q.a[2] = r * r;
+        const TruncationBoundResult b = TruncationBound({q}, 0);
+        ASSERT_TRUE(b.proven);
+        const double norm = 1.0 / ((1 - r) * (1 - r));
+        EXPECT_GE(*b.value, norm);
+        EXPECT_LE(*b.value, 1.011 * norm);
+        // The remainder after N samples: sum_{n >= N} (n + 1) r^n = r^N (N (1 - r) + 1) / (1 - r)^2.
+        const double N = static_cast<double>(b.samples);
+        EXPECT_LE(std::pow(r, N) * (N * (1 - r) + 1) / ((1 - r) * (1 - r)), 1e-6 * norm);
+    }
+}
+
+// The issue's narrow band-pass in Q31, whose poles lie within 1e-5 of the circle: a fixed cap of
+// 65,536 samples had cut its sums to a quarter (0.03227). Proving the tail takes some 9 million
+// samples, more than the report's default run: the report gives the sums as a lower estimate,
+// which already reaches the figure they converge to, and proves the bound when given the run.
+TEST(TruncationBound, NarrowBandIsALowerEstimateUntilProven) {
+    const ExportSource src = Designed(kBandPass, kChebyshev, 20, 8000, 1009, 1011, 1.0);
+    const TargetReport r = Measured(src, TargetFormat::CmsisQ31);
+    EXPECT_FALSE(r.truncationBound.has_value());
+    ASSERT_TRUE(r.truncationLowerEstimate.has_value());
+    EXPECT_NEAR(*r.truncationLowerEstimate, 0.1152, 0.001);
+    const std::string text = Joined(ReportCommentLines(r));
+    EXPECT_NE(text.find("truncation bound: not proven; a lower estimate is 0.115"), std::string::npos) << text;
+    const TruncationBoundResult proven = TruncationBound(r.taken.rounded, 31, 1LL << 24);
+    ASSERT_TRUE(proven.proven);
+    EXPECT_GE(*proven.value, *r.truncationLowerEstimate);
+    EXPECT_NEAR(*proven.value, 0.1164, 0.0005);
+}
+
+// ---- the issue's cases ----
+
+
+// A low-pass at a thousandth of the rate: in Q15 every numerator rounds to zero and the first stage
+// gets a pole exactly on z = 1. The library outputs silence, and the report says so, first.
+TEST(IssueCases, Q15LowPassAtAThousandthOfTheRateIsSilent) {
+    for (const ExportSource& src : {Designed(kLowPass, kButterworth, 8, 48000, 48, 0, 0),
+                                    Designed(kLowPass, kChebyshev, 4, 96000, 96, 0, 5.0)}) {
+        const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+        EXPECT_EQ(r.verdict(), Verdict::Unusable);
+        EXPECT_EQ(r.reasons().front().code, ReasonCode::NumeratorZero);
+        EXPECT_EQ(r.reasons().front().stage, 1);
+        EXPECT_TRUE(HasReason(r, ReasonCode::StageUnstable, 1));
+        EXPECT_FALSE(r.taken.stable);
+        const std::string text = Joined(ReportCommentLines(r));
+        EXPECT_TRUE(text.starts_with(
+            "Verdict: unusable: the numerators of stage 1 round to zero: the filter outputs silence in Q15\n"))
+            << text;
+        EXPECT_NE(text.find("UNSTABLE"), std::string::npos);
+        EXPECT_EQ(text.find("the cascade is stable"), std::string::npos);
+        // The silence itself, run here on the exported integers: a full-scale input, nothing out.
+        const FixedPointBiquads& f = *r.taken.fixed;
+        std::vector<std::int16_t> c, state(4 * f.coeffs.size(), 0), in(4096, 20000), out(4096, 1);
+        for (const auto& row : f.coeffs)
+            c.insert(c.end(), {std::int16_t(row[0]), 0, std::int16_t(row[1]), std::int16_t(row[2]), std::int16_t(row[3]),
+                               std::int16_t(row[4])});
+        SimulateDf1Q15(c.data(), static_cast<int>(f.coeffs.size()), f.postShift, state.data(), in.data(), out.data(), 4096);
+        EXPECT_EQ(std::count(out.begin(), out.end(), 0), 4096);
+    }
+}
+
+// An order-40 band-pass in float (df2T): the recursion's rounding puts the error far above the
+// signal (the coefficients alone would keep it 100 dB below); unusable, with double proposed.
+TEST(IssueCases, Order40FloatBandPassIsUnusableWithDoubleProposed) {
+    const ExportSource src = Designed(kBandPass, kChebyshev, 40, 48000, 4000, 8000, 1.0);
+    const TargetReport r = Measured(src, TargetFormat::CmsisF32);
+    EXPECT_EQ(r.verdict(), Verdict::Unusable);
+    ASSERT_EQ(r.reasons().front().code, ReasonCode::LowAccuracy);
+    EXPECT_LT(r.taken.serDb, -20.0);
+    EXPECT_EQ(r.reasons().front().names.front(), "c");
+    const std::string verdict = ReportCommentLines(r).front();
+    EXPECT_TRUE(verdict.starts_with("Verdict: unusable: float rounding in the recursion puts the error "))
+        << verdict;
+    EXPECT_NE(verdict.find("dB above the signal: use double (the c form)"), std::string::npos) << verdict;
+    // The other form was measured and is named with its figure.
+    ASSERT_EQ(r.choices.size(), 2u);
+    EXPECT_EQ(r.choices[1].notTaken, "cmsis-f32-df1");
+    EXPECT_TRUE(std::isfinite(r.choices[1].notTakenSerDb));
+}
+
+// ---- verdicts ----
+
+TEST(Verdict, TableOfDesigns) {
+    struct Row {
+        const char* name;
+        ExportSource src;
+        TargetFormat format;
+        Verdict verdict;
+    } rows[] = {
+        {"comfortable order-4 band-pass, Q15", Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0),
+         TargetFormat::CmsisQ15, Verdict::Usable},
+        {"comfortable order-4 band-pass, float", Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0),
+         TargetFormat::CmsisF32, Verdict::Usable},
+        {"narrow order-20 band-pass, Q15", Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1002, 1.0),
+         TargetFormat::CmsisQ15, Verdict::Unusable},
+        {"narrow order-20 band-pass, Q31", Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1002, 1.0),
+         TargetFormat::CmsisQ31, Verdict::Usable},
+        {"order-40 band-pass at 48 kHz, float df2T", Designed(kBandPass, kChebyshev, 40, 48000, 4000, 8000, 1.0),
+         TargetFormat::CmsisF32, Verdict::Unusable},
+        {"order-8 band-pass at 48 kHz, float df2T", Designed(kBandPass, kChebyshev, 8, 48000, 4000, 8000, 1.0),
+         TargetFormat::CmsisF32, Verdict::Usable},
+    };
+    for (const Row& r : rows) {
+        const TargetReport t = Measured(r.src, r.format);
+        EXPECT_EQ(t.verdict(), r.verdict) << r.name << ": " << ReportCommentLines(t).front();
+    }
+}
+
+// ---- the report's error against a run made here ----
+
+// Q15 of an order-8 band-pass on the report's own noise: the arithmetic written out here sample by
+// sample, against the cascade in long double. The report's largest error on the noise cannot be
+// smaller than what this run finds.
+TEST(MeasuredError, AtLeastTheErrorOfAnIndependentRun) {
+    const ExportSource src = Designed(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1.0);
+    const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+    const FixedPointBiquads& f = *r.taken.fixed;
+    std::size_t noise = 0;
+    while (r.stimuli[noise].kind != StimulusKind::Noise)
+        ++noise;
+    const Stimulus& st = r.stimuli[noise];
+    std::vector<double> x = StimulusSamples(st, src.cascade.fs);
+    x.resize(x.size() + st.zeroTail, 0.0);
+    const std::vector<Biquad> design = CascadeBiquads(src.cascade);
+    const std::size_t n = f.coeffs.size(), m = design.size();
+    std::vector<std::array<long long, 4>> state(n, {0, 0, 0, 0});
+    std::vector<std::array<long double, 2>> ref(m, {0, 0});
+    double worst = 0.0;
+    for (double v : x) {
+        const long long q = std::llround(std::clamp(v * 32768.0, -32768.0, 32767.0));
+        long long y = q;
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto& c = f.coeffs[k];
+            auto& s = state[k];
+            long long acc = c[0] * y + c[1] * s[0] + c[2] * s[1] + c[3] * s[2] + c[4] * s[3];
+            long long out = acc >> (15 - f.postShift);
+            out = std::clamp(out, -32768LL, 32767LL);
+            s = {y, s[0], out, s[2]};
+            y = out;
+        }
+        long double z = q / 32768.0L;
+        for (std::size_t k = 0; k < m; ++k) {
+            const Biquad& b = design[k];
+            const long double out = b.b[0] * z + ref[k][0];
+            ref[k][0] = b.b[1] * z - b.a[1] * out + ref[k][1];
+            ref[k][1] = b.b[2] * z - b.a[2] * out;
+            z = out;
+        }
+        worst = std::max(worst, static_cast<double>(std::abs(y / 32768.0L - z)));
+    }
+    ASSERT_GT(worst, 0.0);
+    const double reported = std::pow(10.0, r.taken.perStimulus[noise].maxErrorDbfs / 20);
+    EXPECT_GE(reported, worst * (1 - 1e-9));
+    EXPECT_LE(reported, worst * (1 + 1e-6)); // the same run, up to the reference's last digits
+}
+
+// ---- the report as data and as text ----
+
+TEST(ReportText, JsonCarriesTheFiguresAndNullWhereNoneIsComputed) {
+    const ExportSource src = Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0);
+    for (TargetFormat f : {TargetFormat::CmsisQ15, TargetFormat::CFloat}) {
+        const TargetReport r = Measured(src, f);
+        const nlohmann::json j = nlohmann::json::parse(ReportJsonText(r));
+        for (const char* key : {"verdict", "reasons", "max_error_dbfs", "rms_error_dbfs", "ser_db", "saturations",
+                                "limit_cycle_lsb", "gain_error_db", "truncation_bound", "stimuli", "choices"})
+            EXPECT_TRUE(j.contains(key)) << key;
+        EXPECT_EQ(j["verdict"], "usable");
+        EXPECT_EQ(j["ser_db"].get<double>(), r.taken.serDb);
+        EXPECT_EQ(j["stimuli"].size(), 4u);
+        EXPECT_EQ(j["stimuli"][2]["seed"], 1);
+        EXPECT_EQ(j["truncation_bound"].is_null(), f == TargetFormat::CFloat);
+        EXPECT_TRUE(ReportCommentLines(r).front() == "Verdict: usable");
+    }
+}
+
+} // namespace

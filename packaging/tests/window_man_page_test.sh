@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Renders the window's man page as man would and checks that it has the usual sections and names
+# every command-line option and environment variable the window's sources read, so a new one
+# cannot go undocumented.
+# Usage: window_man_page_test.sh path/to/quelba.1 path/to/ui
+set -u
+page=$1
+ui=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+warnings=$(mktemp)
+trap 'rm -f "$warnings"' EXIT
+text=$(MANWIDTH=100 man --warnings -E UTF-8 -l "$page" 2>"$warnings" | col -b)
+[ -s "$warnings" ] && fail "man warns: $(cat "$warnings")"
+
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" "SEE ALSO"; do
+  grep -q "^$section\$" <<<"$text" || fail "no $section section"
+done
+grep -q "^ *quelba - design digital IIR filters" <<<"$text" || fail "no one-line description in NAME"
+
+# The options main() and the language choice look for, and the variables the window reads: the
+# named ones of its headers, the display's in main(), the locale's in the separator rule.
+options=$(grep -ohE '"--[a-z][a-z-]*' "$ui/main.cpp" "$ui/Language.cpp" | tr -d '"' | sort -u)
+variables=$( (grep -ohE 'Variable = "[A-Z_]+"' "$ui"/*.h | sed -E 's/.*"(.*)"/\1/'
+  grep -ohE '"[A-Z][A-Z_]+"' "$ui/main.cpp" "$ui/../platform/DecimalSeparator.cpp" | tr -d '"') | sort -u)
+[ -n "$options" ] && [ -n "$variables" ] || fail "found no option or variable in $ui"
+for option in $options; do
+  grep -q -- "$option" <<<"$text" || fail "option $option is not on the page"
+done
+environment=$(sed -n '/^ENVIRONMENT$/,/^FILES$/p' <<<"$text")
+for variable in $variables; do
+  grep -qw -- "$variable" <<<"$environment" || fail "variable $variable is not under ENVIRONMENT"
+done
+grep -q 'quelba-design(1)' <<<"$text" || fail "SEE ALSO does not name quelba-design(1)"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed; the page as rendered:"
+  echo "$text"
+  exit 1
+fi
+echo "window man page checks passed ($(wc -w <<<"$options") options, $(wc -w <<<"$variables") variables)"

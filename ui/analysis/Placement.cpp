@@ -1,0 +1,65 @@
+#include "ui/analysis/Placement.h"
+
+#include <algorithm>
+
+namespace {
+
+int Covered(const QRect& window, const QList<QRect>& controls) {
+    return static_cast<int>(std::count_if(controls.begin(), controls.end(),
+                                          [&](const QRect& c) { return window.intersects(c); }));
+}
+
+// The top of a window of height h that starts level with the main window and stays on the screen.
+int Top(const QRect& screen, const QRect& mainFrame, int h) {
+    return std::clamp(mainFrame.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - h));
+}
+
+int Left(const QRect& screen, const QRect& mainFrame, int w) {
+    return std::clamp(mainFrame.left(), screen.left(), std::max(screen.left(), screen.right() + 1 - w));
+}
+
+} // namespace
+
+QRect PlaceBeside(const QRect& screen, const QRect& mainFrame, const QList<QRect>& controls, const QSize& preferred) {
+    const QSize size = preferred.boundedTo(screen.size());
+    const int w = size.width(), h = size.height();
+
+    // Beside the main window, clear of it.
+    const int right = mainFrame.right() + 1 + kPlacementGap;
+    if (right + w <= screen.right() + 1)
+        return {right, Top(screen, mainFrame, h), w, h};
+    const int left = mainFrame.left() - kPlacementGap - w;
+    if (left >= screen.left())
+        return {left, Top(screen, mainFrame, h), w, h};
+    const int below = mainFrame.bottom() + 1 + kPlacementGap;
+    if (below + h <= screen.bottom() + 1)
+        return {Left(screen, mainFrame, w), below, w, h};
+    const int above = mainFrame.top() - kPlacementGap - h;
+    if (above >= screen.top())
+        return {Left(screen, mainFrame, w), above, w, h};
+
+    // Over the main window: its left edge at the main window's or just right of a control, as wide
+    // as the screen leaves, the candidate covering the fewest controls winning (the leftmost of
+    // equals, which is also the widest).
+    QList<int> edges{mainFrame.left()};
+    for (const QRect& c : controls)
+        edges.append(c.right() + 1);
+    std::sort(edges.begin(), edges.end());
+    QRect best;
+    int bestCovered = 0;
+    for (int x : edges) {
+        x = std::max(x, screen.left());
+        const int width = std::min(w, screen.right() + 1 - x);
+        if (width < std::min(kPlacementMinWidth, w))
+            continue;
+        const QRect candidate(x, Top(screen, mainFrame, h), width, h);
+        const int covered = Covered(candidate, controls);
+        if (best.isNull() || covered < bestCovered) {
+            best = candidate;
+            bestCovered = covered;
+        }
+    }
+    if (best.isNull())
+        best = QRect(Left(screen, mainFrame, w), Top(screen, mainFrame, h), w, h);
+    return best;
+}

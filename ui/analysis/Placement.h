@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+// Where a window that accompanies the main one first opens: beside the main window where the
+// screen has room for it (right, then left, then below, then above), so that it hides nothing;
+// else over the main window, shrunk to the screen, at the left edge that covers the fewest of the
+// main window's controls (on a screen too small for both, the form's fields stay free and the
+// chart is covered). All rectangles are frame rectangles in screen coordinates; `controls` are the
+// main window's controls. Plain geometry, so that the rule has a table test of its own.
+inline constexpr int kPlacementGap = 8;
+inline constexpr int kPlacementMinWidth = 480;
+inline constexpr int kPlacementMinHeight = 360;
+
+QRect PlaceBeside(const QRect& screen, const QRect& mainFrame, const QList<QRect>& controls, const QSize& preferred);

@@ -1,0 +1,371 @@
+// The analysis window and the stability note, offscreen: the window follows Calculate and Graph
+// (and does no work while hidden), its stability line and the chart's red note for a hand-edited
+// unstable listing, the charts of its tabs, the pole-zero plot's marks and readout, F2.
+
+#include "analysis/Frequency.h"
+#include "platform/Conversions.h"
+#include "ui/analysis/AnalysisWindow.h"
+#include "ui/analysis/Placement.h"
+#include "ui/charts/ChartView.h"
+#include "ui/charts/PoleZeroChart.h"
+#include "ui/charts/ResponseChart.h"
+#include "ui/testsupport/WindowTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCategoryAxis>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+using namespace quelba_ui_test;
+
+class AnalysisWindowTest : public QObject {
+    Q_OBJECT
+
+    WindowSession session_;
+
+    TForm1* w() const { return Form1; }
+    TAnalysisWindow* a() const { return w()->AnalysisWindow(); }
+
+    void Design(bool chebyshev, QRadioButton* type, const QString& order, const QString& f1, const QString& f2 = "1500",
+                const QString& ripple = "1") {
+        (chebyshev ? w()->Cheb1 : w()->Bat)->setChecked(true);
+        type->setChecked(true);
+        w()->Order->setEditText(order);
+        w()->Freq1->setText(f1);
+        w()->Freq2->setText(f2);
+        w()->Oscil->setText(ripple);
+        w()->CheckInput();
+        QVERIFY(w()->Start->isEnabled());
+        Click(w()->Start);
+    }
+
+    void Graph(const QString& listing) {
+        w()->Memo->setPlainText(listing);
+        Click(w()->Grafic);
+    }
+
+    // F2 as the user presses it: in the main window, active.
+    void PressF2() {
+        w()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w()));
+        QTest::keyClick(w(), Qt::Key_F2);
+        QVERIFY(a() != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(a()));
+    }
+
+    QLabel* Note() const { return w()->findChild<QLabel*>("UnstableNote"); }
+    bool NoteShown() const { return Note() != nullptr && Note()->isVisible(); }
+
+    static QColor LineColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+private slots:
+    void init() { session_.Start(','); }
+    void cleanup() { session_.Stop(); }
+
+    void followsCalculateAndGraphWhileShownOnly() {
+        Click(w()->Start); // the start-up request: Butterworth low-pass, order 2, 500 Hz
+        PressF2();
+        QCOMPARE(a()->windowTitle(), QString("Анализ"));
+        QVERIFY(a()->isWindow());
+        QCOMPARE(a()->parentWidget(), w());
+        QCOMPARE(a()->AnalysisCount(), 1);
+        QCOMPARE(a()->Analysis()->roots.size(), size_t(1));
+
+        Design(false, w()->FL, "6", "500");
+        QCOMPARE(a()->AnalysisCount(), 2);
+        QCOMPARE(a()->Analysis()->roots.size(), size_t(3));
+        // The magnitude tab shows the cascade's magnitude in decibels on the display grid, denser
+        // than the main chart's sweep; at each of the main chart's frequencies the two agree to far
+        // below a pixel (the analysis uses the exact pi, the chart its own).
+        const QList<QPointF> main = w()->Series1->points();
+        const QList<QPointF> db = a()->Chart(TAnalysisWindow::kMagnitude)->Series()->points();
+        QVERIFY(db.size() >= kDisplayGridPoints);
+        const Cascade& plotted = w()->LastPlotted()->cascade;
+        for (const QPointF& p : main)
+            if (p.y() > 1e-3)
+                QVERIFY2(std::abs(20 * std::log10(MagnitudeAt(plotted, ExactAngle(p.x(), 8000))) -
+                                  20 * std::log10(p.y())) < 1e-3,
+                         qPrintable(QString::number(p.x())));
+        for (const QPointF& p : db)
+            if (p.y() > -60)
+                QVERIFY2(std::abs(20 * std::log10(MagnitudeAt(plotted, ExactAngle(p.x(), 8000))) - p.y()) < 1e-9,
+                         qPrintable(QString::number(p.x())));
+
+        // A listing plotted by Graph: one section, a pure two-sample delay's numerator over a
+        // real pole at 0.5.
+        Graph("A= 0 0 1\nB= 1 -0,5 0\n");
+        QCOMPARE(a()->AnalysisCount(), 3);
+        QCOMPARE(a()->Analysis()->roots.size(), size_t(1));
+        QCOMPARE(a()->Analysis()->roots[0].zerosAtInfinity, 2);
+        QCOMPARE(a()->StabilityLine()->text(), QString("Устойчив: наибольший радиус полюса 0,500000"));
+        // Impulse response of z^-2 / (1 - 0.5 z^-1): 0, 0, 1, 0.5, 0.25, ...
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kImpulse);
+        const QList<QPointF> h = a()->Chart(TAnalysisWindow::kImpulse)->Series()->points();
+        QVERIFY(h.size() > 5);
+        QCOMPARE(h[0].y(), 0.0);
+        QCOMPARE(h[2].y(), 1.0);
+        QCOMPARE(h[4].y(), 0.25);
+
+        // Hidden, it keeps the cascade but analyses nothing until it is shown again.
+        a()->move(130, 140);
+        a()->resize(700, 480);
+        const QRect place = a()->geometry();
+        a()->close();
+        QVERIFY(!a()->isVisible());
+        Design(false, w()->FL, "4", "500");
+        Design(false, w()->FL, "8", "500");
+        QCOMPARE(a()->AnalysisCount(), 3);
+        PressF2();
+        QCOMPARE(a()->AnalysisCount(), 4);
+        QCOMPARE(a()->Analysis()->roots.size(), size_t(4));
+        QCOMPARE(a()->geometry(), place);
+        QVERIFY(session_.messages.isEmpty());
+    }
+
+    void opensFromTheChartMenu() {
+        Click(w()->Start);
+        QWidget* view = w()->Chart1->viewport();
+        QTest::mousePress(view, Qt::RightButton, {}, {240, 180});
+        QTest::mouseRelease(view, Qt::RightButton, {}, {240, 180});
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QAction* analysis = menu->findChild<QAction*>("actionAnalysis");
+        QVERIFY(analysis != nullptr);
+        QCOMPARE(analysis->text(), QString("Анализ…"));
+        QVERIFY(menu->findChild<QAction*>("actionOrderFromMask") != nullptr);
+        analysis->trigger();
+        menu->close();
+        QVERIFY(a() != nullptr && a()->isVisible());
+        QCOMPARE(a()->AnalysisCount(), 1);
+    }
+
+    // Poles at radius 1.1: 1 - 1.555635 z^-1 + 1.21 z^-2 has r^2 = 1.21.
+    void unstableListingLineAndNote() {
+        Click(w()->Start);
+        QVERIFY(!NoteShown());
+        Graph("A= 1 2 1\nB= 1 -1,555635 1,21\n");
+        QVERIFY(NoteShown());
+        QCOMPARE(Note()->text(), QString("Неустойчив"));
+        QVERIFY(w()->Chart1->rect().contains(Note()->geometry()));
+        PressF2();
+        QCOMPARE(a()->StabilityLine()->text(), QString("Неустойчив: полюс секции 1 вне единичного круга (радиус 1,100000)"));
+        QCOMPARE(LineColour(a()->StabilityLine()).red(), 220);
+        QCOMPARE(LineColour(a()->StabilityLine()).green(), 0);
+
+        // The section named is the one with the pole outside, here the second.
+        Graph("A= 1 0 0\nB= 1 -0,5 0\nA= 1 2 1\nB= 1 -1,555635 1,21\n");
+        QVERIFY(NoteShown());
+        QVERIFY2(a()->StabilityLine()->text().startsWith("Неустойчив: полюс секции 2 "), qPrintable(a()->StabilityLine()->text()));
+
+        // The next stable plot, by Calculate or by Graph, takes the note away.
+        Click(w()->Start);
+        QVERIFY(!NoteShown());
+        const QString line = a()->StabilityLine()->text();
+        const double r = a()->Analysis()->stability.maxPoleRadius;
+        QCOMPARE(line, "Устойчив: наибольший радиус полюса " + QString::fromStdString(FloatToStrF(r, 6, ',')));
+        QVERIFY(line.contains(QRegularExpression("0,\\d{6}$")));
+        QVERIFY(LineColour(a()->StabilityLine()).red() < 100);
+        Graph("A= 1 2 1\nB= 1 -1,555635 1,21\n");
+        QVERIFY(NoteShown());
+        Graph("A= 1 2 1\nB= 1 -0,5 0,25\n");
+        QVERIFY(!NoteShown());
+        QVERIFY(session_.messages.isEmpty());
+    }
+
+    void cascadesWithNothingToAnalyse() {
+        // An empty listing plots no section.
+        Graph("\n");
+        PressF2();
+        QCOMPARE(a()->StabilityLine()->text(), QString("Нет ни одной секции: анализировать нечего"));
+        QVERIFY(!NoteShown());
+        // A pole on the circle: 1 - z^-1 is not stable and is said to be on the circle.
+        Graph("A= 1 0 0\nB= 1 -1 0\n");
+        QVERIFY2(a()->StabilityLine()->text().contains("на единичной окружности"), qPrintable(a()->StabilityLine()->text()));
+        QVERIFY(NoteShown());
+    }
+
+    void tabsShowPhaseDelayAndStep() {
+        Design(false, w()->FB, "4", "500", "1500");
+        PressF2();
+        const CascadeAnalysis& an = *a()->Analysis();
+
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kPhase);
+        const QList<QPointF> phase = a()->Chart(TAnalysisWindow::kPhase)->Series()->points();
+        qsizetype defined = 0;
+        for (const FrequencyPoint& p : an.response)
+            defined += p.phaseDeg.has_value();
+        // The zero at DC makes the first point's phase undefined; it is left out, not drawn as 0.
+        QVERIFY(!an.response[0].phaseDeg.has_value());
+        QCOMPARE(phase.size(), defined);
+        QVERIFY(phase.front().x() > 0.0);
+
+        // Group delay: the right axis reads the left one's samples in milliseconds at 8000 Hz.
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kGroupDelay);
+        TResponseChart* gd = a()->Chart(TAnalysisWindow::kGroupDelay);
+        QCOMPARE(gd->Series()->count(), defined);
+        QCategoryAxis* ms = gd->RightAxis();
+        QVERIFY(ms != nullptr);
+        QCOMPARE(ms->min(), gd->LeftAxis()->min());
+        QCOMPARE(ms->max(), gd->LeftAxis()->max());
+        QVERIFY(ms->categoriesLabels().size() >= 2);
+        for (const QString& label : ms->categoriesLabels()) {
+            const double value = StrToFloat(label.toStdString(), ',');
+            QVERIFY2(std::abs(ms->endValue(label) - value * 8.0) < 1e-9, qPrintable(label));
+        }
+
+        // The step response of a band-pass settles to its gain at DC, 0.
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kStep);
+        const QList<QPointF> step = a()->Chart(TAnalysisWindow::kStep)->Series()->points();
+        QCOMPARE(step.size(), qsizetype(an.step.size()));
+        QVERIFY(std::abs(step.back().y()) < 1e-4);
+
+        // The pass-band button zooms the magnitude to the band and 10 dB below its peak.
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kMagnitude);
+        Click(a()->findChild<QPushButton*>("PassBandZoom"));
+        TResponseChart* m = a()->Chart(TAnalysisWindow::kMagnitude);
+        QVERIFY(m->BottomAxis()->min() > 100 && m->BottomAxis()->min() < 500);
+        QVERIFY(m->BottomAxis()->max() > 1500 && m->BottomAxis()->max() < 2000);
+        QVERIFY(std::abs(m->LeftAxis()->max() - 1.0) < 0.01); // the peak is 0 dB
+        QVERIFY(std::abs(m->LeftAxis()->min() + 10.0) < 0.01);
+        QVERIFY(m->LeftAxis()->categoriesLabels().size() >= 3);
+        Click(a()->findChild<QPushButton*>("FullRange"));
+        QCOMPARE(m->BottomAxis()->min(), 0.0);
+    }
+
+    void poleZeroPlotMarksAndReadout() {
+        Design(false, w()->FL, "4", "500");
+        PressF2();
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kPolesZeros);
+        TPoleZeroChart* pz = a()->PoleZero();
+        // Butterworth low-pass of order 4: two sections, each (1 + z^-1)^2 over a conjugate pair.
+        QCOMPARE(pz->Poles().size(), size_t(4));
+        QCOMPARE(pz->Zeros().size(), size_t(1));
+        QCOMPARE(pz->Zeros()[0].count, 4);
+        QVERIFY(std::abs(pz->Zeros()[0].at - std::complex<double>(-1.0, 0.0)) < 1e-5);
+
+        // One scale on both axes, also when the window is made wide and low.
+        a()->resize(1000, 380);
+        QTest::qWait(20);
+        const QPointF o = pz->WidgetAt(0.0), x = pz->WidgetAt(1.0), y = pz->WidgetAt({0.0, 1.0});
+        QVERIFY(x.x() - o.x() > 50);
+        QCOMPARE(x.x() - o.x(), o.y() - y.y());
+        QVERIFY(pz->rect().contains(pz->WidgetAt({-1.2, -1.2}).toPoint()));
+
+        // The readout gives radius and angle of the point under the mouse.
+        QLabel* readout = a()->findChild<QLabel*>("PoleZeroReadout");
+        const QPointF at = pz->WidgetAt({0.5, 0.5});
+        QMouseEvent move(QEvent::MouseMove, at, pz->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pz, &move);
+        QVERIFY2(readout->text().startsWith("r = 0,70"), qPrintable(readout->text()));
+        QVERIFY2(readout->text().contains("φ = 45") || readout->text().contains("φ = 44,"), qPrintable(readout->text()));
+    }
+
+    void groupsCoincidentRoots_data() {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<int>("marks");
+        QTest::newRow("split by root-finder noise") << 1e-8 << 1;
+        QTest::newRow("distinct roots") << 1e-3 << 2;
+    }
+
+    // Before the first design every chart says what to do; the first plot takes the notes away.
+    void saysWhatToDoBeforeTheFirstDesign() {
+        PressF2();
+        for (int tab = 0; tab < TAnalysisWindow::kTabCount; ++tab) {
+            a()->Tabs()->setCurrentIndex(tab);
+            QLabel* note = a()->EmptyNote(TAnalysisWindow::Tab(tab));
+            QVERIFY(note != nullptr);
+            QVERIFY2(note->isVisible(), qPrintable(QString::number(tab)));
+            QVERIFY(note->text().contains("«Расчет»"));
+        }
+        Click(w()->Start);
+        for (int tab = 0; tab < TAnalysisWindow::kTabCount; ++tab)
+            QVERIFY(!a()->EmptyNote(TAnalysisWindow::Tab(tab))->isVisible());
+    }
+
+    // Minimised, then F2 in the main window: the window comes back, not only "shown" as an icon.
+    void f2RestoresAMinimisedWindow() {
+        Click(w()->Start);
+        PressF2();
+        a()->showMinimized();
+        QTRY_VERIFY(a()->isMinimized());
+        // A window manager activates the main window when the other one is minimised; the
+        // offscreen platform leaves that to the program.
+        QApplication::setActiveWindow(w());
+        QTRY_VERIFY(w()->isActiveWindow());
+        PressF2();
+        QVERIFY(!a()->isMinimized());
+        QVERIFY(a()->isVisible());
+    }
+
+    // The logarithmic axis: the same analysis on four decades, labelled 1, 2, 5 times the powers of
+    // ten, and back.
+    void logarithmicFrequencyAxis() {
+        Design(true, w()->FB, "8", "1009", "1011");
+        PressF2();
+        a()->LogAxis()->setChecked(true);
+        const QList<QPointF> db = a()->Chart(TAnalysisWindow::kMagnitude)->Series()->points();
+        QVERIFY(db.size() >= kDisplayGridPoints);
+        QVERIFY(std::abs(db.front().x() - std::log10(0.4)) < 1e-9); // 4000 Hz / 10^4
+        QVERIFY(db.back().x() < std::log10(4000.0));
+        const QStringList labels = a()->Chart(TAnalysisWindow::kMagnitude)->BottomAxis()->categoriesLabels();
+        QVERIFY2(labels.contains("1000") && labels.contains("10"), qPrintable(labels.join(' ')));
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kGroupDelay);
+        QVERIFY(a()->Chart(TAnalysisWindow::kGroupDelay)->Series()->points().front().x() < 0);
+        a()->LogAxis()->setChecked(false);
+        QVERIFY(a()->Chart(TAnalysisWindow::kGroupDelay)->Series()->points().front().x() > 0);
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kMagnitude);
+        QCOMPARE(a()->Chart(TAnalysisWindow::kMagnitude)->Series()->points().front().x(), 0.0);
+    }
+
+    // Where the window first opens, on the screens the rule is written for.
+    void placement_data() {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("expected");
+        // The main window maximised to its 800 x 600 limit at the screen's corner; its controls at
+        // the layout's places (the frame's 4 and 24 pixels added).
+        QTest::newRow("1920x1080: to the right, clear of the main window") << QRect(0, 0, 1920, 1080) << QRect(808, 0, 900, 600);
+        QTest::newRow("1024x768: over the chart, the form's fields free") << QRect(0, 0, 1024, 768) << QRect(301, 0, 723, 600);
+    }
+    void placement() {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, expected);
+        const QRect main(0, 0, 800, 600);
+        const QPoint client(4, 24);
+        const QRect groupBox1 = QRect(0, 56, 297, 305).translated(client), chart = QRect(296, 8, 481, 361).translated(client);
+        const QList<QRect> controls{groupBox1, QRect(280, 376, 497, 153).translated(client),
+                                    QRect(16, 368, 97, 33).translated(client), QRect(16, 16, 113, 33).translated(client),
+                                    QRect(16, 488, 97, 33).translated(client), chart,
+                                    QRect(168, 368, 97, 33).translated(client), QRect(160, 448, 105, 81).translated(client),
+                                    QRect(168, 16, 75, 33).translated(client)};
+        const QRect place = PlaceBeside(screen, main, controls, QSize(900, 600));
+        QCOMPARE(place, expected);
+        QVERIFY(screen.contains(place));
+        // Nothing left of the chart is covered: the group box with every field, and the buttons.
+        for (const QRect& c : controls)
+            if (c.right() < chart.left() + 2)
+                QVERIFY2(!place.intersects(c), qPrintable(QStringLiteral("%1,%2").arg(c.x()).arg(c.y())));
+        if (screen.width() >= 1920)
+            QVERIFY(!place.intersects(main));
+    }
+
+    void groupsCoincidentRoots() {
+        QFETCH(double, offset);
+        QFETCH(int, marks);
+        const auto grouped = TPoleZeroChart::Group({{-1.0, offset}, {-1.0, -offset}, {0.5, 0.0}});
+        QCOMPARE(int(grouped.size()), marks + 1);
+    }
+};
+
+QTEST_MAIN(AnalysisWindowTest)
+#include "AnalysisWindowTest.moc"

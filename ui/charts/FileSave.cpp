@@ -1,0 +1,49 @@
+#include "ui/charts/FileSave.h"
+
+#include "platform/Error.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <utility>
+
+namespace {
+
+SaveFileNameProvider provider;
+
+} // namespace
+
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                        const QString& defaultSuffix) {
+    QString name;
+    if (provider) {
+        name = provider(caption, filter);
+    } else {
+        QFileDialog dialog(parent, caption, QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            name = dialog.selectedFiles().front();
+    }
+    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty() && !defaultSuffix.isEmpty())
+        name += u'.' + defaultSuffix;
+    return name;
+}
+
+void SetSaveFileNameProvider(SaveFileNameProvider p) { provider = std::move(p); }
+
+void WriteFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write) {
+    QSaveFile file(path);
+    auto fail = [&](const QString& reason) {
+        file.cancelWriting();
+        throw QuelbaError(QCoreApplication::translate("FileSave", "Не удалось записать файл %1: %2").arg(path, reason).toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+    if (!write(file))
+        fail(file.errorString().isEmpty() ? QCoreApplication::translate("FileSave", "ошибка записи") : file.errorString());
+    if (!file.commit())
+        fail(file.errorString());
+}

@@ -1,0 +1,307 @@
+#include "ui/export/ExportDialog.h"
+
+#include "analysis/Frequency.h"
+#include "platform/Error.h"
+#include "exports/Biquads.h"
+#include "exports/Formats.h"
+#include "exports/TargetReport.h"
+#include "ui/app/Application.h"
+#include "ui/app/Fonts.h"
+#include "ui/charts/ChartView.h"
+#include "ui/charts/FileSave.h"
+#include "ui/charts/ResponseChart.h"
+#include "ui/export/ReportView.h"
+
+#include <QCoreApplication>
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QGraphicsLayout>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextBrowser>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kFloorDb = -200.0;
+
+// The one caption of the format table that is translated; lupdate finds it here.
+[[maybe_unused]] constexpr const char* kTranslatedCaptions[] = {QT_TRANSLATE_NOOP("TExportDialog", "sos (текст)")};
+
+double Db(std::complex<double> h) {
+    const double m = std::abs(h);
+    return m > 0 && std::isfinite(m) ? std::max(kFloorDb, 20.0 * std::log10(m)) : kFloorDb;
+}
+
+QString DescriptionLine(const ExportSource& source) {
+    if (!source.design)
+        return QCoreApplication::translate("TExportDialog", "Источник: отредактированный листинг (кнопка «График»)");
+    return QCoreApplication::translate("TExportDialog", "Источник: расчёт порядка %1 (кнопка «Расчет»)").arg(source.design->order);
+}
+
+} // namespace
+
+TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("ExportDialog");
+    setWindowTitle(QCoreApplication::translate("TExportDialog", "Экспорт коэффициентов"));
+    setFont(SansFont(13));
+    setModal(false);
+    resize(1000, 680);
+
+    formats_ = new QListWidget(this);
+    formats_->setObjectName("FormatList");
+    for (const FormatInfo& f : ExportFormats()) {
+        if (!f.inDialog)
+            continue;
+        const std::string caption(f.displayName);
+        auto* item = new QListWidgetItem(QCoreApplication::translate("TExportDialog", caption.c_str()), formats_);
+        item->setData(Qt::UserRole, static_cast<int>(f.format));
+    }
+    formats_->setFixedWidth(170);
+
+    sourceLine_ = new QLabel(this);
+    sourceLine_->setObjectName("ExportSourceLine");
+    errorLine_ = new QLabel(this);
+    errorLine_->setObjectName("ExportError");
+    errorLine_->setWordWrap(true);
+    QPalette red = errorLine_->palette();
+    red.setColor(QPalette::WindowText, QColor(220, 0, 0));
+    errorLine_->setPalette(red);
+    errorLine_->hide();
+
+    textView_ = new QPlainTextEdit(this);
+    textView_->setObjectName("ExportText");
+    textView_->setReadOnly(true);
+    textView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    textView_->setFont(MonoFont(13));
+
+    nameField_ = new QLineEdit(QStringLiteral("quelba"), this);
+    nameField_->setObjectName("ExportName");
+    nameField_->setToolTip(QCoreApplication::translate(
+        "TExportDialog", "Приставка всех имён в коде C: макросов, типов, функций и массивов. Два фильтра с разными "
+                         "именами можно включить в одну программу."));
+    connect(nameField_, &QLineEdit::textChanged, this, [this] {
+        if (source_) {
+            source_->name = nameField_->text().toStdString();
+            Refresh();
+        }
+    });
+    auto* nameLabel = new QLabel(QCoreApplication::translate("TExportDialog", "Имя в коде C:"), this);
+    nameLabel->setBuddy(nameField_);
+
+    rounding_ = new QGroupBox(QCoreApplication::translate("TExportDialog", "Что арифметика цели делает с фильтром"), this);
+    rounding_->setObjectName("RoundingBox");
+    verdict_ = new QLabel(rounding_);
+    verdict_->setObjectName("ReportVerdict");
+    verdict_->setWordWrap(true);
+    verdict_->setFont(SansFont(14, true));
+    verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    report_ = new QTextBrowser(rounding_);
+    report_->setObjectName("QuantizationReport");
+    report_->setOpenLinks(false);
+    report_->setFont(SansFont(12));
+    // Wrapped to the pane's width: a line cut off at the right edge says nothing.
+    report_->setLineWrapMode(QTextEdit::WidgetWidth);
+    report_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chart_ = new TResponseChart(QColor(0, 90, 200));
+    chart_->setObjectName("RoundingChart");
+    chart_->Series()->setPen(QPen(QColor(0, 90, 200), 2.5));
+    chart_->SetLeftAxisIncrement(0.0);
+    chart_->SetMaxBottomIntervals(4);
+    chart_->setMargins(QMargins(4, 10, 12, 4));
+    chart_->LeftAxis()->setTitleText(QCoreApplication::translate("TExportDialog", "дБ"));
+    chart_->LeftAxis()->setTitleFont(SansFont(11));
+    // The rounded curve dashed over the double one: where the two agree, the double one shows
+    // through the gaps.
+    rounded_ = chart_->AddSeries(QPen(QColor(220, 0, 0), 1.5, Qt::DashLine));
+    rounded_->setObjectName("RoundedSeries");
+    TChartView* view = chart_->CreateView(rounding_);
+    view->setObjectName("RoundingChartView");
+    auto* legend = new QLabel(rounding_);
+    legend->setObjectName("RoundingLegend");
+    legend->setTextFormat(Qt::RichText);
+    legend->setText(QStringLiteral("<span style='color:rgb(0,90,200)'>&#9473;&#9473;</span> %1 &nbsp; "
+                                   "<span style='color:rgb(220,0,0)'>&#9476;&#9476;</span> %2")
+                        .arg(QCoreApplication::translate("TExportDialog", "коэффициенты double").toHtmlEscaped(),
+                             QCoreApplication::translate("TExportDialog", "округлённые").toHtmlEscaped()));
+    legend->setFont(SansFont(11));
+    auto* chartColumn = new QVBoxLayout;
+    chartColumn->addWidget(view, 1);
+    chartColumn->addWidget(legend);
+    auto* figures = new QHBoxLayout;
+    figures->addWidget(report_, 1);
+    figures->addLayout(chartColumn);
+    auto* roundingLayout = new QVBoxLayout(rounding_);
+    roundingLayout->addWidget(verdict_);
+    roundingLayout->addLayout(figures, 1);
+    view->setFixedWidth(300);
+    view->setMinimumHeight(160);
+
+    save_ = new QPushButton(QCoreApplication::translate("TExportDialog", "Сохранить…"), this);
+    save_->setObjectName("ExportSave");
+    copy_ = new QPushButton(QCoreApplication::translate("TExportDialog", "Копировать"), this);
+    copy_->setObjectName("ExportCopy");
+    auto* close = new QPushButton(QCoreApplication::translate("TExportDialog", "Закрыть"), this);
+    close->setObjectName("ExportClose");
+    for (QPushButton* b : {save_, copy_, close})
+        b->setAutoDefault(false);
+    connect(save_, &QPushButton::clicked, this, [this] { RunHandler([this] { Save(); }); });
+    connect(copy_, &QPushButton::clicked, this, [this] { RunHandler([this] { Copy(); }); });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* right = new QVBoxLayout;
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(sourceLine_, 1);
+    sourceRow->addWidget(nameLabel);
+    sourceRow->addWidget(nameField_);
+    nameField_->setMaximumWidth(160);
+    right->addLayout(sourceRow);
+    right->addWidget(errorLine_);
+    right->addWidget(textView_, 3);
+    right->addWidget(rounding_, 2);
+    auto* top = new QHBoxLayout;
+    top->addWidget(formats_);
+    top->addLayout(right, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save_);
+    buttons->addWidget(copy_);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    formats_->setCurrentRow(0);
+    connect(formats_, &QListWidget::currentRowChanged, this, [this] { Refresh(); });
+}
+
+ExportFormat TExportDialog::Format() const {
+    const QListWidgetItem* item = formats_->currentItem();
+    return item != nullptr ? static_cast<ExportFormat>(item->data(Qt::UserRole).toInt()) : ExportFormat::Sos;
+}
+
+void TExportDialog::SelectFormat(ExportFormat format) {
+    for (int row = 0; row < formats_->count(); ++row)
+        if (formats_->item(row)->data(Qt::UserRole).toInt() == static_cast<int>(format))
+            formats_->setCurrentRow(row);
+}
+
+void TExportDialog::SetSource(const ExportSource& source) {
+    source_ = source;
+    source_->name = nameField_->text().toStdString();
+    Refresh();
+}
+
+QString TExportDialog::Suffix(ExportFormat format) {
+    const std::string_view suffix = FormatOf(format).suffix;
+    return QString::fromLatin1(suffix.data(), static_cast<qsizetype>(suffix.size()));
+}
+
+QString TExportDialog::Filter(ExportFormat format) {
+    const QString suffix = Suffix(format);
+    QString kind;
+    switch (format) {
+    case ExportFormat::Csv: kind = QCoreApplication::translate("TExportDialog", "Таблица CSV"); break;
+    case ExportFormat::Numpy: kind = QCoreApplication::translate("TExportDialog", "Программа на Python"); break;
+    case ExportFormat::Matlab: kind = QCoreApplication::translate("TExportDialog", "Программа MATLAB/Octave"); break;
+    case ExportFormat::C:
+    case ExportFormat::CFloat: kind = QCoreApplication::translate("TExportDialog", "Заголовок C"); break;
+    case ExportFormat::CmsisF32:
+    case ExportFormat::CmsisF32Df1:
+    case ExportFormat::CmsisQ31:
+    case ExportFormat::CmsisQ15: kind = QCoreApplication::translate("TExportDialog", "Исходный текст C"); break;
+    case ExportFormat::Json:
+    case ExportFormat::Analysis: kind = QStringLiteral("JSON"); break;
+    case ExportFormat::Sos: kind = QCoreApplication::translate("TExportDialog", "Текст"); break;
+    }
+    return QCoreApplication::translate("TExportDialog", "%1 (*.%2);;Все файлы (*)").arg(kind, suffix);
+}
+
+void TExportDialog::Refresh() {
+    const ExportFormat format = Format();
+    text_.clear();
+    error_.clear();
+    reportData_.reset();
+    if (!source_) {
+        error_ = QCoreApplication::translate("TExportDialog", "Нечего экспортировать: сначала нажмите «Расчет» или «График»");
+    } else {
+        sourceLine_->setText(DescriptionLine(*source_));
+        try {
+            text_ = QString::fromStdString(ExportText(format, *source_, &reportData_));
+        } catch (const std::exception& e) {
+            error_ = TranslateMessage(QString::fromStdString(e.what()));
+        }
+    }
+    textView_->setPlainText(text_);
+    errorLine_->setText(error_);
+    errorLine_->setVisible(!error_.isEmpty());
+    save_->setEnabled(error_.isEmpty());
+    copy_->setEnabled(error_.isEmpty());
+    ShowRounding(format);
+}
+
+// The report and the chart come from the report the text was made with: the rounded coefficients
+// the written code runs, in the order it runs them.
+void TExportDialog::ShowRounding(ExportFormat format) {
+    const std::optional<TargetFormat> target = FormatOf(format).target;
+    rounding_->setVisible(target && reportData_ && error_.isEmpty());
+    if (!rounding_->isVisibleTo(this))
+        return;
+    rounding_->setTitle(QCoreApplication::translate("TExportDialog", "Что арифметика цели делает с фильтром: %1")
+                            .arg(FormatOf(format).kind == FormatKind::FixedPoint
+                                     ? (format == ExportFormat::CmsisQ31 ? QStringLiteral("Q31") : QStringLiteral("Q15"))
+                                     : QCoreApplication::translate("TExportDialog", "float (одинарная точность)")));
+    try {
+        const std::vector<Biquad> reference = CascadeBiquads(source_->cascade);
+        const std::vector<Biquad>& rounded = reportData_->taken.rounded;
+        const RenderedReport view = RenderReport(*reportData_, DecimalSeparator());
+        verdict_->setText(view.verdict);
+        QPalette palette = verdict_->palette();
+        palette.setColor(QPalette::WindowText, view.colour);
+        verdict_->setPalette(palette);
+        report_->setHtml(view.figures);
+
+        QList<QPointF> exact, quantized;
+        const double fs = source_->cascade.fs;
+        for (double f : SweepFrequencies(fs)) {
+            const double w = ExactAngle(f, fs);
+            exact.append({f, Db(BiquadsResponse(reference, w))});
+            quantized.append({f, Db(BiquadsResponse(rounded, w))});
+        }
+        rounded_->replace(quantized);
+        chart_->ShowPoints(exact);
+        chart_->layout()->activate();
+    } catch (const std::exception& e) {
+        verdict_->clear();
+        report_->setPlainText(TranslateMessage(QString::fromStdString(e.what())));
+        rounded_->clear();
+        chart_->ShowPoints({});
+    }
+}
+
+void TExportDialog::Save() {
+    if (!error_.isEmpty())
+        throw QuelbaError(error_.toStdString());
+    const ExportFormat format = Format();
+    const QString path = AskSaveFileName(this, QCoreApplication::translate("TExportDialog", "Сохранить коэффициенты"), Filter(format), Suffix(format));
+    if (path.isEmpty())
+        return;
+    const QByteArray bytes = text_.toUtf8();
+    WriteFileSafely(path, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+}
+
+void TExportDialog::Copy() {
+    if (!error_.isEmpty())
+        throw QuelbaError(error_.toStdString());
+    QApplication::clipboard()->setText(text_);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "exports/Export.h"
+#include "exports/TargetReport.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTextBrowser;
+class QLineSeries;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class TChartView;
+class TResponseChart;
+
+// "Экспорт коэффициентов": the cascade last plotted in each export format. It shows the text that
+// will be written; for the float and fixed-point formats also the report on the rounded
+// coefficients and their magnitude (dashed) over the double one. "Сохранить…" writes the text
+// through a temporary file, "Копировать" puts it on the clipboard.
+class TExportDialog : public QDialog {
+public:
+    explicit TExportDialog(QWidget* parent);
+
+    // The cascade to export; the text of the chosen format is made again at once.
+    void SetSource(const ExportSource& source);
+    void SelectFormat(ExportFormat format);
+    ExportFormat Format() const;
+
+    // The text that Save writes and Copy copies (empty when the format could not be made), and
+    // why it could not be made.
+    QString Text() const { return text_; }
+    QString Error() const { return error_; }
+
+    // The suffix a saved file of the format gets (without the dot) and the save dialog's filter.
+    static QString Suffix(ExportFormat format);
+    static QString Filter(ExportFormat format);
+
+    // The actions of the buttons; errors go to the window's error display.
+    void Save();
+    void Copy();
+
+    QListWidget* FormatList() const { return formats_; }
+    QPlainTextEdit* TextView() const { return textView_; }
+    QTextBrowser* ReportView() const { return report_; }
+    QLabel* VerdictLine() const { return verdict_; }
+    QLineEdit* NameField() const { return nameField_; }
+    QGroupBox* RoundingBox() const { return rounding_; }
+    TResponseChart* RoundingChart() const { return chart_; }
+    QLineSeries* RoundedSeries() const { return rounded_; }
+
+private:
+    void Refresh();
+    void ShowRounding(ExportFormat format);
+
+    QListWidget* formats_ = nullptr;
+    QLabel* sourceLine_ = nullptr;
+    QLabel* errorLine_ = nullptr;
+    QPlainTextEdit* textView_ = nullptr;
+    QGroupBox* rounding_ = nullptr;
+    QLabel* verdict_ = nullptr;
+    QTextBrowser* report_ = nullptr;
+    QLineEdit* nameField_ = nullptr;
+    TResponseChart* chart_ = nullptr;
+    QLineSeries* rounded_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* copy_ = nullptr;
+
+    std::optional<ExportSource> source_;
+    std::optional<TargetReport> reportData_; // of the text shown, for the formats that have one
+    QString text_;
+    QString error_;
+};

@@ -1,0 +1,420 @@
+// The export dialog and the order-from-mask dialog, offscreen: Ctrl+E and the memo's context menu,
+// every format's text against the export library for the same design, the rounding report and
+// chart, saving (and failing to save), copying; the mask dialog filling Order.
+
+#include "engine/Cascade.h"
+#include "engine/OrderSearch.h"
+#include "engine/DesignState.h"
+#include "exports/Export.h"
+#include "exports/Numbers.h"
+#include "ui/export/ExportDialog.h"
+#include "ui/charts/FileSave.h"
+#include "ui/mask/OrderDialog.h"
+#include "ui/charts/ResponseChart.h"
+#include "ui/testsupport/WindowTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace quelba_ui_test;
+
+Q_DECLARE_METATYPE(ExportFormat)
+
+class ExportDialogTest : public QObject {
+    Q_OBJECT
+
+    WindowSession session_;
+    QString savePath_;
+    QString saveFilter_;
+
+    TForm1* w() const { return Form1; }
+    TExportDialog* d() const { return w()->ExportDialog(); }
+
+    // The request of the screenshots: order-8 Chebyshev band-pass, 500-1500 Hz, ripple 1 %.
+    void DesignBandPass(const QString& order = "8") {
+        w()->Cheb1->setChecked(true);
+        w()->FB->setChecked(true);
+        w()->Order->setEditText(order);
+        w()->Freq1->setText("500");
+        w()->Freq2->setText("1500");
+        w()->Oscil->setText("1");
+        w()->CheckInput();
+        Click(w()->Start);
+        QCOMPARE(SectionCount, order.toInt() / 2);
+    }
+
+    void PressCtrlE() { QTest::keyClick(w()->Memo, Qt::Key_E, Qt::ControlModifier); }
+
+    void ChooseFormat(ExportFormat format) {
+        QListWidget* list = d()->FormatList();
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toInt() == static_cast<int>(format)) {
+                list->scrollToItem(list->item(row));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+            }
+        QCOMPARE(d()->Format(), format);
+    }
+
+    // What the design command prints for the design now in the tables: the same library call on
+    // the tables as the listing writer left them (CoefCount rows, SectionCount sections).
+    // What `quelba-design --print <format>` prints for the cascade the window plotted last: the
+    // design state's request after Calculate, the memo's listing after Graph.
+    QString CommandText(ExportFormat format, bool design) const {
+        auto number = [](double v) { return QString::fromStdString(ShortestText(v)).replace(u'.', u','); };
+        static const char* const kTypes[] = {"lowpass", "highpass", "bandpass", "bandstop"};
+        QStringList args{"--print", QString::fromLatin1(ExportFormatName(format).data(), ExportFormatName(format).size())};
+        QString input;
+        if (design) {
+            args << "--type" << kTypes[FilterType] << "--approx" << (Approx == 1 ? "chebyshev" : "butterworth")
+                 << "--order" << QString::number(FilterOrder) << "--fs" << number(SampleFreq) << "--f1"
+                 << number(FreqLow) << "--f2" << number(FreqHigh) << "--ripple" << number(Ripple);
+        } else {
+            args << "--listing" << "-" << "--type" << kTypes[w()->SelectedType()] << "--fs" << number(SampleFreq);
+            input = w()->Memo->toPlainText();
+        }
+        QProcess command;
+        QProcessEnvironment env;
+        env.insert("LANG", "ru_RU.UTF-8"); // the comma of the window's fields and memo
+        command.setProcessEnvironment(env);
+        command.start(QUELBA_DESIGN_PATH, args);
+        command.write(input.toUtf8());
+        command.closeWriteChannel();
+        if (!command.waitForFinished(30000) || command.exitCode() != 0)
+            return "quelba-design failed: " + QString::fromUtf8(command.readAllStandardError());
+        return QString::fromUtf8(command.readAllStandardOutput());
+    }
+
+private slots:
+    void init() {
+        session_.Start(',');
+        savePath_.clear();
+        SetSaveFileNameProvider([this](const QString&, const QString& filter) {
+            saveFilter_ = filter;
+            return savePath_;
+        });
+    }
+
+    void cleanup() {
+        if (auto* popup = QApplication::activePopupWidget())
+            popup->close();
+        SetSaveFileNameProvider({});
+        session_.Stop();
+    }
+
+    void nothingPlottedSaysSo() {
+        PressCtrlE();
+        QCOMPARE(session_.messages.size(), 1);
+        QCOMPARE(session_.messages[0].kind, MessageKind::Error);
+        QVERIFY(session_.messages[0].text.startsWith("Нечего экспортировать"));
+        QVERIFY(d() == nullptr);
+    }
+
+    void everyFormatIsTheCommandsText_data() {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::addColumn<bool>("rounded");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("sos") << ExportFormat::Sos << false << "txt";
+        QTest::newRow("csv") << ExportFormat::Csv << false << "csv";
+        QTest::newRow("numpy") << ExportFormat::Numpy << false << "py";
+        QTest::newRow("matlab") << ExportFormat::Matlab << false << "m";
+        QTest::newRow("c") << ExportFormat::C << false << "h";
+        QTest::newRow("c-float") << ExportFormat::CFloat << true << "h";
+        QTest::newRow("cmsis-f32") << ExportFormat::CmsisF32 << true << "c";
+        QTest::newRow("cmsis-q31") << ExportFormat::CmsisQ31 << true << "c";
+        QTest::newRow("cmsis-q15") << ExportFormat::CmsisQ15 << true << "c";
+        QTest::newRow("json") << ExportFormat::Json << false << "json";
+    }
+
+    void everyFormatIsTheCommandsText() {
+        QFETCH(ExportFormat, format);
+        QFETCH(bool, rounded);
+        QFETCH(QString, suffix);
+        DesignBandPass();
+        PressCtrlE();
+        QVERIFY(d() != nullptr && d()->isVisible());
+        QCOMPARE(d()->windowTitle(), QString("Экспорт коэффициентов"));
+        QCOMPARE(d()->FormatList()->count(), 11);
+        ChooseFormat(format);
+        const QString expected = CommandText(format, true);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(d()->Text(), expected);
+        QCOMPARE(d()->TextView()->toPlainText(), expected);
+        QCOMPARE(TExportDialog::Suffix(format), suffix);
+
+        // The rounding report and chart, for the formats that round.
+        QCOMPARE(d()->RoundingBox()->isVisible(), rounded);
+        if (rounded) {
+            // The report the text closes with, in the window's language: the verdict first, in
+            // its colour, then the figures.
+            const QString verdict = d()->VerdictLine()->text();
+            const bool usable = expected.contains("// Verdict: usable\n");
+            QVERIFY2(usable == (verdict == "Вердикт: пригоден"), qPrintable(verdict));
+            QCOMPARE(d()->VerdictLine()->palette().color(QPalette::WindowText),
+                     usable ? QColor(0, 110, 0) : expected.contains("// Verdict: unusable") ? QColor(220, 0, 0) : QColor(180, 100, 0));
+            const QString report = d()->ReportView()->toPlainText();
+            QVERIFY2(report.contains("звено 1: устойчиво"), qPrintable(report));
+            QVERIFY(report.contains("Тестовые сигналы"));
+            QCOMPARE(d()->RoundingChart()->Series()->count(), 200);
+            QCOMPARE(d()->RoundedSeries()->count(), 200);
+            QCOMPARE(d()->RoundedSeries()->pen().style(), Qt::DashLine);
+        }
+
+        // Saved under the format's suffix, the text exactly; copied likewise.
+        QTemporaryDir dir;
+        savePath_ = dir.filePath("coefficients");
+        Click(d()->findChild<QPushButton*>("ExportSave"));
+        QVERIFY(saveFilter_.contains("*." + suffix));
+        QFile file(savePath_ + "." + suffix);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), expected.toUtf8());
+        Click(d()->findChild<QPushButton*>("ExportCopy"));
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        QVERIFY(session_.messages.isEmpty());
+    }
+
+    void anEditedListingIsExportedAsSuch() {
+        DesignBandPass();
+        // The listing plotted back by Graph: the same sections to six decimals, no design.
+        Click(w()->Grafic);
+        PressCtrlE();
+        ChooseFormat(ExportFormat::Matlab);
+        QCOMPARE(d()->Text(), CommandText(ExportFormat::Matlab, false));
+        QVERIFY(d()->Text().contains("edited listing"));
+
+        // The open dialog follows the next plot.
+        Click(w()->Start);
+        QCOMPARE(d()->Text(), CommandText(ExportFormat::Matlab, true));
+    }
+
+    // Q15 band-passes of order 8, 12 and 20 measure usable, warned and unusable; each verdict in
+    // its colour, the reason in Russian with the figure the command's English names.
+    void verdictsInTheirColours_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("usable") << "8" << "Вердикт: пригоден" << QColor(0, 110, 0);
+        QTest::newRow("warned") << "12" << "Вердикт: пригоден с предупреждением: округление в Q15 оставляет ошибку всего на "
+                                << QColor(180, 100, 0);
+        QTest::newRow("unusable") << "20" << "Вердикт: непригоден: ошибка арифметики не меньше самого сигнала" << QColor(220, 0, 0);
+    }
+    void verdictsInTheirColours() {
+        QFETCH(QString, order);
+        QFETCH(QString, verdict);
+        QFETCH(QColor, colour);
+        DesignBandPass(order);
+        PressCtrlE();
+        ChooseFormat(ExportFormat::CmsisQ15);
+        QVERIFY2(d()->VerdictLine()->text().startsWith(verdict), qPrintable(d()->VerdictLine()->text()));
+        QCOMPARE(d()->VerdictLine()->palette().color(QPalette::WindowText), colour);
+        // The signal-to-error ratio the command's comment gives, to one decimal, with a comma.
+        const QString text = CommandText(ExportFormat::CmsisQ15, true);
+        const QRegularExpressionMatch ser = QRegularExpression("on the noise (-?\\d+\\.\\d) dB").match(text);
+        QVERIFY2(ser.hasMatch(), qPrintable(text.right(2000)));
+        QString figure = ser.captured(1).replace(u'.', u',').replace(u'-', QChar(0x2212));
+        QVERIFY2(d()->ReportView()->toPlainText().contains("отношение сигнал/ошибка на шуме " + figure + " дБ"),
+                 qPrintable(d()->ReportView()->toPlainText()));
+    }
+
+    // The name field prefixes every identifier of the C forms; a name that is no C identifier is
+    // refused with the core's message, and nothing can be saved.
+    void nameFieldPrefixesTheCode() {
+        DesignBandPass();
+        PressCtrlE();
+        ChooseFormat(ExportFormat::CmsisQ31);
+        d()->NameField()->setText("notch_a");
+        QVERIFY(d()->Text().contains("#define NOTCH_A_NUM_STAGES"));
+        QVERIFY(d()->Text().contains("static void notch_a_init(void)"));
+        QVERIFY(!d()->Text().contains("quelba"));
+        d()->NameField()->setText("2nd");
+        QVERIFY(!d()->Error().isEmpty());
+        QVERIFY(!d()->findChild<QPushButton*>("ExportSave")->isEnabled());
+        d()->NameField()->setText("quelba");
+        QVERIFY(d()->Error().isEmpty());
+    }
+
+    // At the dialog's smallest size every visible control lies inside it, and the report wraps
+    // to its pane instead of running off to the right.
+    void nothingCutOffAtTheSmallestSize() {
+        DesignBandPass("20");
+        PressCtrlE();
+        ChooseFormat(ExportFormat::CmsisQ15);
+        d()->resize(d()->minimumSizeHint());
+        QApplication::processEvents();
+        const QRect inside = d()->rect();
+        for (QWidget* child : d()->findChildren<QWidget*>()) {
+            if (!child->isVisible() || child->isWindow())
+                continue;
+            const QRect r(child->mapTo(d(), QPoint(0, 0)), child->size());
+            QVERIFY2(inside.contains(r), qPrintable(child->objectName() + " " + child->metaObject()->className()));
+        }
+        QCOMPARE(d()->ReportView()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(d()->ReportView()->document()->idealWidth() <= d()->ReportView()->viewport()->width() + 1);
+        QVERIFY(d()->VerdictLine()->wordWrap());
+        QVERIFY(d()->VerdictLine()->heightForWidth(d()->VerdictLine()->width()) <= d()->VerdictLine()->height());
+    }
+
+    void aFormatThatCannotBeMadeSaysWhy() {
+        w()->Memo->setPlainText("\n");
+        Click(w()->Grafic); // no section
+        PressCtrlE();
+        ChooseFormat(ExportFormat::C);
+        QCOMPARE(d()->Error(), QString::fromUtf8(kMsgNoSections));
+        QVERIFY(!d()->findChild<QPushButton*>("ExportSave")->isEnabled());
+        // Reached anyway, Save and Copy say why through the error display.
+        RunHandler([this] { d()->Save(); });
+        RunHandler([this] { d()->Copy(); });
+        QCOMPARE(Texts(session_.messages), QStringList(2, ErrorBoxText(QString::fromUtf8(kMsgNoSections))));
+    }
+
+    void unwritablePathShowsTheErrorAndChangesNothing() {
+        DesignBandPass();
+        const QString listing = w()->Memo->toPlainText();
+        const QString log = w()->Out->toPlainText();
+        PressCtrlE();
+        ChooseFormat(ExportFormat::Csv);
+        // A folder the file cannot be renamed over (a permission would not stop root): the
+        // temporary file is made, the rename fails, and what had that name stays as it was.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("taken.csv");
+        QVERIFY(QDir(dir.path()).mkdir("taken.csv"));
+        savePath_ = path;
+        Click(d()->findChild<QPushButton*>("ExportSave"));
+        QCOMPARE(session_.messages.size(), 1);
+        QCOMPARE(session_.messages[0].kind, MessageKind::Error);
+        QVERIFY(session_.messages[0].text.startsWith("Не удалось записать файл " + path));
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(w()->Memo->toPlainText(), listing);
+        QCOMPARE(w()->Out->toPlainText(), log);
+        QVERIFY(d()->isVisible());
+    }
+
+    void unwritableFolderShowsTheError() {
+        DesignBandPass();
+        PressCtrlE();
+        QTemporaryDir dir;
+        savePath_ = dir.filePath("no-such-folder/coefficients.txt");
+        Click(d()->findChild<QPushButton*>("ExportSave"));
+        QCOMPARE(session_.messages.size(), 1);
+        QVERIFY(session_.messages[0].text.startsWith("Не удалось записать файл " + savePath_));
+        QVERIFY(!QFile::exists(savePath_));
+    }
+
+    void memoMenuHasTheEditActionsAndExport() {
+        Click(w()->Start);
+        QWidget* viewport = w()->Memo->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), viewport->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(viewport, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QCOMPARE(menu->objectName(), QString("MemoMenu"));
+        // The standard actions of a plain text edit come first (undo, redo, cut, copy, paste,
+        // delete, select all), then the export.
+        QStringList names;
+        for (QAction* action : menu->actions())
+            names << action->objectName();
+        for (const char* standard : {"edit-undo", "edit-copy", "edit-paste", "select-all"})
+            QVERIFY2(names.contains(standard), standard);
+        QCOMPARE(names.last(), QString("actionExport"));
+        QCOMPARE(menu->actions().last()->text(), QString("Экспорт коэффициентов…"));
+        menu->actions().last()->trigger();
+        menu->close();
+        QVERIFY(d() != nullptr && d()->isVisible());
+        QCOMPARE(d()->Text(), CommandText(ExportFormat::Sos, true));
+    }
+
+    // ---- order from a mask ----
+
+    void maskDialogFillsOrder_data() {
+        QTest::addColumn<bool>("chebyshev");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("stop1");
+        QTest::addColumn<QString>("stop2");
+        QTest::addColumn<QString>("attenuation");
+        QTest::addColumn<int>("order");
+        // Butterworth low-pass, 500 Hz at 8000 Hz, 40 dB at 1000 Hz: the bilinear transform's
+        // |H|^2 = 1 / (1 + (tan(pi f/fs) / tan(pi fc/fs))^2n) needs 2n >= ln(9999) / ln(2.0824),
+        // n >= 6.3, so 8 (even orders only).
+        QTest::newRow("Butterworth low-pass") << false << 0 << "1000" << "" << "40" << 8;
+        // The same mask at 20 dB: 2n >= ln(99) / ln(2.0824) = 6.26, n >= 3.1, so 4.
+        QTest::newRow("Butterworth low-pass, 20 dB") << false << 0 << "1000" << "" << "20" << 4;
+        // High-pass at 500 Hz with 40 dB at 250 Hz: the ratio tan(pi 500/8000) / tan(pi 250/8000)
+        // = 2.0196, 2n >= 13.09, n >= 6.5, so 8.
+        QTest::newRow("Butterworth high-pass") << false << 1 << "250" << "" << "40" << 8;
+    }
+
+    void maskDialogFillsOrder() {
+        QFETCH(bool, chebyshev);
+        QFETCH(int, type);
+        QFETCH(QString, stop1);
+        QFETCH(QString, stop2);
+        QFETCH(QString, attenuation);
+        QFETCH(int, order);
+        (chebyshev ? w()->Cheb1 : w()->Bat)->setChecked(true);
+        (type == 0 ? w()->FL : w()->FH)->setChecked(true);
+        w()->Order->setEditText("");
+        w()->CheckInput();
+        QVERIFY(!w()->Start->isEnabled());
+
+        w()->ShowOrderDialog();
+        TOrderDialog* dialog = w()->OrderDialog();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QString("Подбор порядка"));
+        QVERIFY(!dialog->Stop2()->isVisible());
+        TypeInto(dialog->Stop1(), stop1);
+        TypeInto(dialog->Attenuation(), attenuation);
+        Click(dialog->findChild<QPushButton*>("OrderSearch"));
+        QVERIFY2(dialog->ResultLine()->text().contains(QString::number(order)), qPrintable(dialog->ResultLine()->text()));
+        Click(dialog->OkButton());
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(w()->Order->currentText(), QString::number(order));
+        QVERIFY(w()->Start->isEnabled());
+        QVERIFY(session_.messages.isEmpty());
+    }
+
+    void maskDialogSaysWhyNoOrder() {
+        w()->FB->setChecked(true);
+        w()->Order->setEditText("6");
+        w()->ShowOrderDialog();
+        TOrderDialog* dialog = w()->OrderDialog();
+        QVERIFY(dialog->Stop2()->isVisible());
+        // A stop edge inside the pass band 500-1500 Hz.
+        TypeInto(dialog->Stop1(), "700");
+        TypeInto(dialog->Stop2(), "2000");
+        Click(dialog->findChild<QPushButton*>("OrderSearch"));
+        QCOMPARE(dialog->ResultLine()->text(), "Порядок не найден: " + QString::fromUtf8(kMsgStopEdgeOutside));
+        // 300 dB is beyond order 40.
+        TypeInto(dialog->Stop1(), "400");
+        TypeInto(dialog->Attenuation(), "300");
+        Click(dialog->OkButton());
+        QVERIFY(dialog->isVisible());
+        QVERIFY2(dialog->ResultLine()->text().contains("Порядок 40 не обеспечивает затухание 300 дБ"),
+                 qPrintable(dialog->ResultLine()->text()));
+        // A field that is no number.
+        TypeInto(dialog->Attenuation(), "4x");
+        Click(dialog->findChild<QPushButton*>("OrderSearch"));
+        QVERIFY(dialog->ResultLine()->text().startsWith("Порядок не найден: "));
+        Click(dialog->findChild<QPushButton*>("OrderCancel"));
+        QCOMPARE(w()->Order->currentText(), QString("6"));
+        // The search puts the design state back: the tables are as they were.
+        QCOMPARE(SectionCount, 0);
+    }
+};
+
+QTEST_MAIN(ExportDialogTest)
+#include "ExportDialogTest.moc"

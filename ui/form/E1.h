@@ -1,0 +1,190 @@
+#pragma once
+
+#include "chain/Commands.h"
+#include "response/Response.h"
+#include "exports/Export.h"
+#include "ui/form/Memo.h"
+#include "ui/charts/ResponseChart.h"
+
+#include <QScrollArea>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QChartView;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QCategoryAxis;
+class TAnalysisWindow;
+class TExportDialog;
+class THelpViewer;
+class TOrderDialog;
+class TPanel;
+
+// The main window. Its controls carry the names of the layout, and its handlers the names of the
+// controls and events they are bound to.
+//
+// The window is a scroll area so that it scrolls when it is made smaller than its controls' extent;
+// the controls whose parent is the window sit on Client(), its scrolled client area.
+class TForm1 : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* owner = nullptr);
+    ~TForm1() override;
+
+    static constexpr int kMaxWidth = 800;
+    static constexpr int kMaxHeight = 600;
+
+    QWidget* Client() const { return client_; }
+
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox2;
+    QComboBox* Order;
+    QGroupBox* GroupBox3;
+    QLabel* Label_fl;
+    QLabel* Label_love;
+    QLabel* Label_fh;
+    QLabel* Label_fluc;
+    QLineEdit* Freq1;
+    QLineEdit* Oscil;
+    QLineEdit* Freq2;
+    QGroupBox* GroupBox4;
+    QLineEdit* Sample;
+    TPanel* Panel1;
+    QGroupBox* RadioGroup1;
+    QRadioButton* FL;
+    QRadioButton* FH;
+    QRadioButton* FB;
+    QRadioButton* FR;
+    QGroupBox* RadioGroup2;
+    QRadioButton* Bat;
+    QRadioButton* Cheb1;
+    QPlainTextEdit* Memo;
+    QPushButton* Start;
+    QPushButton* about;
+    QPushButton* exit;
+    QChartView* Chart1;
+    QLineSeries* Series1;
+    QPushButton* Grafic;
+    TPanel* Panel2;
+    QGroupBox* RadioGroup3;
+    QRadioButton* Lin;
+    QRadioButton* Db;
+    QPlainTextEdit* Out;
+    QPushButton* Help;
+
+    // Handlers. Each takes the control that raised the event.
+    void FormActivate(QObject* sender);
+    void BatClick(QObject* sender);
+    void Cheb1Click(QObject* sender);
+    void FLClick(QObject* sender);
+    void FHClick(QObject* sender);
+    void FBClick(QObject* sender);
+    void FRClick(QObject* sender);
+    void OrderExit(QObject* sender);
+    void Freq1Change(QObject* sender);
+    void Freq2Change(QObject* sender);
+    void OscilChange(QObject* sender);
+    void SampleChange(QObject* sender);
+    void StartClick(QObject* sender);
+    void GraficClick(QObject* sender);
+    void HelpClick(QObject* sender);
+    void aboutClick(QObject* sender);
+    void exitClick(QObject* sender);
+
+    // Enables Calculate exactly when every field the current choice needs is filled in.
+    void CheckInput();
+
+    // The response chart's axes and label steps (see TResponseChart).
+    TResponseChart* ResponseChart() const { return responseChart_; }
+    double LeftAxisIncrement() const { return responseChart_->LeftAxisIncrement(); }
+    double LeftAxisStep() const { return responseChart_->LeftAxisStep(); }
+    int MaxLeftIntervals() const { return responseChart_->MaxLeftIntervals(); }
+    QCategoryAxis* LeftAxis() const { return responseChart_->LeftAxis(); }
+    QCategoryAxis* BottomAxis() const { return responseChart_->BottomAxis(); }
+
+    // The type button selected, tested FL, FH, FB, FR in turn (the last checked wins); -1 when none.
+    int SelectedType() const;
+    // The scale the Lin / Db buttons select; None when neither is.
+    ResponseScale SelectedScale() const;
+
+    // The help file the last Help click set (empty before the first).
+    QString HelpFile() const { return helpFile_; }
+    THelpViewer* HelpViewer() const { return helpViewer_; }
+
+    // How many times FormActivate has run (once in a normal run).
+    int ActivationCount() const { return activationCount_; }
+
+    // The functions beyond the listing, reached without moving a control: the chart's context menu,
+    // the memo's context menu, F2 and Ctrl+E.
+    // The cascade of the last plot, with its design when Calculate made it (none after Graph: an
+    // edited listing) and the scale it was plotted on; absent before the first plot.
+    const std::optional<ExportSource>& LastPlotted() const { return lastPlotted_; }
+    // The analysis window (F2, "Анализ…"); null until first opened.
+    TAnalysisWindow* AnalysisWindow() const { return analysisWindow_; }
+    void ShowAnalysis();
+    // The export dialog (Ctrl+E, "Экспорт коэффициентов…"); null until first opened. Throws
+    // QuelbaError when nothing has been plotted yet.
+    TExportDialog* ExportDialog() const { return exportDialog_; }
+    void ShowExportDialog();
+    // Order from a mask ("Подбор порядка…"), window-modal; null until first opened.
+    TOrderDialog* OrderDialog() const { return orderDialog_; }
+    void ShowOrderDialog();
+    // The red "Неустойчив" note in the chart's corner, shown after a plot of an unstable cascade
+    // until the next plot; null until the first such plot.
+    QLabel* UnstableNote() const { return unstableNote_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildChart();
+    void BindEvents();
+    // The shortcuts and the memo's context menu of the functions beyond the listing (FormTools.cpp).
+    void BindTools();
+    void SetTabOrder();
+    // The chart's context menu, at a global position.
+    void ShowChartMenu(const QPoint& at);
+    // The memo's context menu: the standard edit actions and the export.
+    void ShowMemoMenu(const QPoint& at);
+    // What follows a plot: the analysis window, the export dialog and the stability note take the
+    // cascade now in the tables. `design` tells a Calculate from a Graph.
+    void AfterPlot(const CommandResult& result, bool design, ResponseScale scale);
+    void SetUnstableNote(bool shown);
+    // Puts the analysis window where it first opens: beside this window, or over its chart.
+    void PlaceAnalysisWindow();
+    void ActivateOnce();
+    void ClampToLimits();
+
+    QWidget* client_ = nullptr;
+    TResponseChart* responseChart_ = nullptr;
+    bool activated_ = false;
+    int activationCount_ = 0;
+    bool clamping_ = false;
+    QString helpFile_;
+    THelpViewer* helpViewer_ = nullptr;
+    std::optional<ExportSource> lastPlotted_;
+    TAnalysisWindow* analysisWindow_ = nullptr;
+    TExportDialog* exportDialog_ = nullptr;
+    TOrderDialog* orderDialog_ = nullptr;
+    QLabel* unstableNote_ = nullptr;
+};
+
+extern TForm1* Form1;
+
+// Creates the two windows (Form1 shown, AboutBox hidden) and destroys them.
+void CreateForms();
+// Creates Form1 alone, as the program starts: the About box, which no first paint shows, is then
+// made by the first About click (a tenth of the start-up's own work, and its font and picture).
+void CreateMainForm();
+void DestroyForms();
