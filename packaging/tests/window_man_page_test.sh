@@ -21,9 +21,9 @@ grep -q "^ *quelba - design digital IIR filters" <<<"$text" || fail "no one-line
 
 # The options main() and the language choice look for, and the variables the window reads: the
 # named ones of its headers, the display's in main(), the locale's in the separator rule.
-options=$(grep -ohE '"--[a-z][a-z-]*' "$ui/main.cpp" "$ui/Language.cpp" | tr -d '"' | sort -u)
-variables=$( (grep -ohE 'Variable = "[A-Z_]+"' "$ui"/*.h | sed -E 's/.*"(.*)"/\1/'
-  grep -ohE '"[A-Z][A-Z_]+"' "$ui/main.cpp" "$ui/../platform/DecimalSeparator.cpp" | tr -d '"') | sort -u)
+options=$(grep -ohE '"--[a-z][a-z-]*' "$ui/app/main.cpp" "$ui/app/Language.cpp" | tr -d '"' | sort -u)
+variables=$( (find "$ui" -name '*.h' -exec grep -ohE 'Variable = "[A-Z_]+"' {} + | sed -E 's/.*"(.*)"/\1/'
+  grep -ohE '"[A-Z][A-Z_]+"' "$ui/app/main.cpp" "$ui/../platform/DecimalSeparator.cpp" | tr -d '"') | sort -u)
 [ -n "$options" ] && [ -n "$variables" ] || fail "found no option or variable in $ui"
 for option in $options; do
   grep -q -- "$option" <<<"$text" || fail "option $option is not on the page"
