@@ -16,7 +16,7 @@ std::vector<SectionRoots> CascadePolesZeros(const Cascade& cascade) {
             den[k] = cascade.b[k][s];
         }
         if (den[0] == 0.0)
-            throw QuelbaError("Секция " + std::to_string(s + 1) + kMsgDenominatorLeadZero);
+            throw QuelbaError(Msg::SectionLeadZero, {std::to_string(s + 1)});
         SectionRoots r;
         // Descending powers of z of z^n * H's numerator are the z^-k coefficients in order.
         r.zeros = PolynomialRoots(num, n);

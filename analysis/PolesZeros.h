@@ -17,9 +17,8 @@ struct SectionRoots {
 };
 
 // Poles and zeros of every section, section order kept. Throws QuelbaError
-// kMsgDenominatorLeadZero (with the section number) when a section's b[0] is zero: such a section
+// Msg::SectionLeadZero (with the section number) when a section's b[0] is zero: such a section
 // has a pole at infinity and no causal realisation, so nothing downstream can run it.
 std::vector<SectionRoots> CascadePolesZeros(const Cascade& cascade);
 
 // "Секция N: ..." with N counted from 1.
-inline constexpr const char* kMsgDenominatorLeadZero = ": коэффициент B0 равен нулю, секция нереализуема";

@@ -364,7 +364,7 @@ std::vector<C> PolynomialRoots(const double* c, int n) {
         roots.push_back(r0);
         roots.push_back(r1);
     } else if (degree > kMaxDegree) {
-        throw QuelbaError(kMsgRangeCheck);
+        throw QuelbaError(Msg::RangeCheck);
     } else if (degree > 2) {
         const RootSet found = CompanionRoots(p, degree);
         roots.insert(roots.end(), found.begin(), found.end());

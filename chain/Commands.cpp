@@ -121,7 +121,7 @@ DesignStability DenominatorStability(const Cascade& c) {
     DesignStability st;
     const int n = c.highestPower;
     if (n < 0 || n >= kMaxCoefs || c.sectionCount < 0 || c.sectionCount > kMaxSections)
-        throw QuelbaError(kMsgRangeCheck);
+        throw QuelbaError(Msg::RangeCheck);
     Ext marginPowers[kMaxCoefs] = {1};
     for (int j = 1; j < kMaxCoefs; ++j)
         marginPowers[j] = marginPowers[j - 1] * (1 - Ext(kMarginalMargin));
@@ -200,17 +200,15 @@ int ListingHighestPower(const std::vector<std::string>& lines, char decimalSepar
     const int power = HighestPower(*type);
     for (std::size_t i = 0; i < counts.size(); ++i)
         if (counts[i] > power + 1)
-            throw QuelbaError("line " + IntToStr(static_cast<long long>(i) + 1) + " holds " + IntToStr(counts[i]) +
-                              " coefficients, but a --type " + std::string(kFilterKindWords[*type]) +
-                              " section takes " + IntToStr(power + 1) +
-                              "; without --type the listing's own lines give the section degree");
+            throw QuelbaError(Msg::ListingRowTooWide, {IntToStr(static_cast<long long>(i) + 1), IntToStr(counts[i]),
+                                                        std::string(kFilterKindWords[*type]), IntToStr(power + 1)});
     return power;
 }
 
 void RunListing(const std::vector<std::string>& lines, std::optional<int> type, char decimalSeparator,
                 ResponseScale scale, CommandResult& result, SweepStep sweep) {
     if (!(SampleFreq > 0)) {
-        result.refused.emplace_back(kMsgFreqPositive);
+        result.refused.emplace_back(Msg::FrequencyPositive);
         return;
     }
     // The reader's own refusals (a malformed value, a sixth one) come first: they say more than a
@@ -222,7 +220,7 @@ void RunListing(const std::vector<std::string>& lines, std::optional<int> type, 
 void SweepTables(int highestPower, int sectionCount, ResponseScale scale, CommandResult& result, SweepStep sweep) {
     // The tables have five rows and twenty columns; nothing outside them is ever read.
     if (highestPower < 0 || highestPower >= kMaxCoefs || sectionCount < 0 || sectionCount > kMaxSections)
-        throw QuelbaError(kMsgRangeCheck);
+        throw QuelbaError(Msg::RangeCheck);
     result.highestPower = highestPower;
     result.sectionCount = sectionCount;
     if (sweep == SweepStep::Skip)

@@ -37,7 +37,7 @@ DesignStability DenominatorStability(const Cascade& cascade);
 struct CommandResult {
     // The messages of the request checks that failed, in order; when any failed nothing was designed,
     // listed or swept.
-    std::vector<std::string> refused;
+    std::vector<Message> refused;
     // The cascade swept: powers 0..highestPower of sections 0..sectionCount-1.
     int highestPower = 0;
     int sectionCount = 0;
@@ -94,7 +94,7 @@ void RunGraph(const std::vector<std::string>& lines, int selectedType, char deci
 int ListingHighestPower(const std::vector<std::string>& lines, char decimalSeparator, std::optional<int> type);
 
 // Graph as the design command runs it on a listing file, with SampleFreq already read from --fs:
-// the sampling frequency checked as Calculate checks it (refused with kMsgFreqPositive before
+// the sampling frequency checked as Calculate checks it (refused with Msg::FrequencyPositive before
 // anything is read), the listing read into the tables, the highest power from ListingHighestPower,
 // then the sweep. The window's Graph stays RunGraph.
 void RunListing(const std::vector<std::string>& lines, std::optional<int> type, char decimalSeparator,

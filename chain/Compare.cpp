@@ -79,7 +79,7 @@ std::vector<CompareRow> CompareFamilies(const MaskRequest& mask) {
     MaskRequest m = mask;
     // Every family takes the ripple as the pass band's allowance, as the new families' masks do.
     m.approx = kElliptic;
-    const std::vector<std::string> failed = CheckMask(m);
+    const std::vector<Message> failed = CheckMask(m);
     if (!failed.empty())
         throw QuelbaError(failed.front());
     std::vector<CompareRow> rows;
@@ -100,9 +100,11 @@ std::vector<CompareRow> CompareFamilies(const MaskRequest& mask) {
                 row.q15Verdict = VerdictWord(report.verdict());
                 for (const Reason& reason : report.reasons())
                     row.q15Reasons.push_back(ReasonText(reason, TargetFormat::CmsisQ15));
+                row.q15ReasonData = report.reasons();
             } catch (const QuelbaError& e) {
                 row.q15Verdict = VerdictWord(Verdict::Unusable);
                 row.q15Reasons = {e.what()};
+                row.q15Failure = e.message();
             }
         }
         rows.push_back(std::move(row));

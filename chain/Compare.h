@@ -2,6 +2,7 @@
 
 #include "engine/MaskFit.h"
 #include "engine/OrderSearch.h"
+#include "exports/TargetReport.h"
 
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ struct CompareRow {
     // that cannot be put in Q15 at all is "unusable" with the export's own message. Empty without a fit.
     std::string q15Verdict;
     std::vector<std::string> q15Reasons;
+    // The same as data, for a caller that shows the reasons in another language: the report's
+    // reasons, or the message of the export that could not be made.
+    std::vector<Reason> q15ReasonData;
+    std::optional<Message> q15Failure;
 };
 
 // A row per family in Approximation order, each fitting design measured in Q15. The mask's

@@ -60,8 +60,29 @@ template <std::size_t N> int WordIndex(std::string_view word, const std::array<s
     return -1;
 }
 
+// One error of a line's answer: the identifier scripts key on, and the text. The design's own
+// messages carry the catalogue's identifiers (platform/Messages.h); the batch reader's own start
+// with "batch_".
+struct LineError {
+    std::string code;
+    std::string text;
+};
+
+// The errors of the reader's own checks.
+struct ReaderErrors {
+    std::vector<LineError>& list;
+    void Add(const char* code, std::string text) { list.push_back({code, std::move(text)}); }
+};
+
+std::vector<LineError> FromMessages(const std::vector<Message>& messages) {
+    std::vector<LineError> out;
+    for (const Message& m : messages)
+        out.push_back({std::string(m.Id()), m.Text()});
+    return out;
+}
+
 // Reads the keys of one request object; a fault of any key is collected and the others still read.
-BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& errors) {
+BatchRequest ReadBatchRequest(const Json& object, ReaderErrors errors) {
     BatchRequest r;
     auto word = [&](const std::string& key, const Json& v, const auto& words, int& target) {
         const int i = v.is_string() ? WordIndex(v.get_ref<const std::string&>(), words) : -1;
@@ -69,21 +90,21 @@ BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& erro
             std::string expected;
             for (std::string_view w : words)
                 expected += (expected.empty() ? "\"" : ", \"") + std::string(w) + "\"";
-            errors.push_back("\"" + key + "\" must be one of " + expected);
+            errors.Add("batch_bad_word", "\"" + key + "\" must be one of " + expected);
         } else {
             target = i;
         }
     };
     auto number = [&](const std::string& key, const Json& v) -> std::optional<double> {
         if (!v.is_number()) {
-            errors.push_back("\"" + key + "\" must be a number");
+            errors.Add("batch_not_a_number", "\"" + key + "\" must be a number");
             return std::nullopt;
         }
         return v.get<double>();
     };
     for (const auto& [key, value] : object.items()) {
         if (WordIndex(key, kKeys) < 0) {
-            errors.push_back("unknown key \"" + key + "\"");
+            errors.Add("batch_unknown_key", "unknown key \"" + key + "\"");
         } else if (key == "type") {
             word(key, value, kFilterKindWords, r.type);
         } else if (key == "approx") {
@@ -95,7 +116,7 @@ BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& erro
         } else if (key == "order") {
             const std::optional<double> v = number(key, value);
             if (v && (*v != std::floor(*v) || std::abs(*v) > std::numeric_limits<int>::max()))
-                errors.push_back("\"order\" must be an integer");
+                errors.Add("batch_not_an_integer", "\"order\" must be an integer");
             else if (v)
                 r.order = static_cast<int>(*v);
         } else if (key == "exports") {
@@ -109,12 +130,12 @@ BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& erro
                     ok = ok && f;
                 }
             if (!ok)
-                errors.push_back("\"exports\" must be an array of format names (" + ExportFormatIds(", ") + ")");
+                errors.Add("batch_bad_exports", "\"exports\" must be an array of format names (" + ExportFormatIds(", ") + ")");
         } else if (key == "name") {
             if (value.is_string() && IsFilterName(value.get_ref<const std::string&>()))
                 r.name = value.get<std::string>();
             else
-                errors.push_back("\"name\" must be a C identifier (letters, digits and '_', not starting with a digit "
+                errors.Add("batch_bad_name", "\"name\" must be a C identifier (letters, digits and '_', not starting with a digit "
                                  "or '_', no keyword)");
         } else {
             const std::optional<double> v = number(key, value);
@@ -142,28 +163,28 @@ BatchRequest ReadBatchRequest(const Json& object, std::vector<std::string>& erro
     const bool mask = r.stopF1 || r.stopF2 || (r.atten && !UsesAttenuation(r.approx));
     const bool band = IsBandType(r.type);
     if (mask && r.order)
-        errors.push_back("\"order\" and the mask keys (\"stop_f1\", \"stop_f2\", \"atten\") exclude each other");
+        errors.Add("batch_order_and_mask", "\"order\" and the mask keys (\"stop_f1\", \"stop_f2\", \"atten\") exclude each other");
     if (mask && !band && r.stopF2)
-        errors.push_back("\"stop_f2\" is for band-pass and band-stop filters only");
+        errors.Add("batch_stop_f2_not_band", "\"stop_f2\" is for band-pass and band-stop filters only");
     if (mask && (!r.stopF1 || !r.atten || (band && !r.stopF2)))
-        errors.push_back(band ? "the order from a mask needs \"stop_f1\", \"stop_f2\" and \"atten\""
+        errors.Add("batch_mask_incomplete", band ? "the order from a mask needs \"stop_f1\", \"stop_f2\" and \"atten\""
                               : "the order from a mask needs \"stop_f1\" and \"atten\"");
     if (r.rippleTwice)
-        errors.push_back("\"ripple\" and \"ripple_db\" exclude each other");
+        errors.Add("batch_ripple_twice", "\"ripple\" and \"ripple_db\" exclude each other");
     if (r.approx == kChebyshev && !r.ripple)
-        errors.push_back("a Chebyshev request needs \"ripple\"");
+        errors.Add("batch_ripple_missing", "a Chebyshev request needs \"ripple\"");
     else if (!r.ripple && (r.approx == kElliptic || (mask && !HasWindowMaskMeaning(r.approx)))) {
         std::string message = r.approx == kElliptic ? "an " : "a ";
         message += kApproximationWords[r.approx];
         message += mask ? " request from a mask needs \"ripple\" or \"ripple_db\"" : " request needs \"ripple\" or \"ripple_db\"";
-        errors.push_back(std::move(message));
+        errors.Add("batch_ripple_missing", std::move(message));
     }
     return r;
 }
 
 // Designs the request and writes its answer into `answer`; throws QuelbaError for a design that
 // fails, returns the refused checks' messages for one that is refused.
-std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json& answer) {
+std::vector<LineError> Design(const BatchRequest& r, const Json& request, Json& answer) {
     DesignRequest design{r.type,
                          r.approx,
                          r.order.value_or(2),
@@ -180,7 +201,7 @@ std::vector<std::string> Design(const BatchRequest& r, const Json& request, Json
     CommandResult result;
     RunDesignStep(design, r.scale, result);
     if (!result.refused.empty())
-        return result.refused;
+        return FromMessages(result.refused);
 
     const Cascade& cascade = result.cascade;
     const std::vector<SectionRoots> roots = CascadePolesZeros(cascade);
@@ -231,26 +252,32 @@ bool IsBlankLine(std::string_view line) {
 Json Answer(long long lineNumber, const std::string& line) {
     Json answer = ObjectWithRoom(14);
     answer["line"] = lineNumber;
-    std::vector<std::string> errors;
+    std::vector<LineError> errors;
     const Json request = Json::parse(line, nullptr, false);
     if (request.is_discarded()) {
-        errors.push_back("not a JSON value");
+        errors.push_back({"batch_not_json", "not a JSON value"});
     } else if (!request.is_object()) {
-        errors.push_back("a request must be a JSON object");
+        errors.push_back({"batch_not_object", "a request must be a JSON object"});
     } else {
-        const BatchRequest r = ReadBatchRequest(request, errors);
+        const BatchRequest r = ReadBatchRequest(request, ReaderErrors{errors});
         if (errors.empty()) {
             try {
                 errors = Design(r, request, answer);
             } catch (const QuelbaError& e) {
-                errors = {e.what()};
+                errors = FromMessages({e.message()});
             }
         }
     }
     if (!errors.empty()) {
         Json failed;
         failed["line"] = lineNumber;
-        failed["errors"] = errors;
+        Json texts = Json::array(), codes = Json::array();
+        for (const LineError& e : errors) {
+            texts.push_back(e.text);
+            codes.push_back(e.code);
+        }
+        failed["errors"] = std::move(texts);
+        failed["error_codes"] = std::move(codes);
         return failed;
     }
     return answer;

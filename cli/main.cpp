@@ -45,7 +45,7 @@ std::vector<std::string> ReadListingLines(const std::string& file) {
     } else {
         std::ifstream in(file, std::ios::binary);
         if (!in)
-            throw QuelbaError("Cannot open file " + file);
+            throw QuelbaError(Msg::CannotOpenFile, {file});
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return ListingLines(text);
@@ -109,8 +109,8 @@ std::optional<std::string> Compose(const Options& o) {
         SampleFreq = StrToFloat(o.texts.sample, separator);
         const std::optional<int> type = o.typeGiven ? std::optional<int>(o.texts.filterType) : std::nullopt;
         RunListing(lines, type, separator, o.scale, result, sweep ? SweepStep::Run : SweepStep::Skip);
-        for (const std::string& m : result.refused)
-            std::cerr << m << '\n';
+        for (const Message& m : result.refused)
+            std::cerr << m.Text() << '\n';
         if (!result.refused.empty())
             return std::nullopt;
         if (o.print == "listing") {
@@ -140,8 +140,8 @@ std::optional<std::string> Compose(const Options& o) {
         const bool listed = o.print == "listing" || o.print == "log";
         RunDesign(separator, o.scale, listed ? &listing : nullptr, listed ? &log : nullptr, result, step);
         if (!result.refused.empty()) {
-            for (const std::string& m : result.refused)
-                std::cerr << m << '\n';
+            for (const Message& m : result.refused)
+                std::cerr << m.Text() << '\n';
             return std::nullopt;
         }
         design = result.request;

@@ -196,9 +196,9 @@ std::vector<Cx> UpperRoots(const BesselPolynomial& b) {
     }
     for (const Cx& r : z)
         if (!(r.im > 0 && r.re < 0 && std::isfinite(r.re) && std::isfinite(r.im)))
-            throw QuelbaError(kMsgInvalidOp);
+            throw QuelbaError(Msg::FpInvalidOperation);
     if (settled == 0)
-        throw QuelbaError(kMsgInvalidOp);
+        throw QuelbaError(Msg::FpInvalidOperation);
     return z;
 }
 

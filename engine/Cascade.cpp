@@ -4,7 +4,7 @@
 
 Cascade CascadeFromTables(int highestPower, int sectionCount, double fs) {
     if (highestPower < 0 || highestPower >= kMaxCoefs || sectionCount < 0 || sectionCount > kMaxSections)
-        throw QuelbaError(kMsgRangeCheck);
+        throw QuelbaError(Msg::RangeCheck);
     Cascade c;
     c.highestPower = highestPower;
     c.sectionCount = sectionCount;

@@ -71,7 +71,7 @@ AnalogPrototype ChebyshevPrototype(const PrototypeSpec& spec) { return CircleOrE
 template <AnalogPrototype (*Prototype)(const PrototypeSpec&)>
 AnalogPrototype EvenOrderPrototype(const PrototypeSpec& spec) {
     if (spec.order < 2 || spec.order % 2 != 0)
-        throw QuelbaError(kMsgRangeCheck);
+        throw QuelbaError(Msg::RangeCheck);
     return Prototype(spec);
 }
 
@@ -155,7 +155,7 @@ Substitution SubstitutionFor(int filterType, double wc, double w1, double w2) {
         return {{a, b, 1.0}, {1.0, b, a}, 5};
     }
     default:
-        throw QuelbaError(kMsgRangeCheck);
+        throw QuelbaError(Msg::RangeCheck);
     }
 }
 
@@ -208,9 +208,9 @@ void Transform(double (&a)[kMaxCoefs][kMaxSections], double (&b)[kMaxCoefs][kMax
 AnalogPrototype PrototypeFor(int approx, double wc, double ripple, double attenuationDb, int order) {
     // The tables hold 20 sections; a larger order must never index past them.
     if (order / 2 > kMaxSections)
-        throw QuelbaError(kMsgRangeCheck);
+        throw QuelbaError(Msg::RangeCheck);
     if (approx < 0 || approx >= kApproximationCount)
-        throw QuelbaError(kMsgRangeCheck);
+        throw QuelbaError(Msg::RangeCheck);
     const double t = std::tan(HalfAngle(wc));
     return kPrototypes[approx]({order, ripple, attenuationDb, t});
 }
@@ -220,7 +220,7 @@ AnalogPrototype PrototypeFor(int approx, double wc, double ripple, double attenu
 Cascade DesignSections(int filterType, double w1, double w2, int approx, double wc, double ripple, int order,
                        double attenuationDb) {
     if (order / 2 > kMaxSections)
-        throw QuelbaError(kMsgRangeCheck);
+        throw QuelbaError(Msg::RangeCheck);
     ClearFpFaults();
     Cascade c = PrototypeSections(PrototypeFor(approx, wc, ripple, attenuationDb, order));
     Transform(c.a, c.b, c.sectionCount, wc, w1, w2, filterType);
@@ -255,7 +255,7 @@ void DesignTables(int filterType, double w1, double w2, int approx, double wc, d
                   double attenuationDb) {
     ClearTables();
     if (order / 2 > kMaxSections)
-        throw QuelbaError(kMsgRangeCheck);
+        throw QuelbaError(Msg::RangeCheck);
     ClearFpFaults();
     try {
         const AnalogPrototype prototype = PrototypeFor(approx, wc, ripple, attenuationDb, order);

@@ -114,7 +114,7 @@ AnalogPrototype EllipticPrototype(const PrototypeSpec& spec) {
     const Ext es = std::sqrt(std::expm1(Ext(spec.attenuationDb) * std::log(Ext(10)) / 10));
     const Ext k1 = ep / es;
     if (!(k1 > 0 && k1 < 1)) // the stop band must lie below the pass band's lowest gain
-        throw QuelbaError(kMsgInvalidOp);
+        throw QuelbaError(Msg::FpInvalidOperation);
 
     const Ext K1 = RF(0, (1 - k1) * (1 + k1), 1);
     const Ext K1c = RF(0, k1 * k1, 1);
@@ -123,7 +123,7 @@ AnalogPrototype EllipticPrototype(const PrototypeSpec& spec) {
     // crowd closer than a double can tell apart, and the Jacobi functions (which take k, not k')
     // lose the digits that place them.
     if (!(m.kc >= kMinComplementaryModulus))
-        throw QuelbaError(kMsgEllipticTooSharp);
+        throw QuelbaError(Msg::EllipticTooSharp);
     const Ext K = RF(0, m.kc * m.kc, 1);
 
     const Ext c = ep * x;
@@ -146,7 +146,7 @@ AnalogPrototype EllipticPrototype(const PrototypeSpec& spec) {
     }
     for (int i = 0; i < p.pairs; ++i)
         if (!std::isfinite(p.poleRe[i]) || !std::isfinite(p.poleIm[i]) || !std::isfinite(p.zero[i]))
-            throw QuelbaError(kMsgInvalidOp);
+            throw QuelbaError(Msg::FpInvalidOperation);
     SortByQuality(p);
     ThrowOnFpFault();
     return p;

@@ -350,7 +350,7 @@ std::optional<MaskFit> FitMask(const MaskRequest& m, int approx) {
         try {
             fit.cascade = DesignCascade(*placed);
         } catch (const QuelbaError& e) {
-            if (std::string_view(e.what()) == kMsgEllipticTooSharp)
+            if (e.code() == Msg::EllipticTooSharp)
                 continue;
             throw;
         }
@@ -359,4 +359,18 @@ std::optional<MaskFit> FitMask(const MaskRequest& m, int approx) {
             return fit;
     }
     return std::nullopt;
+}
+
+std::vector<MaskRegion> MaskRegions(const MaskRequest& m) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const double ripple = RippleDbFromPercent(m.ripple);
+    const double half = m.fs / 2;
+    const auto pass = [&](double f0, double f1) { return MaskRegion{f0, f1, -kInf, -ripple}; };
+    const auto stop = [&](double f0, double f1) { return MaskRegion{f0, f1, -m.attenuationDb, kInf}; };
+    switch (m.filterType) {
+    case kLowPass: return {pass(0, m.f1), stop(m.stop1, half)};
+    case kHighPass: return {stop(0, m.stop1), pass(m.f1, half)};
+    case kBandPass: return {stop(0, m.stop1), pass(m.f1, m.f2), stop(m.stop2, half)};
+    default: return {pass(0, m.f1), stop(m.stop1, m.stop2), pass(m.f2, half)};
+    }
 }

@@ -5,6 +5,7 @@
 #include "engine/OrderSearch.h"
 
 #include <optional>
+#include <vector>
 
 // Every family held to the same mask: pass-band loss at most the ripple up to the pass edges,
 // attenuation at least `attenuationDb` beyond the stop edges, both relative to the pass band's
@@ -68,3 +69,12 @@ struct MaskFit {
 // A design the engine refuses at an order (an elliptic transition narrower than a double) does not
 // hold. Throws the design's own floating-point messages.
 std::optional<MaskFit> FitMask(const MaskRequest& mask, int approx);
+
+// The regions a mask forbids, in Hz and in dB relative to the pass band's largest gain, for a chart
+// to shade: below the ripple's loss over the pass band(s), above -attenuation over the stop band(s).
+// A bound of -inf or +inf stands for the chart's bottom or top.
+struct MaskRegion {
+    double f0, f1;
+    double low, high;
+};
+std::vector<MaskRegion> MaskRegions(const MaskRequest& mask);

@@ -51,8 +51,8 @@ int WindowMaskOrder(const MaskRequest& m, char decimalSeparator) {
 
 } // namespace
 
-std::vector<std::string> CheckMask(const MaskRequest& m) {
-    std::vector<std::string> failed;
+std::vector<Message> CheckMask(const MaskRequest& m) {
+    std::vector<Message> failed;
     const bool band = IsBandType(m.filterType);
     const double half = m.fs * 0.5;
     const double freqs[4] = {m.f1, band ? m.f2 : m.f1, m.stop1, band ? m.stop2 : m.stop1};
@@ -63,9 +63,9 @@ std::vector<std::string> CheckMask(const MaskRequest& m) {
         below = below && half > f;
     }
     if (!below)
-        failed.emplace_back(kMsgAboveNyquist);
+        failed.emplace_back(Msg::AboveNyquist);
     if (band && !(m.f1 < m.f2))
-        failed.emplace_back(kMsgEdgeOrder);
+        failed.emplace_back(Msg::EdgeOrder);
     bool sides = true;
     switch (m.filterType) {
     case kLowPass:
@@ -82,33 +82,33 @@ std::vector<std::string> CheckMask(const MaskRequest& m) {
         break;
     }
     if (!sides)
-        failed.emplace_back(m.filterType == kBandStop ? kMsgStopEdgeInside : kMsgStopEdgeOutside);
+        failed.emplace_back(m.filterType == kBandStop ? Msg::StopEdgeInside : Msg::StopEdgeOutside);
     // Beyond the window's two families the mask's ripple is the pass band's allowance for every family.
     const bool ripple = m.approx == kChebyshev || !HasWindowMaskMeaning(m.approx);
     if (ripple && m.ripple > 99)
-        failed.emplace_back(kMsgRippleTooBig);
+        failed.emplace_back(Msg::RippleTooBig);
     if (!positive)
-        failed.emplace_back(kMsgFreqPositive);
+        failed.emplace_back(Msg::FrequencyPositive);
     if (ripple && !(m.ripple > 0))
-        failed.emplace_back(kMsgRipplePositive);
+        failed.emplace_back(Msg::RipplePositive);
     if (!(m.attenuationDb > 0))
-        failed.emplace_back(kMsgAttenuationPositive);
+        failed.emplace_back(Msg::AttenuationPositive);
     else if (!HasWindowMaskMeaning(m.approx) && m.ripple > 0 && m.ripple <= 99 &&
              !(m.attenuationDb > RippleDbFromPercent(m.ripple)))
-        failed.emplace_back(kMsgAttenuationAboveRipple);
+        failed.emplace_back(Msg::AttenuationAboveRipple);
     return failed;
 }
 
-std::string MaskUnreachableMessage(double attenuationDb, char decimalSeparator) {
+Message MaskUnreachableMessage(double attenuationDb, char decimalSeparator) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, attenuationDb);
     std::string number(buf, r.ptr);
     std::replace(number.begin(), number.end(), '.', decimalSeparator);
-    return "Порядок 40 не обеспечивает затухание " + number + " дБ на границах полосы задерживания";
+    return {Msg::MaskUnreachable, {number}};
 }
 
 DesignRequest DesignFromMask(const MaskRequest& m, char decimalSeparator) {
-    const std::vector<std::string> failed = CheckMask(m);
+    const std::vector<Message> failed = CheckMask(m);
     if (!failed.empty())
         throw QuelbaError(failed.front());
     if (HasWindowMaskMeaning(m.approx)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DesignRequest.h"
+#include "platform/Messages.h"
 
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ constexpr bool HasWindowMaskMeaning(int approx) { return approx == 0 || approx =
 // rejected band). Every frequency above zero and below fs / 2; the attenuation above 0 dB; the
 // ripple in (0, 99] for Chebyshev type I and every family beyond the window's two, whose attenuation
 // must also exceed the ripple in dB.
-std::vector<std::string> CheckMask(const MaskRequest& mask);
+std::vector<Message> CheckMask(const MaskRequest& mask);
 
 // The design the mask chooses: the smallest even order from 2 to 40 that holds it, and the edges
 // the design takes.
@@ -52,8 +53,5 @@ DesignRequest DesignFromMask(const MaskRequest& mask, char decimalSeparator = ',
 int OrderFromMask(const MaskRequest& mask, char decimalSeparator = ',');
 
 // "Порядок 40 не обеспечивает затухание N дБ на границах полосы задерживания"
-std::string MaskUnreachableMessage(double attenuationDb, char decimalSeparator);
+Message MaskUnreachableMessage(double attenuationDb, char decimalSeparator);
 
-inline constexpr const char* kMsgStopEdgeOutside = "Границы полосы задерживания должны лежать вне полосы пропускания";
-inline constexpr const char* kMsgStopEdgeInside = "Границы полосы задерживания должны лежать внутри полосы заграждения";
-inline constexpr const char* kMsgAttenuationPositive = "Затухание должно быть больше 0 дБ";

@@ -36,37 +36,37 @@ void ReadRequest(const RequestTexts& texts, char decimalSeparator) {
         FreqHigh = StrToFloat(texts.freq2, decimalSeparator);
 }
 
-std::vector<std::string> FailedChecksOf(const DesignRequest& r) {
-    std::vector<std::string> failed;
+std::vector<Message> FailedChecksOf(const DesignRequest& r) {
+    std::vector<Message> failed;
     const bool band = IsBandType(r.filterType);
     const bool ripple = UsesRipple(r.approx);
 
     const double half = r.fs * 0.5;
     if (!(half > r.f1 && half > r.f2))
-        failed.emplace_back(kMsgAboveNyquist);
+        failed.emplace_back(Msg::AboveNyquist);
     if (band && r.f1 >= r.f2)
-        failed.emplace_back(kMsgEdgeOrder);
+        failed.emplace_back(Msg::EdgeOrder);
     if (ripple && r.ripple > 99)
-        failed.emplace_back(kMsgRippleTooBig);
+        failed.emplace_back(Msg::RippleTooBig);
 
     // The tables hold 20 sections, and an odd order gives no standard filter.
     if (r.order < 2 || r.order > 2 * kMaxSections || r.order % 2 != 0)
-        failed.emplace_back(kMsgOrderRange);
+        failed.emplace_back(Msg::OrderRange);
     if (!(r.fs > 0) || !(r.f1 > 0) || (band && !(r.f2 > 0)))
-        failed.emplace_back(kMsgFreqPositive);
+        failed.emplace_back(Msg::FrequencyPositive);
     // Zero ripple divides by zero in the Chebyshev design, and a negative one has no meaning.
     if (ripple && !(r.ripple > 0))
-        failed.emplace_back(kMsgRipplePositive);
+        failed.emplace_back(Msg::RipplePositive);
     if (UsesAttenuation(r.approx) && !(r.attenuationDb > 0))
-        failed.emplace_back(kMsgStopAttenuationPositive);
+        failed.emplace_back(Msg::StopAttenuationPositive);
     // An elliptic stop band must lie below the pass band's lowest gain.
     else if (r.approx == kElliptic && r.ripple > 0 && r.ripple <= 99 &&
              !(r.attenuationDb > RippleDbFromPercent(r.ripple)))
-        failed.emplace_back(kMsgAttenuationAboveRipple);
+        failed.emplace_back(Msg::AttenuationAboveRipple);
     return failed;
 }
 
-std::vector<std::string> FailedChecks() { return FailedChecksOf(RequestFromState()); }
+std::vector<Message> FailedChecks() { return FailedChecksOf(RequestFromState()); }
 
 void DesignFromState() {
     ClearFpFaults();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DesignRequest.h"
+#include "platform/Messages.h"
 
 #include <string>
 #include <vector>
@@ -31,10 +32,10 @@ struct RequestTexts {
 void ReadRequest(const RequestTexts& texts, char decimalSeparator);
 
 // The messages of every failing check of the request, in order; empty when it may be designed.
-std::vector<std::string> FailedChecksOf(const DesignRequest& request);
+std::vector<Message> FailedChecksOf(const DesignRequest& request);
 
 // The same checks on the design state.
-std::vector<std::string> FailedChecks();
+std::vector<Message> FailedChecks();
 
 // Runs the design for the design state: DesignTables with the edges normalised as 2*f / SampleFreq.
 void DesignFromState();
@@ -46,14 +47,3 @@ double RipplePercentFromDb(double db);
 // The decibels of a ripple in percent, -20 log10(1 - percent/100).
 double RippleDbFromPercent(double percent);
 
-inline constexpr const char* kMsgAboveNyquist = "Частоты не могут быть больше половины частоты дискретизации";
-inline constexpr const char* kMsgEdgeOrder = "Нижняя частота не может быть больше верхней";
-inline constexpr const char* kMsgRippleTooBig = "Пульсации не могут быть больше 99%";
-inline constexpr const char* kMsgOrderRange = "Порядок фильтра должен быть чётным числом от 2 до 40";
-inline constexpr const char* kMsgFreqPositive = "Частоты должны быть больше нуля";
-inline constexpr const char* kMsgRipplePositive = "Пульсации должны быть больше 0%";
-inline constexpr const char* kMsgStopAttenuationPositive = "Затухание в полосе задерживания должно быть больше 0 дБ";
-inline constexpr const char* kMsgAttenuationAboveRipple =
-    "Затухание в полосе задерживания должно быть больше пульсаций в полосе пропускания";
-inline constexpr const char* kMsgEllipticTooSharp =
-    "Переходная полоса эллиптического фильтра этого порядка уже точности вычислений: уменьшите порядок";

@@ -145,7 +145,7 @@ std::vector<Biquad> CascadeBiquads(const Cascade& cascade, const std::vector<Sec
     for (const Biquad& q : out)
         for (int k = 0; k < 3; ++k)
             if (!std::isfinite(q.b[k]) || !std::isfinite(q.a[k]))
-                throw QuelbaError(kMsgOverflow);
+                throw QuelbaError(Msg::FpOverflow);
     return out;
 }
 

@@ -20,7 +20,7 @@ struct Biquad {
 //   the lower radius comes first. Zero pairs are formed before the matching (conjugate pairs; real
 //   zeros sorted and taken two by two), so that a double zero stays in one biquad. The section's
 //   gain is split evenly: sqrt(|gain|) on each biquad, the sign on the first.
-// `roots` must be CascadePolesZeros(cascade). Throws QuelbaError kMsgOverflow when a coefficient
+// `roots` must be CascadePolesZeros(cascade). Throws QuelbaError Msg::FpOverflow when a coefficient
 // of a biquad is not finite.
 std::vector<Biquad> CascadeBiquads(const Cascade& cascade, const std::vector<SectionRoots>& roots);
 std::vector<Biquad> CascadeBiquads(const Cascade& cascade);

@@ -29,7 +29,7 @@ std::string Join(const std::vector<std::string>& lines) {
 
 void RequireFinite(double v) {
     if (!std::isfinite(v))
-        throw QuelbaError(kMsgOverflow);
+        throw QuelbaError(Msg::FpOverflow);
 }
 
 // The opening comment: what design this is.
@@ -141,7 +141,7 @@ struct CNames {
     std::string lower, upper;
     explicit CNames(const ExportSource& src) : lower(src.name) {
         if (!IsFilterName(src.name))
-            throw QuelbaError(kMsgBadFilterName);
+            throw QuelbaError(Msg::BadFilterName);
         for (char ch : src.name)
             upper += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
     }
@@ -163,7 +163,7 @@ void AppendReport(std::vector<std::string>& lines, TargetReport&& report, std::o
 
 std::string CHeaderText(const ExportSource& src, bool single, std::optional<TargetReport>* out) {
     if (src.cascade.sectionCount == 0)
-        throw QuelbaError(kMsgNoSections);
+        throw QuelbaError(Msg::NoSections);
     const CNames n(src);
     const std::string t = single ? "float" : "double";
     const auto lit = [&](double v) { return single ? CFloatLiteral(v) : CDoubleLiteral(v); };
@@ -229,7 +229,7 @@ std::string CHeaderText(const ExportSource& src, bool single, std::optional<Targ
 
 std::string CmsisFloatText(const ExportSource& src, TargetFormat form, std::optional<TargetReport>* out) {
     if (src.cascade.sectionCount == 0)
-        throw QuelbaError(kMsgNoSections);
+        throw QuelbaError(Msg::NoSections);
     const CNames n(src);
     const bool df1 = form == TargetFormat::CmsisF32Df1;
     TargetReport report = MeasureTarget(src.cascade, form, OptionsFor(src));
@@ -268,7 +268,7 @@ std::string IntLiteral(std::int64_t v, int bits) {
 
 std::string CmsisFixedText(const ExportSource& src, FixedFormat format, std::optional<TargetReport>* out) {
     if (src.cascade.sectionCount == 0)
-        throw QuelbaError(kMsgNoSections);
+        throw QuelbaError(Msg::NoSections);
     const CNames n(src);
     const bool q31 = format == FixedFormat::Q31;
     const int bits = FractionalBits(format);
@@ -422,7 +422,7 @@ std::string WriteSos(const ExportSource& src, std::optional<TargetReport>*) {
     // tell from a file that failed to be written.
     const Prepared p = Prepare(src);
     if (p.biquads.empty())
-        throw QuelbaError(kMsgNoSections);
+        throw QuelbaError(Msg::NoSections);
     return Join(SosRows(p.biquads, " "));
 }
 

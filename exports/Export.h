@@ -52,9 +52,9 @@ bool IsFilterName(std::string_view name);
 // (exports/TargetReport.h), verdict first, and carry their biquads in the section order the report
 // took. Numbers use '.' whatever the locale, doubles in the shortest round-trip form.
 // Throws QuelbaError when the cascade cannot be exported: a section with B0 = 0
-// (kMsgDenominatorLeadZero), a coefficient that overflows a format (kMsgOverflow,
-// kMsgShiftTooLarge), a C-family format asked for a cascade with no section (kMsgNoSections), or
-// a C-family format asked for a name that is no C identifier (kMsgBadFilterName).
+// (Msg::SectionLeadZero), a coefficient that overflows a format (Msg::FpOverflow,
+// Msg::ShiftTooLarge), a C-family format asked for a cascade with no section (Msg::NoSections), or
+// a C-family format asked for a name that is no C identifier (Msg::BadFilterName).
 // With `report`, a form that has a target report (FormatInfo::target) also hands back the report
 // its text carries, so that a caller showing both measures once.
 std::string ExportText(ExportFormat format, const ExportSource& source, std::optional<TargetReport>* report = nullptr);
@@ -74,6 +74,3 @@ std::string DesignJsonText(const ExportSource& source, bool extended);
 // undefined, any non-finite number (an unstable response that overflowed) null.
 std::string AnalysisJsonText(const ExportSource& source);
 
-inline constexpr const char* kMsgNoSections = "Нет ни одной секции: экспортировать нечего";
-inline constexpr const char* kMsgBadFilterName =
-    "Имя фильтра должно быть идентификатором C: латинские буквы, цифры и знак _, не с цифры и не с _";

@@ -22,7 +22,7 @@ FixedPointBiquads QuantizeBiquads(const std::vector<Biquad>& biquads, FixedForma
     for (const Biquad& q : biquads)
         for (double v : {q.b[0], q.b[1], q.b[2], q.a[1], q.a[2]}) {
             if (!std::isfinite(v))
-                throw QuelbaError(kMsgOverflow);
+                throw QuelbaError(Msg::FpOverflow);
             largest = std::max(largest, std::abs(v));
         }
     // The smallest shift at which the largest value still rounds into the range.
@@ -37,7 +37,7 @@ FixedPointBiquads QuantizeBiquads(const std::vector<Biquad>& biquads, FixedForma
         }
     }
     if (out.postShift < 0)
-        throw QuelbaError(std::string(format == FixedFormat::Q31 ? "Q31" : "Q15") + kMsgShiftTooLarge);
+        throw QuelbaError(Msg::ShiftTooLarge, {format == FixedFormat::Q31 ? "Q31" : "Q15"});
     for (const Biquad& q : biquads) {
         std::array<std::int64_t, 5> c{};
         const double values[5] = {q.b[0], q.b[1], q.b[2], -q.a[1], -q.a[2]};
@@ -71,7 +71,7 @@ std::vector<Biquad> FloatRoundedBiquads(const std::vector<Biquad>& biquads) {
             // Out of float's range the conversion has no defined value.
             if (!(std::abs(q.b[k]) <= std::numeric_limits<float>::max()) ||
                 !(std::abs(q.a[k]) <= std::numeric_limits<float>::max()))
-                throw QuelbaError(kMsgOverflow);
+                throw QuelbaError(Msg::FpOverflow);
             q.b[k] = static_cast<float>(q.b[k]);
             q.a[k] = static_cast<float>(q.a[k]);
         }

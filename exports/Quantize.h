@@ -22,15 +22,14 @@ struct FixedPointBiquads {
     std::vector<std::array<std::int64_t, 5>> coeffs;
 };
 
-// Throws QuelbaError kMsgShiftTooLarge (with the format's name) when even a shift of `bits`
-// leaves a coefficient too large, or kMsgOverflow for a coefficient that is not finite.
+// Throws QuelbaError Msg::ShiftTooLarge (with the format's name) when even a shift of `bits`
+// leaves a coefficient too large, or Msg::FpOverflow for a coefficient that is not finite.
 FixedPointBiquads QuantizeBiquads(const std::vector<Biquad>& biquads, FixedFormat format);
 
 // The biquads the integers stand for, in the usual sign convention (a[0] = 1).
 std::vector<Biquad> DequantizedBiquads(const FixedPointBiquads& q);
 
 // Every coefficient rounded to single precision (what float32 code runs), widened back. Throws
-// QuelbaError kMsgOverflow for a value beyond float's range.
+// QuelbaError Msg::FpOverflow for a value beyond float's range.
 std::vector<Biquad> FloatRoundedBiquads(const std::vector<Biquad>& biquads);
 
-inline constexpr const char* kMsgShiftTooLarge = ": коэффициенты биквадов не помещаются в формат ни при каком допустимом сдвиге postShift";

@@ -348,7 +348,7 @@ Json ReportJson(const TargetReport& report) {
                   {"taken_max_error_dbfs", c.takenMaxErrorDbfs},
                   {"not_taken", c.notTaken}};
         if (c.notTakenFailure) {
-            j["not_taken_failure"] = *c.notTakenFailure;
+            j["not_taken_failure"] = c.notTakenFailure->Text();
         } else {
             j["not_taken_verdict"] = VerdictWord(c.notTakenVerdict);
             j["not_taken_ser_db"] = c.notTakenSerDb;

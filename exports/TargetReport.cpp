@@ -162,7 +162,7 @@ Measurement Arrange(const std::vector<Biquad>& qs, SectionOrder order, TargetFor
             m.rounded = FloatRoundedBiquads(m.biquads);
         }
     } catch (const QuelbaError& e) {
-        m.failure = e.what();
+        m.failure = e.message();
     }
     return m;
 }
@@ -433,10 +433,10 @@ std::vector<double> StimulusSamples(const Stimulus& s, double fs) {
 
 TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const MeasureOptions& options) {
     if (!std::isfinite(cascade.fs))
-        throw QuelbaError(kMsgOverflow);
+        throw QuelbaError(Msg::FpOverflow);
     const std::vector<Biquad> qs = CascadeBiquads(cascade);
     if (qs.empty())
-        throw QuelbaError(kMsgNoSections);
+        throw QuelbaError(Msg::NoSections);
     const double fs = cascade.fs;
     TargetReport report;
     report.format = format;

@@ -12,6 +12,7 @@
 #include "exports/Formats.h"
 #include "exports/Quantize.h"
 #include "exports/Report.h"
+#include "platform/Messages.h"
 
 #include <nlohmann/json.hpp>
 
@@ -94,7 +95,7 @@ struct Measurement {
     std::vector<Biquad> biquads;
     std::vector<Biquad> rounded;
     std::optional<FixedPointBiquads> fixed;
-    std::optional<std::string> failure; // the arrangement cannot be made (no postShift fits)
+    std::optional<Message> failure; // the arrangement cannot be made (no postShift fits)
 };
 
 // A choice the target allows, and what the arrangement not taken measured. The arrangements are
@@ -105,7 +106,7 @@ struct Choice {
     Verdict notTakenVerdict = Verdict::Usable;
     double takenSerDb = 0.0, notTakenSerDb = 0.0;
     double takenMaxErrorDbfs = 0.0, notTakenMaxErrorDbfs = 0.0;
-    std::optional<std::string> notTakenFailure;
+    std::optional<Message> notTakenFailure;
 };
 
 struct TargetReport {
@@ -137,9 +138,9 @@ struct MeasureOptions {
     bool truncationBound = true;
 };
 
-// Measures the cascade in the target's arithmetic. Throws QuelbaError kMsgNoSections for an empty
-// cascade, kMsgOverflow for a coefficient beyond the format or a rate that is not finite, and the
-// quantizer's kMsgShiftTooLarge when no arrangement fits.
+// Measures the cascade in the target's arithmetic. Throws QuelbaError Msg::NoSections for an empty
+// cascade, Msg::FpOverflow for a coefficient beyond the format or a rate that is not finite, and the
+// quantizer's Msg::ShiftTooLarge when no arrangement fits.
 // A table comparing designs needs only report.verdict(): with compareChoices and truncationBound
 // off it measures one arrangement (the ascending section order): on a loaded 2.1 GHz core about
 // 3.5 ms for the twenty biquads of an order-20 Chebyshev band-pass at 8000 Hz, 11 ms for the forty

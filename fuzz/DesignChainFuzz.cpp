@@ -29,7 +29,7 @@ namespace {
 }
 
 bool IsFloatingPointMessage(const std::string& m) {
-    return m == kMsgDivByZero || m == kMsgInvalidOp || m == kMsgOverflow;
+    return m == Msg::FpDivisionByZero || m == Msg::FpInvalidOperation || m == Msg::FpOverflow;
 }
 
 // The checks refuse most bit patterns, so besides any bit pattern a value may be a share of

@@ -38,11 +38,11 @@ bool IsKnownRefusal(ExportFormat format, const std::string& m) {
     const std::string section = "Секция ";
     // json carries the chart's response, which refuses as Graph does (a section whose denominator
     // vanishes on the circle).
-    if (format == ExportFormat::Json && (m == kMsgDivByZero || m == kMsgInvalidOp))
+    if (format == ExportFormat::Json && (m == Msg::FpDivisionByZero || m == Msg::FpInvalidOperation))
         return true;
-    return m == kMsgOverflow || m == kMsgNoSections ||
-           (m.starts_with(section) && m.ends_with(kMsgDenominatorLeadZero)) ||
-           ((m.starts_with("Q15") || m.starts_with("Q31")) && m.ends_with(kMsgShiftTooLarge));
+    return m == Msg::FpOverflow || m == Msg::NoSections ||
+           (m.starts_with(section) && m.ends_with(Msg::SectionLeadZero)) ||
+           ((m.starts_with("Q15") || m.starts_with("Q31")) && m.ends_with(Msg::ShiftTooLarge));
 }
 
 // Whether the text holds "nan", "inf" or "infinity" as a word, in any case. A scan of its own: the

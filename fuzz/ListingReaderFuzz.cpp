@@ -27,7 +27,7 @@ bool IsNumberCharOf(char c, char sep) { return (c >= '0' && c <= '9') || c == '-
 
 // The three refusals the reader has, with the line number or the token they name.
 bool IsKnownRefusal(const std::string& message, const std::vector<std::string>& lines, char sep) {
-    if (message == kMsgTooManySections)
+    if (message == Msg::ListingTooManySections)
         return true;
     const std::string floatTail = "' is not a valid floating point value";
     if (message.size() >= 1 + floatTail.size() && message.front() == '\'' && message.ends_with(floatTail)) {

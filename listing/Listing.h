@@ -56,7 +56,7 @@ std::vector<std::string> ListingLines(std::string_view text);
 // - "Строка N: больше пяти коэффициентов" (N counted from 1) when the line holds a sixth token,
 //   well-formed or not, before any character no value can start with; nothing of that line is
 //   stored;
-// - kMsgTooManySections at the 21st "A" or 21st "B" line.
+// - Msg::ListingTooManySections at the 21st "A" or 21st "B" line.
 // Values stored before the error stay stored.
 int ReadListing(const std::vector<std::string>& lines, char decimalSeparator);
 
@@ -65,4 +65,3 @@ int ReadListing(const std::vector<std::string>& lines, char decimalSeparator);
 // for a sixth value. A malformed value counts as one, and the scan stops there as the reader's does.
 std::vector<int> ListingValueCounts(const std::vector<std::string>& lines, char decimalSeparator);
 
-inline constexpr const char* kMsgTooManySections = "В листинге больше 20 секций";

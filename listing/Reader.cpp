@@ -111,14 +111,13 @@ int ReadListing(const std::vector<std::string>& lines, char decimalSeparator) {
             ++aLines;
         }
         if (column >= kMaxSections) {
-            throw QuelbaError(kMsgTooManySections);
+            throw QuelbaError(Msg::ListingTooManySections);
         }
 
         MemoLine.assign(DropLabel(line));
         const std::vector<std::string_view> tokens = ScanTokens(MemoLine, decimalSeparator);
         if (tokens.size() > static_cast<std::size_t>(kMaxCoefs)) {
-            throw QuelbaError("Строка " + IntToStr(static_cast<long long>(i) + 1) +
-                                ": больше пяти коэффициентов");
+            throw QuelbaError(Msg::ListingTooManyValues, {IntToStr(static_cast<long long>(i) + 1)});
         }
 
         double(&table)[kMaxCoefs][kMaxSections] = isA ? CoefA : CoefB;

@@ -157,11 +157,11 @@ std::string FixedText(const Decimal& d, bool negative, int decimals, char sep) {
 }
 
 [[noreturn]] void ThrowNotFloat(std::string_view text) {
-    throw QuelbaError("'" + std::string(text) + "' is not a valid floating point value");
+    throw QuelbaError(Msg::NotAFloat, {std::string(text)});
 }
 
 [[noreturn]] void ThrowNotInt(std::string_view text) {
-    throw QuelbaError("'" + std::string(text) + "' is not a valid integer value");
+    throw QuelbaError(Msg::NotAnInteger, {std::string(text)});
 }
 
 // The blanks a number text may carry around it: every control character and the space, as the old

@@ -12,8 +12,8 @@ void ThrowOnFpFault() {
         return;
     std::feclearexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
     if (raised & FE_DIVBYZERO)
-        throw QuelbaError(kMsgDivByZero);
+        throw QuelbaError(Msg::FpDivisionByZero);
     if (raised & FE_OVERFLOW)
-        throw QuelbaError(kMsgOverflow);
-    throw QuelbaError(kMsgInvalidOp);
+        throw QuelbaError(Msg::FpOverflow);
+    throw QuelbaError(Msg::FpInvalidOperation);
 }

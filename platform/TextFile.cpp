@@ -20,7 +20,7 @@ class Cp1251Encoder {
 public:
     Cp1251Encoder() : cd_(iconv_open("CP1251", "UTF-8")) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw QuelbaError("Cannot convert text to Windows-1251");
+            throw QuelbaError(Msg::NotWindows1251);
     }
     ~Cp1251Encoder() { iconv_close(cd_); }
     Cp1251Encoder(const Cp1251Encoder&) = delete;
@@ -163,10 +163,10 @@ void SaveLinesCp1251(const std::string& fileName, const std::vector<std::string>
     case WriteStep::Ok:
         return;
     case WriteStep::Write:
-        throw QuelbaError("Stream write error");
+        throw QuelbaError(Msg::StreamWriteError);
     case WriteStep::Create:
     case WriteStep::Rename:
-        throw QuelbaError("Cannot create file " + fileName);
+        throw QuelbaError(Msg::CannotCreateFile, {fileName});
     }
 }
 
@@ -174,6 +174,6 @@ void SaveFileReplacing(const std::string& fileName, const std::string& bytes) {
     const WriteOutcome outcome = ReplaceFile(fileName, bytes);
     if (outcome.step == WriteStep::Ok)
         return;
-    const char* what = outcome.step == WriteStep::Write ? "Cannot write file " : "Cannot create file ";
-    throw QuelbaError(what + fileName + ": " + std::strerror(outcome.error));
+    throw QuelbaError(outcome.step == WriteStep::Write ? Msg::CannotWriteFileBecause : Msg::CannotCreateFileBecause,
+                      {fileName, std::strerror(outcome.error)});
 }

@@ -44,7 +44,7 @@ void Sweep(const Table& coefA, const Table& coefB, int highestPower, int section
            ResponseScale scale, std::vector<ResponsePoint>& points) {
     points.clear();
     if (highestPower >= kMaxCoefs || sectionCount > kMaxSections)
-        throw QuelbaError(kMsgRangeCheck);
+        throw QuelbaError(Msg::RangeCheck);
     // Steps of fs * 0.0025 up to fs / 2: 200 points, room made once.
     if (scale != ResponseScale::None)
         points.reserve(200);

@@ -75,3 +75,8 @@ struct CaseName {
 };
 
 } // namespace quelba_test
+
+// The core's messages by their identifier and text in GoogleTest's output.
+#include "platform/Messages.h"
+inline void PrintTo(Msg code, std::ostream* os) { *os << EntryOf(code).id; }
+inline void PrintTo(const Message& m, std::ostream* os) { *os << m.Id() << " (" << m.Text() << ")"; }

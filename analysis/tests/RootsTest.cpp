@@ -1,6 +1,7 @@
 // Roots against the polynomials that define them.
 #include "analysis/PolesZeros.h"
 #include "analysis/Roots.h"
+#include "platform/Messages.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
@@ -144,7 +145,7 @@ TEST(CascadePolesZeros, RefusesASectionWithoutB0) {
         CascadePolesZeros(c);
         FAIL() << "no error";
     } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()), std::string("Секция 2") + kMsgDenominatorLeadZero);
+        EXPECT_EQ(std::string(e.what()), MessageText(Msg::SectionLeadZero, {"2"}));
     }
 }
 

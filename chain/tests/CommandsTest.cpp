@@ -39,7 +39,7 @@ TEST_F(CalculateTest, RefusedRequestChangesNothingButReturnsEveryMessage) {
     // Edges above half the rate, in the wrong order, and a ripple above 99 %: all three, in order.
     RunCalculate(Request(kBandStop, kChebyshev, "4", "8000", "5000", "1000", "120"), '.', ResponseScale::Linear,
                  listing_, log_, result_);
-    EXPECT_EQ(result_.refused, (std::vector<std::string>{kMsgAboveNyquist, kMsgEdgeOrder, kMsgRippleTooBig}));
+    EXPECT_EQ(result_.refused, (std::vector<Message>{{Msg::AboveNyquist}, {Msg::EdgeOrder}, {Msg::RippleTooBig}}));
     EXPECT_FALSE(result_.swept);
     EXPECT_EQ(listing_.lines, std::vector<std::string>{"earlier listing"});
     EXPECT_EQ(log_.lines, std::vector<std::string>{"earlier log"});
@@ -164,7 +164,7 @@ TEST_F(CalculateTest, TheStepFromValuesLeavesTheStateAlone) {
 
     RunDesignStep({kLowPass, kChebyshev2, 6, 8000, 700, 700, 0, 0}, ResponseScale::Linear, step);
     EXPECT_FALSE(step.designed);
-    EXPECT_EQ(step.refused, std::vector<std::string>{kMsgStopAttenuationPositive});
+    EXPECT_EQ(step.refused, std::vector<Message>{{Msg::StopAttenuationPositive}});
 }
 
 TEST_F(CalculateTest, AFailedDesignLeavesTheTablesCleared) {
@@ -285,7 +285,7 @@ struct SectionLimitCase {
     const char* name;
     int sections;
     bool graph; // through a listing, else through Calculate's order
-    const char* refusal; // empty when the sections are swept
+    std::optional<Msg> refusal; // none when the sections are swept
 };
 
 class SectionLimitTest : public quelba_test::DesignStateTest, public testing::WithParamInterface<SectionLimitCase> {};
@@ -293,7 +293,7 @@ class SectionLimitTest : public quelba_test::DesignStateTest, public testing::Wi
 TEST_P(SectionLimitTest, TwentySectionsAreSweptAndTwentyOneRefused) {
     const SectionLimitCase& c = GetParam();
     CommandResult result;
-    std::string message;
+    std::optional<Msg> message;
     try {
         if (c.graph) {
             SampleFreq = 8000;
@@ -308,13 +308,13 @@ TEST_P(SectionLimitTest, TwentySectionsAreSweptAndTwentyOneRefused) {
             RunCalculate(Request(kLowPass, kButterworth, std::to_string(2 * c.sections).c_str(), "8000", "500", "", ""),
                          ',', ResponseScale::Linear, listing, log, result);
             if (!result.refused.empty())
-                message = result.refused.front();
+                message = result.refused.front().code;
         }
     } catch (const QuelbaError& e) {
-        message = e.what();
+        message = e.code();
     }
     EXPECT_EQ(message, c.refusal);
-    if (*c.refusal != '\0') {
+    if (c.refusal) {
         EXPECT_FALSE(result.swept);
         return;
     }
@@ -327,10 +327,10 @@ TEST_P(SectionLimitTest, TwentySectionsAreSweptAndTwentyOneRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SectionLimitTest,
-                         testing::Values(SectionLimitCase{"CalculateOrder40", 20, false, ""},
-                                         SectionLimitCase{"CalculateOrder42", 21, false, kMsgOrderRange},
-                                         SectionLimitCase{"GraphOfTwentySections", 20, true, ""},
-                                         SectionLimitCase{"GraphOfTwentyOneSections", 21, true, kMsgTooManySections}),
+                         testing::Values(SectionLimitCase{"CalculateOrder40", 20, false, std::nullopt},
+                                         SectionLimitCase{"CalculateOrder42", 21, false, Msg::OrderRange},
+                                         SectionLimitCase{"GraphOfTwentySections", 20, true, std::nullopt},
+                                         SectionLimitCase{"GraphOfTwentyOneSections", 21, true, Msg::ListingTooManySections}),
                          quelba_test::CaseName());
 
 // The design command's listing input: the section degree from --type when given, else from the
@@ -408,7 +408,7 @@ TEST_F(RunListingTest, ASampleRateCalculateWouldRefuseReadsNothing) {
         SampleFreq = fs;
         CommandResult result;
         RunListing({"A: 1 0 0", "B: 1 0 0"}, std::nullopt, ',', ResponseScale::Linear, result);
-        EXPECT_EQ(result.refused, std::vector<std::string>{kMsgFreqPositive}) << fs;
+        EXPECT_EQ(result.refused, std::vector<Message>{{Msg::FrequencyPositive}}) << fs;
         EXPECT_FALSE(result.swept);
         EXPECT_EQ(CoefA[0][0], 7) << "the listing was read";
     }

@@ -162,12 +162,12 @@ TEST(CompareRefusals, TheMaskIsCheckedAsTheNewFamiliesTakeIt) {
     noRipple.ripple = 0;
     MaskRequest shallow = kLowPassMask;
     shallow.attenuationDb = 0.05; // below the 0.0873 dB ripple
-    for (const auto& [mask, message] : {std::pair{noRipple, kMsgRipplePositive}, {shallow, kMsgAttenuationAboveRipple}}) {
+    for (const auto& [mask, message] : {std::pair{noRipple, Msg::RipplePositive}, {shallow, Msg::AttenuationAboveRipple}}) {
         try {
             CompareFamilies(mask);
-            ADD_FAILURE() << "no error for " << message;
+            ADD_FAILURE() << "no error for " << EntryOf(message).id;
         } catch (const QuelbaError& e) {
-            EXPECT_STREQ(e.what(), message);
+            EXPECT_EQ(e.code(), message);
         }
     }
 }

@@ -70,6 +70,14 @@ TEST(Batch, AnswersEveryRequestLineInOrder) {
     EXPECT_EQ(a[4]["errors"], json({"a request must be a JSON object"}));
     EXPECT_EQ(a[5]["errors"], json({"unknown key \"colour\"", "\"order\" must be a number"}));
     EXPECT_EQ(a[6]["errors"], json({"a Chebyshev request needs \"ripple\""}));
+    // Beside each text its code: the catalogue's identifier for the design's own messages, the
+    // reader's own "batch_" ones otherwise, in the same order.
+    EXPECT_EQ(a[1]["error_codes"], json({"order_range"}));
+    EXPECT_EQ(a[2]["error_codes"], json({"above_nyquist", "edge_order"}));
+    EXPECT_EQ(a[3]["error_codes"], json({"batch_not_json"}));
+    EXPECT_EQ(a[4]["error_codes"], json({"batch_not_object"}));
+    EXPECT_EQ(a[5]["error_codes"], json({"batch_unknown_key", "batch_not_a_number"}));
+    EXPECT_EQ(a[6]["error_codes"], json({"batch_ripple_missing"}));
     EXPECT_LT(a[7]["response"][0][1].get<double>(), 1e-9); // 0 dB at DC: on the dB scale
     EXPECT_GT(a[7]["response"][0][1].get<double>(), -1e-9);
     EXPECT_LT(a[7]["response"][199][1].get<double>(), -30.0);

@@ -127,7 +127,7 @@ TEST(FamilyCentre, BandPassGainIsOneAtTheCentre) {
 struct RefusalCase {
     const char* name;
     DesignRequest request;
-    const char* message;
+    Msg message;
 };
 
 class FamilyRefusals : public testing::TestWithParam<RefusalCase> {};
@@ -138,17 +138,17 @@ TEST_P(FamilyRefusals, ThrowTheirMessage) {
         DesignCascade(c.request);
         FAIL() << "no error";
     } catch (const QuelbaError& e) {
-        EXPECT_STREQ(e.what(), c.message);
+        EXPECT_EQ(e.code(), c.message);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, FamilyRefusals,
     testing::Values(
-        RefusalCase{"EllipticNarrowerThanADouble", {kLowPass, kElliptic, 40, kFs, 200, 200, 20, 15}, kMsgEllipticTooSharp},
-        RefusalCase{"OddOrder", {kLowPass, kBessel, 7, kFs, 1000, 1000, 0, 0}, kMsgRangeCheck},
-        RefusalCase{"OrderZero", {kLowPass, kChebyshev2, 0, kFs, 1000, 1000, 0, 40}, kMsgRangeCheck},
-        RefusalCase{"FamilyOutsideTheTable", {kLowPass, 5, 4, kFs, 1000, 1000, 0, 40}, kMsgRangeCheck}),
+        RefusalCase{"EllipticNarrowerThanADouble", {kLowPass, kElliptic, 40, kFs, 200, 200, 20, 15}, Msg::EllipticTooSharp},
+        RefusalCase{"OddOrder", {kLowPass, kBessel, 7, kFs, 1000, 1000, 0, 0}, Msg::RangeCheck},
+        RefusalCase{"OrderZero", {kLowPass, kChebyshev2, 0, kFs, 1000, 1000, 0, 40}, Msg::RangeCheck},
+        RefusalCase{"FamilyOutsideTheTable", {kLowPass, 5, 4, kFs, 1000, 1000, 0, 40}, Msg::RangeCheck}),
     quelba_test::CaseName());
 
 } // namespace

@@ -134,18 +134,18 @@ INSTANTIATE_TEST_SUITE_P(Families, MaskSearchEdges,
 TEST(MaskSearch, RefusalsOfTheNewFamilies) {
     struct Case {
         MaskRequest mask;
-        std::string message;
+        Message message;
     } cases[] = {
         {{kLowPass, kElliptic, 1, 8000, 500, 0, 500.0001, 0, 100}, MaskUnreachableMessage(100, ',')},
-        {{kLowPass, kBessel, 0, 8000, 500, 0, 800, 0, 20}, kMsgRipplePositive},
-        {{kLowPass, kChebyshev2, 10, 8000, 500, 0, 800, 0, 0.5}, kMsgAttenuationAboveRipple},
+        {{kLowPass, kBessel, 0, 8000, 500, 0, 800, 0, 20}, {Msg::RipplePositive}},
+        {{kLowPass, kChebyshev2, 10, 8000, 500, 0, 800, 0, 0.5}, {Msg::AttenuationAboveRipple}},
     };
     for (const Case& c : cases) {
         try {
             OrderFromMask(c.mask);
-            ADD_FAILURE() << "no error for " << c.message;
+            ADD_FAILURE() << "no error for " << c.message.Text();
         } catch (const QuelbaError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.message(), c.message);
         }
     }
 }

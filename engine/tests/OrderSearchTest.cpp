@@ -68,27 +68,28 @@ TEST(OrderFromMask, ReturnsTheSmallestOrderExactlyAtTheAttenuationBoundary) {
 TEST(OrderFromMask, RefusesUnreachableAttenuationAndWrongSides) {
     struct Case {
         MaskRequest mask;
-        std::string message;
+        Message message;
     } cases[] = {
         {{kLowPass, kButterworth, 0, 8000, 500, 0, 510, 0, 60}, MaskUnreachableMessage(60, ',')},
-        {{kLowPass, kButterworth, 0, 8000, 500, 0, 510, 0, 60.5}, "Порядок 40 не обеспечивает затухание 60,5 дБ на границах полосы задерживания"},
-        {{kLowPass, kButterworth, 0, 8000, 500, 0, 400, 0, 40}, kMsgStopEdgeOutside},
-        {{kHighPass, kButterworth, 0, 8000, 500, 0, 600, 0, 40}, kMsgStopEdgeOutside},
-        {{kBandPass, kButterworth, 0, 8000, 500, 1500, 600, 1800, 40}, kMsgStopEdgeOutside},
-        {{kBandStop, kButterworth, 0, 8000, 500, 1500, 400, 1100, 40}, kMsgStopEdgeInside},
-        {{kLowPass, kButterworth, 0, 8000, 500, 0, 4000, 0, 40}, kMsgAboveNyquist},
-        {{kLowPass, kButterworth, 0, 8000, 500, 0, 800, 0, 0}, kMsgAttenuationPositive},
-        {{kLowPass, kChebyshev, 0, 8000, 500, 0, 800, 0, 20}, kMsgRipplePositive},
+        {{kLowPass, kButterworth, 0, 8000, 500, 0, 510, 0, 60.5}, {Msg::MaskUnreachable, {"60,5"}}},
+        {{kLowPass, kButterworth, 0, 8000, 500, 0, 400, 0, 40}, {Msg::StopEdgeOutside}},
+        {{kHighPass, kButterworth, 0, 8000, 500, 0, 600, 0, 40}, {Msg::StopEdgeOutside}},
+        {{kBandPass, kButterworth, 0, 8000, 500, 1500, 600, 1800, 40}, {Msg::StopEdgeOutside}},
+        {{kBandStop, kButterworth, 0, 8000, 500, 1500, 400, 1100, 40}, {Msg::StopEdgeInside}},
+        {{kLowPass, kButterworth, 0, 8000, 500, 0, 4000, 0, 40}, {Msg::AboveNyquist}},
+        {{kLowPass, kButterworth, 0, 8000, 500, 0, 800, 0, 0}, {Msg::AttenuationPositive}},
+        {{kLowPass, kChebyshev, 0, 8000, 500, 0, 800, 0, 20}, {Msg::RipplePositive}},
     };
     for (const Case& c : cases) {
         try {
             OrderFromMask(c.mask);
-            ADD_FAILURE() << "no error for " << c.message;
+            ADD_FAILURE() << "no error for " << c.message.Text();
         } catch (const QuelbaError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.message(), c.message);
         }
     }
-    EXPECT_EQ(MaskUnreachableMessage(60, ','), "Порядок 40 не обеспечивает затухание 60 дБ на границах полосы задерживания");
+    EXPECT_EQ(MaskUnreachableMessage(60.5, ',').Text(),
+              "Порядок 40 не обеспечивает затухание 60,5 дБ на границах полосы задерживания");
 }
 
 TEST(OrderFromMask, LeavesTheDesignStateAsItFoundIt) {

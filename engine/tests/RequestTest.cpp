@@ -25,7 +25,7 @@ RequestTexts Texts(int type, int approx, std::string sample, std::string order, 
     return {type, approx, std::move(sample), std::move(order), std::move(ripple), std::move(f1), std::move(f2)};
 }
 
-std::vector<std::string> Check(const RequestTexts& t) {
+std::vector<Message> Check(const RequestTexts& t) {
     ReadRequest(t, ',');
     return FailedChecks();
 }
@@ -33,7 +33,7 @@ std::vector<std::string> Check(const RequestTexts& t) {
 struct CheckCase {
     const char* name;
     RequestTexts texts;
-    std::vector<std::string> messages;
+    std::vector<Message> messages;
 };
 
 // Names the row in test listings instead of dumping its bytes.
@@ -43,8 +43,8 @@ TEST_P(Checks, ReportEveryFailingCheckInOrder) {
     EXPECT_EQ(Check(GetParam().texts), GetParam().messages);
 }
 
-const std::string kNyq = kMsgAboveNyquist, kEdges = kMsgEdgeOrder, kRip = kMsgRippleTooBig, kOrd = kMsgOrderRange,
-                  kPos = kMsgFreqPositive, kRipPos = kMsgRipplePositive;
+const Message kNyq{Msg::AboveNyquist}, kEdges{Msg::EdgeOrder}, kRip{Msg::RippleTooBig}, kOrd{Msg::OrderRange},
+    kPos{Msg::FrequencyPositive}, kRipPos{Msg::RipplePositive};
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, Checks,
@@ -78,7 +78,7 @@ RequestTexts FamilyTexts(int approx, std::string ripple, std::string atten, std:
     return t;
 }
 
-const std::string kStopPos = kMsgStopAttenuationPositive, kAboveRipple = kMsgAttenuationAboveRipple;
+const Message kStopPos{Msg::StopAttenuationPositive}, kAboveRipple{Msg::AttenuationAboveRipple};
 
 INSTANTIATE_TEST_SUITE_P(
     Families, Checks,

@@ -220,7 +220,7 @@ TEST_F(ExportTest, NamePrefixesEveryIdentifierOfTheCForms) {
             ExportText(ExportFormat::CmsisQ15, src);
             ADD_FAILURE() << "no error for '" << bad << "'";
         } catch (const QuelbaError& e) {
-            EXPECT_EQ(std::string(e.what()), kMsgBadFilterName);
+            EXPECT_EQ(e.code(), Msg::BadFilterName);
         }
     }
     src.name = "bad name";
@@ -496,7 +496,7 @@ TEST(ExportText, RefusesWhatItCannotWrite) {
             ExportText(f, empty);
             ADD_FAILURE() << "no error";
         } catch (const QuelbaError& e) {
-            EXPECT_EQ(std::string(e.what()), kMsgNoSections);
+            EXPECT_EQ(e.code(), Msg::NoSections);
         }
     }
     ExportSource noB0 = Designed(kLowPass, kButterworth, 2, 8000, 500, 0, 0);

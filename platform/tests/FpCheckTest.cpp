@@ -56,10 +56,10 @@ TEST(FpCheck, ReportsEachTrappedFaultWithItsMessage) {
         std::string expected;
         const char* why;
     } cases[] = {
-        {"division by zero", DivideByZero, kMsgDivByZero, "1 / 0"},
-        {"zero by zero", ZeroByZero, kMsgInvalidOp, "0 / 0 is invalid, not a division by zero"},
-        {"square root of negative", SqrtOfNegative, kMsgInvalidOp, "sqrt(-1)"},
-        {"overflow", Overflow, kMsgOverflow, "1E308 * 10"},
+        {"division by zero", DivideByZero, MessageText(Msg::FpDivisionByZero), "1 / 0"},
+        {"zero by zero", ZeroByZero, MessageText(Msg::FpInvalidOperation), "0 / 0 is invalid, not a division by zero"},
+        {"square root of negative", SqrtOfNegative, MessageText(Msg::FpInvalidOperation), "sqrt(-1)"},
+        {"overflow", Overflow, MessageText(Msg::FpOverflow), "1E308 * 10"},
         {"underflow", Underflow, "", "underflow is not trapped"},
         {"inexact", Inexact, "", "rounding is not a fault"},
     };
@@ -82,9 +82,9 @@ TEST(FpCheck, ReportsTheFirstFaultOfAStepThatRaisedSeveral) {
         Overflow();
         DivideByZero();
     };
-    EXPECT_EQ(FaultAfter(divThenInvalid), kMsgDivByZero);
-    EXPECT_EQ(FaultAfter(overflowThenInvalid), kMsgOverflow);
-    EXPECT_EQ(FaultAfter(overflowThenDiv), kMsgDivByZero);
+    EXPECT_EQ(FaultAfter(divThenInvalid), MessageText(Msg::FpDivisionByZero));
+    EXPECT_EQ(FaultAfter(overflowThenInvalid), MessageText(Msg::FpOverflow));
+    EXPECT_EQ(FaultAfter(overflowThenDiv), MessageText(Msg::FpDivisionByZero));
 }
 
 TEST(FpCheck, ClearingForgetsEarlierFaultsAndAReportClearsItsFlags) {
@@ -92,7 +92,7 @@ TEST(FpCheck, ClearingForgetsEarlierFaultsAndAReportClearsItsFlags) {
     ClearFpFaults();
     EXPECT_NO_THROW(ThrowOnFpFault());
 
-    EXPECT_EQ(FaultAfter(Overflow), kMsgOverflow);
+    EXPECT_EQ(FaultAfter(Overflow), MessageText(Msg::FpOverflow));
     EXPECT_NO_THROW(ThrowOnFpFault()) << "a reported fault must not be reported again";
 }
 

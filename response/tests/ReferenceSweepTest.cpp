@@ -35,7 +35,7 @@ void ReferenceSweep(int highestPower, int sectionCount, double fs, ResponseScale
     using Ext = long double;
     points.clear();
     if (highestPower >= kMaxCoefs || sectionCount > kMaxSections)
-        throw QuelbaError("Range check error");
+        throw QuelbaError(Msg::RangeCheck);
     ClearFpFaults();
     for (double f = 0.0; fs * 0.5 > f;) {
         const double omega = static_cast<double>((2.0L * PiF) * f / fs);

@@ -74,8 +74,16 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     stability_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     logAxis_ = new QCheckBox(QCoreApplication::translate("TAnalysisWindow", "Логарифмическая шкала частот"), this);
     logAxis_->setObjectName("LogFrequencyAxis");
+    origin_ = new QLabel(this);
+    origin_->setObjectName("OriginLine");
+    origin_->setFont(SansFont(12));
+    QPalette grey = origin_->palette();
+    grey.setColor(QPalette::WindowText, QColor(70, 70, 70));
+    origin_->setPalette(grey);
+    origin_->hide();
     auto* top = new QHBoxLayout;
     top->addWidget(stability_, 1);
+    top->addWidget(origin_);
     top->addWidget(logAxis_);
     layout->addLayout(top);
 
@@ -171,8 +179,11 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     });
 }
 
-void TAnalysisWindow::SetCascade(const Cascade& cascade) {
+void TAnalysisWindow::SetCascade(const Cascade& cascade, const std::optional<MaskOverlay>& mask, const QString& origin) {
     cascade_ = cascade;
+    mask_ = mask;
+    origin_->setText(origin.isEmpty() ? QString() : QCoreApplication::translate("TAnalysisWindow", "Источник: %1").arg(origin));
+    origin_->setVisible(!origin.isEmpty());
     stale_ = true;
     if (isVisible())
         Analyse();
@@ -263,7 +274,7 @@ void TAnalysisWindow::Analyse() {
             const QString text = StabilityText(*analysis_, DecimalSeparator(), &warning);
             SetLine(text, warning ? QColor(220, 0, 0) : QColor(0, 110, 0));
         } catch (const std::exception& e) {
-            SetLine(QCoreApplication::translate("TAnalysisWindow", "Анализ невозможен: ") + TranslateMessage(QString::fromStdString(e.what())), QColor(220, 0, 0));
+            SetLine(QCoreApplication::translate("TAnalysisWindow", "Анализ невозможен: ") + MessageForUser(e), QColor(220, 0, 0));
         }
     }
     ShowEmptyNotes(!cascade_);
@@ -321,6 +332,23 @@ void TAnalysisWindow::Fill(int tab) {
         }
     }
     charts_[tab]->ShowPoints(points);
+    if (tab == kMagnitude) {
+        // The mask's forbidden regions, up to a little above the curve's top.
+        QList<QRectF> regions;
+        if (mask_ && analysis_ && !points.isEmpty()) {
+            double top = kFloorDb;
+            for (const QPointF& p : points)
+                top = std::max(top, p.y());
+            top += 10.0;
+            for (const MaskRegion& r : mask_->regions) {
+                const double high = std::min(r.high + mask_->offsetDb, top);
+                const double low = std::max(r.low + mask_->offsetDb, kFloorDb);
+                if (high > low)
+                    regions.append(QRectF(QPointF(r.f0, high), QPointF(r.f1, low)));
+            }
+        }
+        charts_[tab]->SetRegions(regions);
+    }
     charts_[tab]->layout()->activate();
 }
 

@@ -2,6 +2,7 @@
 
 #include "analysis/Analysis.h"
 #include "engine/Cascade.h"
+#include "engine/MaskFit.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,6 +11,14 @@
 #include <optional>
 
 class QCheckBox;
+
+// A mask to draw over the magnitude: its regions (relative to the pass band's largest gain) and
+// that gain of the design in dB, which places them on the chart's absolute scale.
+struct MaskOverlay {
+    std::vector<MaskRegion> regions;
+    double offsetDb = 0.0;
+};
+
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -30,7 +39,12 @@ public:
 
     explicit TAnalysisWindow(QWidget* owner);
 
-    void SetCascade(const Cascade& cascade);
+    // The cascade to analyse; with the mask it was designed to, drawn on the magnitude chart, and
+    // the words naming where it came from ("эллиптический, порядок 10, по маске"), shown beside
+    // the stability line.
+    void SetCascade(const Cascade& cascade, const std::optional<MaskOverlay>& mask = std::nullopt,
+                    const QString& origin = QString());
+    QLabel* OriginLine() const { return origin_; }
     // Shows the window (where it was last; restored when it was minimised), raised and active.
     void Present();
 
@@ -73,6 +87,8 @@ private:
     TPoleZeroChart* poleZero_ = nullptr;
     QLabel* readout_ = nullptr;
     QCheckBox* logAxis_ = nullptr;
+    QLabel* origin_ = nullptr;
+    std::optional<MaskOverlay> mask_;
     QLabel* emptyNotes_[kTabCount] = {};
     QPushButton* passBand_ = nullptr;
 

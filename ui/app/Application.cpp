@@ -1,58 +1,20 @@
 #include "ui/app/Application.h"
 
 #include "platform/DecimalSeparator.h"
+#include "platform/Error.h"
 
 #include <QMessageBox>
-#include <QRegularExpression>
 
 #include <utility>
 
 namespace {
 
+// The context of the core's messages in the English catalogue.
+constexpr const char* kMessageContext = "Messages";
+
 MessageDisplay messageDisplay;
 std::function<void()> terminationHandler;
 char separatorOverride = 0;
-
-// lupdate reads literals only, so the core's messages are repeated here; the window's tests check
-// that every message constant of the core is among them.
-constexpr const char* kMessageContext = "Messages";
-const char* const kFixedMessages[] = {
-    QT_TRANSLATE_NOOP("Messages", "Floating point division by zero"),
-    QT_TRANSLATE_NOOP("Messages", "Invalid floating point operation"),
-    QT_TRANSLATE_NOOP("Messages", "Floating point overflow"),
-    QT_TRANSLATE_NOOP("Messages", "Range check error"),
-    QT_TRANSLATE_NOOP("Messages", "Частоты не могут быть больше половины частоты дискретизации"),
-    QT_TRANSLATE_NOOP("Messages", "Нижняя частота не может быть больше верхней"),
-    QT_TRANSLATE_NOOP("Messages", "Пульсации не могут быть больше 99%"),
-    QT_TRANSLATE_NOOP("Messages", "Порядок фильтра должен быть чётным числом от 2 до 40"),
-    QT_TRANSLATE_NOOP("Messages", "Частоты должны быть больше нуля"),
-    QT_TRANSLATE_NOOP("Messages", "Пульсации должны быть больше 0%"),
-    QT_TRANSLATE_NOOP("Messages", "В листинге больше 20 секций"),
-    QT_TRANSLATE_NOOP("Messages", "Cannot convert text to Windows-1251"),
-    QT_TRANSLATE_NOOP("Messages", "Stream write error"),
-    QT_TRANSLATE_NOOP("Messages", "Unknown exception"),
-    QT_TRANSLATE_NOOP("Messages", "Границы полосы задерживания должны лежать вне полосы пропускания"),
-    QT_TRANSLATE_NOOP("Messages", "Границы полосы задерживания должны лежать внутри полосы заграждения"),
-    QT_TRANSLATE_NOOP("Messages", "Затухание должно быть больше 0 дБ"),
-    QT_TRANSLATE_NOOP("Messages", "Нет ни одной секции: экспортировать нечего"),
-};
-const char* const kMessagePatterns[] = {
-    QT_TRANSLATE_NOOP("Messages", "'%1' is not a valid floating point value"),
-    QT_TRANSLATE_NOOP("Messages", "'%1' is not a valid integer value"),
-    QT_TRANSLATE_NOOP("Messages", "Строка %1: больше пяти коэффициентов"),
-    QT_TRANSLATE_NOOP("Messages", "Cannot create file %1"),
-    QT_TRANSLATE_NOOP("Messages", "Порядок 40 не обеспечивает затухание %1 дБ на границах полосы задерживания"),
-    QT_TRANSLATE_NOOP("Messages", "Секция %1: коэффициент B0 равен нулю, секция нереализуема"),
-    QT_TRANSLATE_NOOP("Messages", "%1: коэффициенты биквадов не помещаются в формат ни при каком допустимом сдвиге postShift"),
-};
-
-// The pattern as a whole-text expression: the text around %1 literally, %1 any characters.
-QRegularExpression PatternExpression(const QString& pattern) {
-    const qsizetype at = pattern.indexOf(QLatin1String("%1"));
-    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(pattern.left(at)) + QStringLiteral("(.*)") +
-                                  QRegularExpression::escape(pattern.mid(at + 2)) + QLatin1Char('$'),
-                              QRegularExpression::DotMatchesEverythingOption);
-}
 
 void ShowBox(MessageKind kind, const QString& text) {
     if (messageDisplay) {
@@ -82,33 +44,35 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-QString TranslateMessage(const QString& message) {
-    const QByteArray source = message.toUtf8();
-    const QString fixed = QCoreApplication::translate(kMessageContext, source.constData());
-    if (fixed != message)
-        return fixed;
-    for (const char* pattern : kMessagePatterns) {
-        const QString sourcePattern = QString::fromUtf8(pattern);
-        const QString translated = QCoreApplication::translate(kMessageContext, pattern);
-        if (translated == sourcePattern)
-            continue; // nothing to do, and the message stays byte for byte as it came
-        const QRegularExpressionMatch match = PatternExpression(sourcePattern).match(message);
-        if (match.hasMatch())
-            return QString(translated).replace(QLatin1String("%1"), match.captured(1));
+QString TranslatedMessage(const Message& message) {
+    const MessageEntry& entry = EntryOf(message.code);
+    const QString pattern = QCoreApplication::translate(kMessageContext, entry.text);
+    // The values go in as the core puts them into its own text: each %n once, as it stands.
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' && pattern[i + 1] <= u'9') {
+            const std::size_t k = static_cast<std::size_t>(pattern[i + 1].unicode() - u'1');
+            if (k < message.arguments.size()) {
+                out += QString::fromStdString(message.arguments[k]);
+                ++i;
+                continue;
+            }
+        }
+        out += c;
     }
-    return message;
+    return out;
 }
 
-QStringList TranslatableMessages() {
-    QStringList all;
-    for (const char* text : kFixedMessages)
-        all << QString::fromUtf8(text);
-    for (const char* text : kMessagePatterns)
-        all << QString::fromUtf8(text);
-    return all;
+QString MessageForUser(const std::exception& error) {
+    if (const auto* core = dynamic_cast<const QuelbaError*>(&error))
+        return TranslatedMessage(core->message());
+    return QString::fromUtf8(error.what());
 }
 
-void ShowMessage(const QString& text) { ShowBox(MessageKind::Information, TranslateMessage(text)); }
+void ShowMessage(const Message& message) { ShowBox(MessageKind::Information, TranslatedMessage(message)); }
+
+void ShowMessage(const QString& text) { ShowBox(MessageKind::Information, text); }
 
 QString ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QChar(u'.'))
@@ -116,19 +80,16 @@ QString ErrorBoxText(const QString& message) {
     return message;
 }
 
-void ShowErrorMessage(const QString& message) {
-    ShowBox(MessageKind::Error, ErrorBoxText(TranslateMessage(message)));
-}
+void ShowErrorMessage(const QString& message) { ShowBox(MessageKind::Error, ErrorBoxText(message)); }
 
 void ShowCurrentException() {
     try {
         throw;
     } catch (const std::exception& e) {
-        // QuelbaError carries the user's text already; other standard exceptions are shown the
-        // same way rather than ending the program.
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        // Other standard exceptions are shown the same way rather than ending the program.
+        ShowErrorMessage(MessageForUser(e));
     } catch (...) {
-        ShowErrorMessage(QStringLiteral("Unknown exception"));
+        ShowErrorMessage(QCoreApplication::translate("Messages", "Unknown exception"));
     }
 }
 

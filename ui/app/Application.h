@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Messages.h"
+
 #include <exception>
+#include <stdexcept>
 #include <functional>
 
 // The application object and the few services the two windows share with it: the message boxes,
@@ -22,8 +25,9 @@ public:
 
 enum class MessageKind { Information, Error };
 
-// A modal box with an OK button that returns when the user closes it. Both boxes show their text
-// in the window's language (TranslateMessage).
+// A modal box with an OK button that returns when the user closes it: a message of the core in
+// the window's language (TranslatedMessage), or a text of the window's own, already translated.
+void ShowMessage(const Message& message);
 void ShowMessage(const QString& text);
 
 // The error box for an exception: the message with a final period added when its last character
@@ -31,17 +35,20 @@ void ShowMessage(const QString& text);
 void ShowErrorMessage(const QString& message);
 QString ErrorBoxText(const QString& message);
 
-// A message of the core (which speaks Russian for the request checks and the listing reader and
-// English for the conversions, the files and the floating-point faults) in the window's language,
-// from the catalogue's "Messages" context. Messages that carry a value ("'abc' is not a valid
-// floating point value", "Строка 3: больше пяти коэффициентов", "Cannot create file out.txt") are
-// matched by their catalogue pattern, the value standing for %1. A message the catalogue does not
-// know, and every message while the window speaks Russian, comes back unchanged.
-QString TranslateMessage(const QString& message);
+// A message of the core in the window's language: its catalogue text (platform/Messages.h, the
+// "Messages" context of the English catalogue) translated, looked up by its code, and its values
+// put in. While the window speaks Russian it is the core's text byte for byte.
+QString TranslatedMessage(const Message& message);
 
-// The texts TranslateMessage knows, in their source form (patterns with %1); tests check them
-// against the core's constants.
-QStringList TranslatableMessages();
+// What to tell the user of an exception: a QuelbaError's message translated by its code; any
+// other exception's text as it stands (the window's own errors are translated where they are made).
+QString MessageForUser(const std::exception& error);
+
+// An error of the window's own, its text already in the window's language.
+class WindowError : public std::runtime_error {
+public:
+    explicit WindowError(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
 
 // Shows the exception being handled; call only from inside a catch block.
 void ShowCurrentException();

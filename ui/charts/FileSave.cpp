@@ -1,4 +1,5 @@
 #include "ui/charts/FileSave.h"
+#include "ui/app/Application.h"
 
 #include "platform/Error.h"
 
@@ -38,7 +39,7 @@ void WriteFileSafely(const QString& path, const std::function<bool(QIODevice&)>&
     QSaveFile file(path);
     auto fail = [&](const QString& reason) {
         file.cancelWriting();
-        throw QuelbaError(QCoreApplication::translate("FileSave", "Не удалось записать файл %1: %2").arg(path, reason).toStdString());
+        throw WindowError(QCoreApplication::translate("FileSave", "Не удалось записать файл %1: %2").arg(path, reason));
     };
     if (!file.open(QIODevice::WriteOnly))
         fail(file.errorString());

@@ -6,6 +6,7 @@
 #include "ui/charts/ChartView.h"
 #include "ui/app/Fonts.h"
 
+#include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QFontMetrics>
 #include <QGraphicsLayout>
@@ -157,6 +158,37 @@ QCategoryAxis* TResponseChart::AddRightAxis(double factor) {
 void TResponseChart::SetRightAxisFactor(double factor) {
     rightFactor_ = factor > 0 && std::isfinite(factor) ? factor : 1.0;
     UpdateAxisLabels();
+}
+
+void TResponseChart::SetRegions(const QList<QRectF>& regions, const QColor& colour) {
+    for (QAbstractSeries* old : regions_) {
+        removeSeries(old);
+        delete old;
+    }
+    regions_.clear();
+    for (const QRectF& r : regions) {
+        auto* upper = new QLineSeries;
+        auto* lower = new QLineSeries;
+        upper->append({{r.left(), r.top()}, {r.right(), r.top()}});
+        lower->append({{r.left(), r.bottom()}, {r.right(), r.bottom()}});
+        auto* area = new QAreaSeries(upper, lower);
+        upper->setParent(area);
+        lower->setParent(area);
+        area->setBrush(colour);
+        area->setPen(Qt::NoPen);
+        addSeries(area);
+        area->attachAxis(bottomAxis_);
+        area->attachAxis(leftAxis_);
+        regions_.append(area);
+    }
+    // The curves stay on top of the shading.
+    for (QAbstractSeries* s : series())
+        if (!regions_.contains(s)) {
+            removeSeries(s);
+            addSeries(s);
+            s->attachAxis(bottomAxis_);
+            s->attachAxis(leftAxis_);
+        }
 }
 
 QLineSeries* TResponseChart::AddSeries(const QPen& pen) {

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QAbstractSeries;
 class QCategoryAxis;
 class QLineSeries;
 class TChartView;
@@ -53,6 +54,11 @@ public:
     // Shows the given ranges (x from left to right, y from top to bottom); ResetZoom undoes it.
     void ZoomTo(const QRectF& ranges);
 
+    // Shaded rectangles on the same axes, under the curves (a mask's forbidden regions), in data
+    // coordinates; each call replaces the last call's. The axes stay fitted to the main curve.
+    void SetRegions(const QList<QRectF>& regions, const QColor& colour = QColor(220, 0, 0, 50));
+    int RegionCount() const { return static_cast<int>(regions_.size()); }
+
     // A further curve on the same axes (a reference drawn over the main one); the axes stay
     // fitted to the main curve. The chart owns it.
     QLineSeries* AddSeries(const QPen& pen);
@@ -72,6 +78,7 @@ private:
     void FitAxes(const QRectF& ranges);
 
     QLineSeries* series_ = nullptr;
+    QList<QAbstractSeries*> regions_;
     QCategoryAxis* leftAxis_ = nullptr;
     QCategoryAxis* bottomAxis_ = nullptr;
     QCategoryAxis* rightAxis_ = nullptr;

@@ -196,8 +196,9 @@ void TExportDialog::SelectFormat(ExportFormat format) {
             formats_->setCurrentRow(row);
 }
 
-void TExportDialog::SetSource(const ExportSource& source) {
+void TExportDialog::SetSource(const ExportSource& source, const QString& origin) {
     source_ = source;
+    origin_ = origin;
     source_->name = nameField_->text().toStdString();
     Refresh();
 }
@@ -235,11 +236,12 @@ void TExportDialog::Refresh() {
     if (!source_) {
         error_ = QCoreApplication::translate("TExportDialog", "Нечего экспортировать: сначала нажмите «Расчет» или «График»");
     } else {
-        sourceLine_->setText(DescriptionLine(*source_));
+        sourceLine_->setText(origin_.isEmpty() ? DescriptionLine(*source_)
+                                               : QCoreApplication::translate("TExportDialog", "Источник: %1").arg(origin_));
         try {
             text_ = QString::fromStdString(ExportText(format, *source_, &reportData_));
         } catch (const std::exception& e) {
-            error_ = TranslateMessage(QString::fromStdString(e.what()));
+            error_ = MessageForUser(e);
         }
     }
     textView_->setPlainText(text_);
@@ -283,7 +285,7 @@ void TExportDialog::ShowRounding(ExportFormat format) {
         chart_->layout()->activate();
     } catch (const std::exception& e) {
         verdict_->clear();
-        report_->setPlainText(TranslateMessage(QString::fromStdString(e.what())));
+        report_->setPlainText(MessageForUser(e));
         rounded_->clear();
         chart_->ShowPoints({});
     }
@@ -291,7 +293,7 @@ void TExportDialog::ShowRounding(ExportFormat format) {
 
 void TExportDialog::Save() {
     if (!error_.isEmpty())
-        throw QuelbaError(error_.toStdString());
+        throw WindowError(error_);
     const ExportFormat format = Format();
     const QString path = AskSaveFileName(this, QCoreApplication::translate("TExportDialog", "Сохранить коэффициенты"), Filter(format), Suffix(format));
     if (path.isEmpty())
@@ -302,6 +304,6 @@ void TExportDialog::Save() {
 
 void TExportDialog::Copy() {
     if (!error_.isEmpty())
-        throw QuelbaError(error_.toStdString());
+        throw WindowError(error_);
     QApplication::clipboard()->setText(text_);
 }

@@ -28,7 +28,9 @@ public:
     explicit TExportDialog(QWidget* parent);
 
     // The cascade to export; the text of the chosen format is made again at once.
-    void SetSource(const ExportSource& source);
+    // `origin` names where the cascade came from when it was not a plain Calculate or Graph
+    // ("эллиптический, порядок 10, по маске").
+    void SetSource(const ExportSource& source, const QString& origin = QString());
     void SelectFormat(ExportFormat format);
     ExportFormat Format() const;
 
@@ -72,6 +74,7 @@ private:
     QPushButton* copy_ = nullptr;
 
     std::optional<ExportSource> source_;
+    QString origin_;
     std::optional<TargetReport> reportData_; // of the text shown, for the formats that have one
     QString text_;
     QString error_;

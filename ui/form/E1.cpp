@@ -406,8 +406,8 @@ void TForm1::StartClick(QObject*) {
             SetUnstableNote(false);
         throw;
     }
-    for (const std::string& message : result.refused)
-        ShowMessage(QString::fromStdString(message));
+    for (const Message& message : result.refused)
+        ShowMessage(message);
     show();
     if (result.swept)
         AfterPlot(result, true, scale);
@@ -433,9 +433,7 @@ void TForm1::HelpClick(QObject*) {
     helpFile_ = HelpFileName();
     const QString path = FindHelpFile();
     if (path.isEmpty())
-        throw QuelbaError(tr("Файл справки %1 не найден ни в текущей папке, ни рядом с программой")
-                              .arg(helpFile_)
-                              .toStdString());
+        throw WindowError(tr("Файл справки %1 не найден ни в текущей папке, ни рядом с программой").arg(helpFile_));
     if (helpViewer_ == nullptr)
         helpViewer_ = new THelpViewer(this);
     helpViewer_->ShowContents(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chain/Commands.h"
+#include "engine/OrderSearch.h"
 #include "response/Response.h"
 #include "exports/Export.h"
 #include "ui/form/Memo.h"
@@ -25,7 +26,9 @@ class QCategoryAxis;
 class TAnalysisWindow;
 class TExportDialog;
 class THelpViewer;
-class TOrderDialog;
+class TMaskWindow;
+struct MaskChoice;
+struct MaskFormValues;
 class TPanel;
 
 // The main window. Its controls carry the names of the layout, and its handlers the names of the
@@ -135,8 +138,18 @@ public:
     TExportDialog* ExportDialog() const { return exportDialog_; }
     void ShowExportDialog();
     // Order from a mask ("Подбор порядка…"), window-modal; null until first opened.
-    TOrderDialog* OrderDialog() const { return orderDialog_; }
-    void ShowOrderDialog();
+    // Design from a mask ("Проектирование по маске…", Ctrl+M); null until first opened.
+    TMaskWindow* MaskWindow() const { return maskWindow_; }
+    void ShowMaskWindow();
+    // The form's values as the mask window takes them.
+    MaskFormValues FormValues() const;
+    // A design chosen in the mask window: Butterworth and Chebyshev type I through the form and
+    // Calculate (so the design log records it), the other families shown at full precision.
+    void ApplyMaskDesign(const MaskChoice& choice);
+    // What the last plot came from in words ("эллиптический, порядок 10, по маске"), empty for a
+    // plain Calculate or Graph; and the mask it was designed to, if any.
+    const QString& LastOrigin() const { return lastOrigin_; }
+    const std::optional<MaskRequest>& LastMask() const { return lastMask_; }
     // The red "Неустойчив" note in the chart's corner, shown after a plot of an unstable cascade
     // until the next plot; null until the first such plot.
     QLabel* UnstableNote() const { return unstableNote_; }
@@ -176,7 +189,14 @@ private:
     std::optional<ExportSource> lastPlotted_;
     TAnalysisWindow* analysisWindow_ = nullptr;
     TExportDialog* exportDialog_ = nullptr;
-    TOrderDialog* orderDialog_ = nullptr;
+    TMaskWindow* maskWindow_ = nullptr;
+    QString lastOrigin_;
+    std::optional<MaskRequest> lastMask_;
+    double lastMaskOffsetDb_ = 0.0; // the plotted design's pass-band peak, which the mask is relative to
+    std::optional<MaskRequest> pendingMask_; // for the Calculate that ApplyMaskDesign runs
+    void ShowMaskDesign(const MaskChoice& choice);
+    // Hands the plot's cascade to the analysis window and the export dialog, named and with its mask.
+    void ShareLastPlotted();
     QLabel* unstableNote_ = nullptr;
 };
 

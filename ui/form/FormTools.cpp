@@ -3,6 +3,12 @@
 #include "analysis/PolesZeros.h"
 #include "analysis/Stability.h"
 #include "engine/Cascade.h"
+#include "engine/Design.h"
+#include "engine/DesignState.h"
+#include "engine/FilterKind.h"
+#include "engine/MaskFit.h"
+#include "listing/Listing.h"
+#include "platform/Conversions.h"
 #include "platform/Error.h"
 #include "ui/analysis/AnalysisWindow.h"
 #include "ui/analysis/Placement.h"
@@ -12,9 +18,12 @@
 #include "ui/charts/ChartView.h"
 #include "ui/export/ExportDialog.h"
 #include "ui/form/Panel.h"
-#include "ui/mask/OrderDialog.h"
+#include "ui/mask/MaskWindow.h"
 
 #include <QChartView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +31,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+
+#include <algorithm>
+#include <cmath>
 
 // The functions beyond the listing, reached without moving a control of the form: the chart's and
 // the memo's context menus, F2 and Ctrl+E, the windows they open, and what follows every plot.
@@ -33,6 +45,9 @@ void TForm1::BindTools() {
     auto* exporting = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
     exporting->setObjectName("ShortcutExport");
     connect(exporting, &QShortcut::activated, this, [this] { RunHandler([this] { ShowExportDialog(); }); });
+    auto* mask = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    mask->setObjectName("ShortcutMaskDesign");
+    connect(mask, &QShortcut::activated, this, [this] { RunHandler([this] { ShowMaskWindow(); }); });
     Memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowMemoMenu(at); });
 }
@@ -45,9 +60,10 @@ void TForm1::ShowChartMenu(const QPoint& at) {
     analysis->setObjectName("actionAnalysis");
     analysis->setShortcut(QKeySequence(Qt::Key_F2));
     connect(analysis, &QAction::triggered, this, [this] { RunHandler([this] { ShowAnalysis(); }); });
-    QAction* order = menu->addAction(tr("Подбор порядка…"));
-    order->setObjectName("actionOrderFromMask");
-    connect(order, &QAction::triggered, this, [this] { RunHandler([this] { ShowOrderDialog(); }); });
+    QAction* mask = menu->addAction(tr("Проектирование по маске…"));
+    mask->setObjectName("actionMaskDesign");
+    mask->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(mask, &QAction::triggered, this, [this] { RunHandler([this] { ShowMaskWindow(); }); });
     menu->addSeparator();
     AddChartActions(menu, responseChart_, Chart1);
     menu->popup(at);
@@ -69,8 +85,7 @@ void TForm1::ShowAnalysis() {
     if (analysisWindow_ == nullptr) {
         analysisWindow_ = new TAnalysisWindow(this);
         PlaceAnalysisWindow();
-        if (lastPlotted_)
-            analysisWindow_->SetCascade(lastPlotted_->cascade);
+        ShareLastPlotted();
     }
     analysisWindow_->Present();
 }
@@ -96,20 +111,99 @@ void TForm1::PlaceAnalysisWindow() {
 
 void TForm1::ShowExportDialog() {
     if (!lastPlotted_)
-        throw QuelbaError(tr("Нечего экспортировать: сначала постройте график кнопкой «Расчет» или «График»").toStdString());
+        throw WindowError(tr("Нечего экспортировать: сначала постройте график кнопкой «Расчет» или «График»"));
     if (exportDialog_ == nullptr)
         exportDialog_ = new TExportDialog(this);
-    exportDialog_->SetSource(*lastPlotted_);
+    exportDialog_->SetSource(*lastPlotted_, lastOrigin_);
     exportDialog_->show();
     exportDialog_->raise();
     exportDialog_->activateWindow();
 }
 
-void TForm1::ShowOrderDialog() {
-    if (orderDialog_ == nullptr)
-        orderDialog_ = new TOrderDialog(this);
-    orderDialog_->Prepare();
-    orderDialog_->open();
+void TForm1::ShowMaskWindow() {
+    if (maskWindow_ == nullptr) {
+        maskWindow_ = new TMaskWindow(this);
+        maskWindow_->SetApplyHandler([this](const MaskChoice& choice) { ApplyMaskDesign(choice); });
+    }
+    maskWindow_->Prepare(FormValues());
+    maskWindow_->Present();
+}
+
+MaskFormValues TForm1::FormValues() const {
+    MaskFormValues v;
+    v.filterType = std::max(SelectedType(), 0);
+    v.sample = Sample->text();
+    v.freq1 = Freq1->text();
+    v.freq2 = Freq2->text();
+    if (Cheb1->isChecked())
+        v.ripple = Oscil->text();
+    return v;
+}
+
+void TForm1::ApplyMaskDesign(const MaskChoice& choice) {
+    if (!choice.row.fit)
+        return;
+    const DesignRequest& r = choice.row.fit->request;
+    if (!HasLogBlock(r.approx)) {
+        ShowMaskDesign(choice);
+        return;
+    }
+    // The window's own families go through the form, as the user would type them, and Calculate,
+    // so that the design log gets its block; the numbers in full, so that Calculate designs the
+    // same filter.
+    const char separator = DecimalSeparator();
+    const auto text = [separator](double v) { return QString::fromStdString(FloatToStr(v, separator)); };
+    QRadioButton* types[] = {FL, FH, FB, FR};
+    types[std::clamp(r.filterType, 0, 3)]->setChecked(true);
+    (r.approx == kChebyshev ? Cheb1 : Bat)->setChecked(true);
+    Sample->setText(text(r.fs));
+    Order->setEditText(QString::number(r.order));
+    Freq1->setText(text(r.f1));
+    if (IsBandType(r.filterType))
+        Freq2->setText(text(r.f2));
+    if (r.approx == kChebyshev)
+        Oscil->setText(text(r.ripple));
+    CheckInput();
+    pendingMask_ = choice.mask;
+    StartClick(Start);
+    pendingMask_.reset();
+}
+
+void TForm1::ShowMaskDesign(const MaskChoice& choice) {
+    const MaskFit& fit = *choice.row.fit;
+    const ResponseScale scale = SelectedScale();
+    // The design state and the tables hold the design as a Calculate leaves them, so that Graph,
+    // the listing and every later step see it; its listing goes to the memo, but no log block:
+    // the log's format names the window's two families only.
+    WriteDesignState(fit.request);
+    StoreInTables(fit.cascade);
+    SectionCount = fit.cascade.sectionCount;
+    MemoSink listing(Memo);
+    LineList discarded;
+    WriteListing(listing, discarded, DecimalSeparator());
+    listing.Flush();
+    CommandResult result;
+    SweepTables(fit.cascade.highestPower, fit.cascade.sectionCount, scale, result);
+    responseChart_->PlotResponse(result.points, scale);
+    lastPlotted_ = ExportSource{fit.cascade, fit.request, scale};
+    lastOrigin_ = tr("%1, порядок %2, по маске").arg(TMaskWindow::FamilyName(fit.request.approx)).arg(fit.request.order);
+    lastMask_ = choice.mask;
+    lastMaskOffsetDb_ = 20.0 * std::log10(fit.measure.passMax);
+    SetUnstableNote(!DenominatorStability(fit.cascade).stable);
+    ShareLastPlotted();
+}
+
+void TForm1::ShareLastPlotted() {
+    if (!lastPlotted_)
+        return;
+    if (analysisWindow_ != nullptr) {
+        std::optional<MaskOverlay> overlay;
+        if (lastMask_)
+            overlay = MaskOverlay{MaskRegions(*lastMask_), lastMaskOffsetDb_};
+        analysisWindow_->SetCascade(lastPlotted_->cascade, overlay, lastOrigin_);
+    }
+    if (exportDialog_ != nullptr && exportDialog_->isVisible())
+        exportDialog_->SetSource(*lastPlotted_, lastOrigin_);
 }
 
 void TForm1::SetUnstableNote(bool shown) {
@@ -152,11 +246,20 @@ void TForm1::AfterPlot(const CommandResult& result, bool design, ResponseScale s
         lastPlotted_.reset();
     }
     SetUnstableNote(unstable);
-    if (!lastPlotted_)
-        return;
-    if (analysisWindow_ != nullptr)
-        analysisWindow_->SetCascade(lastPlotted_->cascade);
-    if (exportDialog_ != nullptr && exportDialog_->isVisible())
-        exportDialog_->SetSource(*lastPlotted_);
+    // A Calculate run for the mask window names the mask it was designed to; any other plot none.
+    lastOrigin_.clear();
+    lastMask_.reset();
+    if (lastPlotted_ && design && pendingMask_) {
+        lastMask_ = pendingMask_;
+        lastOrigin_ = tr("%1, порядок %2, по маске")
+                          .arg(TMaskWindow::FamilyName(result.request.approx))
+                          .arg(result.request.order);
+        try {
+            lastMaskOffsetDb_ = 20.0 * std::log10(MeasureMask(result.cascade, result.request, *pendingMask_).passMax);
+        } catch (const std::exception&) {
+            lastMaskOffsetDb_ = 0.0;
+        }
+    }
+    ShareLastPlotted();
 }
 

@@ -27,14 +27,19 @@
 
 namespace quelba_ui_test {
 
-struct Message {
+// A message of the core's catalogue as the Russian window shows it.
+inline QString Text(Msg code, const std::vector<std::string>& arguments = {}) {
+    return QString::fromStdString(MessageText(code, arguments));
+}
+
+struct ShownMessage {
     MessageKind kind;
     QString text;
 };
 
-inline QStringList Texts(const QList<Message>& messages) {
+inline QStringList Texts(const QList<ShownMessage>& messages) {
     QStringList texts;
-    for (const Message& m : messages)
+    for (const ShownMessage& m : messages)
         texts << m.text;
     return texts;
 }
@@ -85,7 +90,7 @@ protected:
 // of shown, no help file anywhere, and the two windows created with the main one active.
 class WindowSession {
 public:
-    QList<Message> messages;
+    QList<ShownMessage> messages;
     int terminations = 0;
 
     // Call from the test's init(); a failure fails that test. A separator other than 0 is forced

@@ -137,6 +137,38 @@
         <source>%1: коэффициенты биквадов не помещаются в формат ни при каком допустимом сдвиге postShift</source>
         <translation>%1: the biquad coefficients fit the format with no allowed postShift</translation>
     </message>
+    <message>
+        <source>Cannot create file %1: %2</source>
+        <translation>Cannot create file %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1: %2</source>
+        <translation>Cannot write file %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Cannot open file %1</translation>
+    </message>
+    <message>
+        <source>Затухание в полосе задерживания должно быть больше 0 дБ</source>
+        <translation>The stop-band attenuation must be greater than 0 dB</translation>
+    </message>
+    <message>
+        <source>Затухание в полосе задерживания должно быть больше пульсаций в полосе пропускания</source>
+        <translation>The stop-band attenuation must exceed the pass-band ripple</translation>
+    </message>
+    <message>
+        <source>Переходная полоса эллиптического фильтра этого порядка уже точности вычислений: уменьшите порядок</source>
+        <translation>The transition band of an elliptic filter of this order is narrower than the arithmetic&apos;s precision: lower the order</translation>
+    </message>
+    <message>
+        <source>line %1 holds %2 coefficients, but a --type %3 section takes %4; without --type the listing&apos;s own lines give the section degree</source>
+        <translation>line %1 holds %2 coefficients, but a --type %3 section takes %4; without --type the listing&apos;s own lines give the section degree</translation>
+    </message>
+    <message>
+        <source>Имя фильтра должно быть идентификатором C: латинские буквы, цифры и знак _, не с цифры и не с _</source>
+        <translation>The filter name must be a C identifier: Latin letters, digits and _, not starting with a digit or _</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -269,6 +301,10 @@ Press Calculate or Graph in the main window.</translation>
         <source>Логарифмическая шкала частот</source>
         <translation>Logarithmic frequency axis</translation>
     </message>
+    <message>
+        <source>Источник: %1</source>
+        <translation>Source: %1</translation>
+    </message>
 </context>
 <context>
     <name>TExportDialog</name>
@@ -367,6 +403,10 @@ Press Calculate or Graph in the main window.</translation>
     <message>
         <source>Что арифметика цели делает с фильтром: %1</source>
         <translation>What the target&apos;s arithmetic does to the filter: %1</translation>
+    </message>
+    <message>
+        <source>Источник: %1</source>
+        <translation>Source: %1</translation>
     </message>
 </context>
 <context>
@@ -472,10 +512,6 @@ Press Calculate or Graph in the main window.</translation>
         <translation>Analysis…</translation>
     </message>
     <message>
-        <source>Подбор порядка…</source>
-        <translation>Order from a mask…</translation>
-    </message>
-    <message>
         <source>Экспорт коэффициентов…</source>
         <translation>Export coefficients…</translation>
     </message>
@@ -486,6 +522,14 @@ Press Calculate or Graph in the main window.</translation>
     <message>
         <source>Неустойчив</source>
         <translation>Unstable</translation>
+    </message>
+    <message>
+        <source>Проектирование по маске…</source>
+        <translation>Design from a mask…</translation>
+    </message>
+    <message>
+        <source>%1, порядок %2, по маске</source>
+        <translation>%1, order %2, from a mask</translation>
     </message>
 </context>
 <context>
@@ -504,30 +548,54 @@ Press Calculate or Graph in the main window.</translation>
     </message>
 </context>
 <context>
-    <name>TOrderDialog</name>
+    <name>TMaskWindow</name>
     <message>
-        <source>Подбор порядка</source>
-        <translation>Order from a mask</translation>
+        <source>полоса пропускания</source>
+        <translation>pass band</translation>
     </message>
     <message>
-        <source>Граница задерживания верхняя, Гц</source>
-        <translation>Upper stop edge, Hz</translation>
+        <source>полоса задерживания</source>
+        <translation>stop band</translation>
     </message>
     <message>
-        <source>Граница задерживания, Гц</source>
-        <translation>Stop edge, Hz</translation>
+        <source>−3 дБ</source>
+        <translation>−3 dB</translation>
     </message>
     <message>
-        <source>Затухание, дБ</source>
-        <translation>Attenuation, dB</translation>
+        <source>пригоден</source>
+        <translation>usable</translation>
     </message>
     <message>
-        <source>Подобрать</source>
-        <translation>Find</translation>
+        <source>с предупреждением</source>
+        <translation>with a warning</translation>
     </message>
     <message>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
+        <source>непригоден</source>
+        <translation>unusable</translation>
+    </message>
+    <message>
+        <source>Баттерворта</source>
+        <translation>Butterworth</translation>
+    </message>
+    <message>
+        <source>Чебышева I рода</source>
+        <translation>Chebyshev type I</translation>
+    </message>
+    <message>
+        <source>Чебышева II рода</source>
+        <translation>Chebyshev type II</translation>
+    </message>
+    <message>
+        <source>эллиптический</source>
+        <translation>elliptic</translation>
+    </message>
+    <message>
+        <source>Бесселя</source>
+        <translation>Bessel</translation>
+    </message>
+    <message>
+        <source>Проектирование по маске</source>
+        <translation>Design from a mask</translation>
     </message>
     <message>
         <source>ФНЧ</source>
@@ -546,40 +614,92 @@ Press Calculate or Graph in the main window.</translation>
         <translation>BSF</translation>
     </message>
     <message>
-        <source>Чебышева, неравномерность %1 %</source>
-        <translation>Chebyshev, ripple %1 %</translation>
+        <source>дБ</source>
+        <translation>dB</translation>
     </message>
     <message>
-        <source>Баттерворта</source>
-        <translation>Butterworth</translation>
+        <source>Тип фильтра</source>
+        <translation>Filter type</translation>
     </message>
     <message>
-        <source>; частота дискретизации %1 Гц; полоса пропускания </source>
-        <translation>; sampling frequency %1 Hz; pass band </translation>
+        <source>Частота дискретизации, Гц</source>
+        <translation>Sampling frequency, Hz</translation>
     </message>
     <message>
-        <source>%1–%2 Гц</source>
-        <translation>%1–%2 Hz</translation>
+        <source>Граница полосы пропускания, Гц</source>
+        <translation>Pass-band edge, Hz</translation>
     </message>
     <message>
-        <source>от %1 Гц</source>
-        <translation>from %1 Hz</translation>
+        <source>Верхняя граница полосы пропускания, Гц</source>
+        <translation>Upper pass-band edge, Hz</translation>
     </message>
     <message>
-        <source>до %1 Гц</source>
-        <translation>up to %1 Hz</translation>
+        <source>Граница полосы задерживания, Гц</source>
+        <translation>Stop-band edge, Hz</translation>
     </message>
     <message>
-        <source>нижняя</source>
-        <translation>lower</translation>
+        <source>Верхняя граница полосы задерживания, Гц</source>
+        <translation>Upper stop-band edge, Hz</translation>
     </message>
     <message>
-        <source>Найден порядок %1. OK впишет его в поле «Порядок».</source>
-        <translation>Order %1 found. OK puts it into the Order box.</translation>
+        <source>Неравномерность в полосе пропускания</source>
+        <translation>Pass-band ripple</translation>
     </message>
     <message>
-        <source>Порядок не найден: </source>
-        <translation>No order found: </translation>
+        <source>Затухание в полосе задерживания, дБ</source>
+        <translation>Stop-band attenuation, dB</translation>
+    </message>
+    <message>
+        <source>Семейство</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>Порядок</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>Биквадов</source>
+        <translation>Biquads</translation>
+    </message>
+    <message>
+        <source>Умножений
+на отсчёт</source>
+        <translation>Multiplies
+per sample</translation>
+    </message>
+    <message>
+        <source>Наиб. групповая
+задержка, отсч.</source>
+        <translation>Largest group
+delay, samples</translation>
+    </message>
+    <message>
+        <source>Q15</source>
+        <translation>Q15</translation>
+    </message>
+    <message>
+        <source>Границы расчёта</source>
+        <translation>Edges designed at</translation>
+    </message>
+    <message>
+        <source>Применить</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>порядок 40 не выдерживает маску</source>
+        <translation>order 40 does not hold the mask</translation>
+    </message>
+    <message>
+        <source>%1 и %2 Гц (%3)</source>
+        <translation>%1 and %2 Hz (%3)</translation>
+    </message>
+    <message>
+        <source>%1 Гц (%2)</source>
+        <translation>%1 Hz (%2)</translation>
     </message>
 </context>
 <context>

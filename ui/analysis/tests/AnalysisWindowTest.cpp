@@ -143,7 +143,7 @@ private slots:
         QAction* analysis = menu->findChild<QAction*>("actionAnalysis");
         QVERIFY(analysis != nullptr);
         QCOMPARE(analysis->text(), QString("Анализ…"));
-        QVERIFY(menu->findChild<QAction*>("actionOrderFromMask") != nullptr);
+        QVERIFY(menu->findChild<QAction*>("actionMaskDesign") != nullptr);
         analysis->trigger();
         menu->close();
         QVERIFY(a() != nullptr && a()->isVisible());

@@ -15,7 +15,7 @@
 #include "ui/analysis/AnalysisWindow.h"
 #include "ui/form/E1.h"
 #include "ui/export/ExportDialog.h"
-#include "ui/mask/OrderDialog.h"
+#include "ui/mask/MaskWindow.h"
 #include "ui/app/HelpViewer.h"
 #include "ui/app/Language.h"
 #include "ui/form/Panel.h"
@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -201,7 +202,7 @@ class EnglishTest : public QObject {
 
 private:
     WindowSession session_;
-    QList<Message>& messages_ = session_.messages;
+    QList<ShownMessage>& messages_ = session_.messages;
 
     TForm1* w() const { return Form1; }
 
@@ -251,7 +252,7 @@ private:
         texts << "chart.title: " + chart->title();
         for (QCategoryAxis* axis : {w()->LeftAxis(), w()->BottomAxis()})
             texts << "axis.title: " + axis->titleText() << axis->categoriesLabels();
-        for (const Message& m : messages_)
+        for (const ShownMessage& m : messages_)
             texts << "message: " + m.text;
         return CyrillicTexts(texts);
     }
@@ -328,40 +329,69 @@ private slots:
         }
     }
 
-    void everyCoreMessageIsInTheCatalogue() {
-        const QStringList known = TranslatableMessages();
-        for (const char* message : {kMsgDivByZero, kMsgInvalidOp, kMsgOverflow, kMsgRangeCheck, kMsgAboveNyquist,
-                                    kMsgEdgeOrder, kMsgRippleTooBig, kMsgOrderRange, kMsgFreqPositive,
-                                    kMsgRipplePositive, kMsgTooManySections})
-            QVERIFY2(known.contains(QString::fromUtf8(message)), message);
+    // Every entry of the core's one catalogue has its English translation, and the window shows a
+    // message by its code: its catalogue text while it speaks Russian, byte for byte as the core
+    // and the command write it, the translation in English, with its values put in either way.
+    void everyCoreMessageIsTranslatedByItsCode() {
+        QString error;
+        const std::vector<CatalogueEntry> entries = ReadCatalogue(QUELBA_TS_FILE, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const MessageEntry& entry : kMessageCatalogue) {
+            const QString source = QString::fromUtf8(entry.text);
+            const auto found = std::find_if(entries.begin(), entries.end(), [&](const CatalogueEntry& e) {
+                return e.context == "Messages" && e.source == source;
+            });
+            QVERIFY2(found != entries.end(), entry.text);
+            QVERIFY2(found->type.isEmpty() && !found->translation.isEmpty(), entry.text);
+            // The same values in the translation as in the text.
+            for (int k = 1; k <= entry.arguments; ++k)
+                QVERIFY2(found->translation.contains(QStringLiteral("%%1").arg(k)), entry.text);
+
+            std::vector<std::string> values;
+            for (int k = 1; k <= entry.arguments; ++k)
+                values.push_back("v" + std::to_string(k));
+            const Message message{entry.code, values};
+            QVERIFY(ApplyLanguage(Language::Russian));
+            QCOMPARE(TranslatedMessage(message), QString::fromStdString(message.Text()));
+            QVERIFY(ApplyLanguage(Language::English));
+            QString english = found->translation;
+            for (int k = entry.arguments; k >= 1; --k)
+                english.replace(QStringLiteral("%%1").arg(k), QString::fromStdString(values[k - 1]));
+            QCOMPARE(TranslatedMessage(message), english);
+        }
     }
 
     void messagesInBothLanguages_data() {
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("english");
-        QTest::newRow("Russian check") << QString::fromUtf8(kMsgAboveNyquist)
+        QTest::newRow("Russian check") << int(Msg::AboveNyquist) << QStringList{}
                                        << "Frequencies cannot exceed half the sampling frequency";
-        QTest::newRow("Russian with %") << QString::fromUtf8(kMsgRippleTooBig) << "Ripple cannot exceed 99%";
-        QTest::newRow("English fault") << QString::fromUtf8(kMsgOverflow) << "Floating point overflow";
-        QTest::newRow("line number") << "Строка 12: больше пяти коэффициентов" << "Line 12: more than five coefficients";
-        QTest::newRow("float value") << "'1.5' is not a valid floating point value"
-                                     << "'1.5' is not a valid floating point value";
-        // The value is taken whole, whatever it holds: quotes, a placeholder, a line break.
-        QTest::newRow("float value with quotes") << "'a' is not a valid floating point value' is not a valid floating point value"
-                                                 << "'a' is not a valid floating point value' is not a valid floating point value";
-        QTest::newRow("Russian value") << "'Строка %1' is not a valid integer value" << "'Строка %1' is not a valid integer value";
-        QTest::newRow("file name") << "Cannot create file /tmp/x/out.txt" << "Cannot create file /tmp/x/out.txt";
-        QTest::newRow("unknown") << "boom" << "boom";
-        QTest::newRow("almost a pattern") << "Строка 3: больше пяти" << "Строка 3: больше пяти";
+        QTest::newRow("Russian with %") << int(Msg::RippleTooBig) << QStringList{} << "Ripple cannot exceed 99%";
+        QTest::newRow("English fault") << int(Msg::FpOverflow) << QStringList{} << "Floating point overflow";
+        QTest::newRow("line number") << int(Msg::ListingTooManyValues) << QStringList{"12"}
+                                     << "Line 12: more than five coefficients";
+        // A value is put in whole, whatever it holds: quotes, a placeholder, Russian.
+        QTest::newRow("float value with quotes") << int(Msg::NotAFloat) << QStringList{"a' is not"}
+                                                 << "'a' is not' is not a valid floating point value";
+        QTest::newRow("Russian value") << int(Msg::NotAnInteger) << QStringList{"Строка %1"}
+                                       << "'Строка %1' is not a valid integer value";
+        QTest::newRow("file name") << int(Msg::CannotCreateFile) << QStringList{"/tmp/x/out.txt"}
+                                   << "Cannot create file /tmp/x/out.txt";
     }
 
     void messagesInBothLanguages() {
-        QFETCH(QString, message);
+        QFETCH(int, code);
+        QFETCH(QStringList, values);
         QFETCH(QString, english);
+        std::vector<std::string> arguments;
+        for (const QString& v : values)
+            arguments.push_back(v.toStdString());
+        const Message message{Msg(code), arguments};
         QVERIFY(ApplyLanguage(Language::Russian));
-        QCOMPARE(TranslateMessage(message), message);
+        QCOMPARE(TranslatedMessage(message), QString::fromStdString(message.Text()));
         QVERIFY(ApplyLanguage(Language::English));
-        QCOMPARE(TranslateMessage(message), english);
+        QCOMPARE(TranslatedMessage(message), english);
     }
 
     // ---- no Russian in the English window ----
@@ -447,15 +477,20 @@ private slots:
         }
         exporting->close();
 
-        w()->ShowOrderDialog();
-        TOrderDialog* order = w()->OrderDialog();
-        QVERIFY(order != nullptr);
-        const QList<QLineEdit*> fields = order->findChildren<QLineEdit*>();
-        for (QLineEdit* field : fields)
-            field->setText("1");
-        Click(order->findChild<QPushButton*>("OrderSearch")); // a stop edge inside the pass band
-        texts << ReadableTexts(order);
-        order->reject();
+        w()->ShowMaskWindow();
+        TMaskWindow* mask = w()->MaskWindow();
+        QVERIFY(mask != nullptr);
+        texts << ReadableTexts(mask);
+        for (int row = 0; row < mask->Table()->rowCount(); ++row)
+            for (int column = 0; column < mask->Table()->columnCount(); ++column)
+                if (const QTableWidgetItem* item = mask->Table()->item(row, column))
+                    texts << "mask table: " + item->text() << "mask tooltip: " + item->toolTip();
+        for (int column = 0; column < mask->Table()->columnCount(); ++column)
+            texts << "mask header: " + mask->Table()->horizontalHeaderItem(column)->text();
+        mask->Stop1()->setText("1"); // a stop edge inside the pass band
+        mask->Recompute();
+        texts << ReadableTexts(mask);
+        mask->close();
 
         w()->Memo->setFocus();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), w()->Memo->mapToGlobal(QPoint(10, 10)));

@@ -1,6 +1,6 @@
-// The export dialog and the order-from-mask dialog, offscreen: Ctrl+E and the memo's context menu,
-// every format's text against the export library for the same design, the rounding report and
-// chart, saving (and failing to save), copying; the mask dialog filling Order.
+// The export dialog, offscreen: Ctrl+E and the memo's context menu, every format's text against the
+// design command's for the same design, the report in the window's language with its verdict,
+// the C name, saving (and failing to save), copying.
 
 #include "engine/Cascade.h"
 #include "engine/OrderSearch.h"
@@ -9,7 +9,6 @@
 #include "exports/Numbers.h"
 #include "ui/export/ExportDialog.h"
 #include "ui/charts/FileSave.h"
-#include "ui/mask/OrderDialog.h"
 #include "ui/charts/ResponseChart.h"
 #include "ui/testsupport/WindowTestSupport.h"
 
@@ -273,12 +272,12 @@ private slots:
         Click(w()->Grafic); // no section
         PressCtrlE();
         ChooseFormat(ExportFormat::C);
-        QCOMPARE(d()->Error(), QString::fromUtf8(kMsgNoSections));
+        QCOMPARE(d()->Error(), Text(Msg::NoSections));
         QVERIFY(!d()->findChild<QPushButton*>("ExportSave")->isEnabled());
         // Reached anyway, Save and Copy say why through the error display.
         RunHandler([this] { d()->Save(); });
         RunHandler([this] { d()->Copy(); });
-        QCOMPARE(Texts(session_.messages), QStringList(2, ErrorBoxText(QString::fromUtf8(kMsgNoSections))));
+        QCOMPARE(Texts(session_.messages), QStringList(2, ErrorBoxText(Text(Msg::NoSections))));
     }
 
     void unwritablePathShowsTheErrorAndChangesNothing() {
@@ -338,82 +337,6 @@ private slots:
         QCOMPARE(d()->Text(), CommandText(ExportFormat::Sos, true));
     }
 
-    // ---- order from a mask ----
-
-    void maskDialogFillsOrder_data() {
-        QTest::addColumn<bool>("chebyshev");
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("stop1");
-        QTest::addColumn<QString>("stop2");
-        QTest::addColumn<QString>("attenuation");
-        QTest::addColumn<int>("order");
-        // Butterworth low-pass, 500 Hz at 8000 Hz, 40 dB at 1000 Hz: the bilinear transform's
-        // |H|^2 = 1 / (1 + (tan(pi f/fs) / tan(pi fc/fs))^2n) needs 2n >= ln(9999) / ln(2.0824),
-        // n >= 6.3, so 8 (even orders only).
-        QTest::newRow("Butterworth low-pass") << false << 0 << "1000" << "" << "40" << 8;
-        // The same mask at 20 dB: 2n >= ln(99) / ln(2.0824) = 6.26, n >= 3.1, so 4.
-        QTest::newRow("Butterworth low-pass, 20 dB") << false << 0 << "1000" << "" << "20" << 4;
-        // High-pass at 500 Hz with 40 dB at 250 Hz: the ratio tan(pi 500/8000) / tan(pi 250/8000)
-        // = 2.0196, 2n >= 13.09, n >= 6.5, so 8.
-        QTest::newRow("Butterworth high-pass") << false << 1 << "250" << "" << "40" << 8;
-    }
-
-    void maskDialogFillsOrder() {
-        QFETCH(bool, chebyshev);
-        QFETCH(int, type);
-        QFETCH(QString, stop1);
-        QFETCH(QString, stop2);
-        QFETCH(QString, attenuation);
-        QFETCH(int, order);
-        (chebyshev ? w()->Cheb1 : w()->Bat)->setChecked(true);
-        (type == 0 ? w()->FL : w()->FH)->setChecked(true);
-        w()->Order->setEditText("");
-        w()->CheckInput();
-        QVERIFY(!w()->Start->isEnabled());
-
-        w()->ShowOrderDialog();
-        TOrderDialog* dialog = w()->OrderDialog();
-        QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->windowTitle(), QString("Подбор порядка"));
-        QVERIFY(!dialog->Stop2()->isVisible());
-        TypeInto(dialog->Stop1(), stop1);
-        TypeInto(dialog->Attenuation(), attenuation);
-        Click(dialog->findChild<QPushButton*>("OrderSearch"));
-        QVERIFY2(dialog->ResultLine()->text().contains(QString::number(order)), qPrintable(dialog->ResultLine()->text()));
-        Click(dialog->OkButton());
-        QVERIFY(!dialog->isVisible());
-        QCOMPARE(w()->Order->currentText(), QString::number(order));
-        QVERIFY(w()->Start->isEnabled());
-        QVERIFY(session_.messages.isEmpty());
-    }
-
-    void maskDialogSaysWhyNoOrder() {
-        w()->FB->setChecked(true);
-        w()->Order->setEditText("6");
-        w()->ShowOrderDialog();
-        TOrderDialog* dialog = w()->OrderDialog();
-        QVERIFY(dialog->Stop2()->isVisible());
-        // A stop edge inside the pass band 500-1500 Hz.
-        TypeInto(dialog->Stop1(), "700");
-        TypeInto(dialog->Stop2(), "2000");
-        Click(dialog->findChild<QPushButton*>("OrderSearch"));
-        QCOMPARE(dialog->ResultLine()->text(), "Порядок не найден: " + QString::fromUtf8(kMsgStopEdgeOutside));
-        // 300 dB is beyond order 40.
-        TypeInto(dialog->Stop1(), "400");
-        TypeInto(dialog->Attenuation(), "300");
-        Click(dialog->OkButton());
-        QVERIFY(dialog->isVisible());
-        QVERIFY2(dialog->ResultLine()->text().contains("Порядок 40 не обеспечивает затухание 300 дБ"),
-                 qPrintable(dialog->ResultLine()->text()));
-        // A field that is no number.
-        TypeInto(dialog->Attenuation(), "4x");
-        Click(dialog->findChild<QPushButton*>("OrderSearch"));
-        QVERIFY(dialog->ResultLine()->text().startsWith("Порядок не найден: "));
-        Click(dialog->findChild<QPushButton*>("OrderCancel"));
-        QCOMPARE(w()->Order->currentText(), QString("6"));
-        // The search puts the design state back: the tables are as they were.
-        QCOMPARE(SectionCount, 0);
-    }
 };
 
 QTEST_MAIN(ExportDialogTest)

@@ -21,7 +21,7 @@
 #include "ui/form/E1.h"
 #include "ui/export/ExportDialog.h"
 #include "ui/app/HelpViewer.h"
-#include "ui/mask/OrderDialog.h"
+#include "ui/mask/MaskWindow.h"
 #include "ui/form/U2.h"
 #include "ui/testsupport/WindowTestSupport.h"
 
@@ -223,18 +223,18 @@ Outcome Predict(const Request& r, QChar separator) {
 
     const double half = o.sample * 0.5;
     if (!(half > o.freq1 && half > o.freq2))
-        o.messages << kMsgAboveNyquist;
+        o.messages << Text(Msg::AboveNyquist);
     if (band && o.freq1 >= o.freq2)
-        o.messages << kMsgEdgeOrder;
+        o.messages << Text(Msg::EdgeOrder);
     if (r.approx == 1 && o.ripple > 99)
-        o.messages << kMsgRippleTooBig;
+        o.messages << Text(Msg::RippleTooBig);
     // The window's own refusals of what the tables or the design cannot take.
     if (o.order < 2 || o.order > 2 * kMaxSections || o.order % 2 != 0)
-        o.messages << kMsgOrderRange;
+        o.messages << Text(Msg::OrderRange);
     if (!(o.sample > 0) || !(o.freq1 > 0) || (band && !(o.freq2 > 0)))
-        o.messages << kMsgFreqPositive;
+        o.messages << Text(Msg::FrequencyPositive);
     if (r.approx == 1 && !(o.ripple > 0))
-        o.messages << kMsgRipplePositive;
+        o.messages << Text(Msg::RipplePositive);
     return o;
 }
 
@@ -334,8 +334,8 @@ QString ListingFault(const QStringList& lines, const Request& r, const Outcome& 
 }
 
 bool IsFloatingPointMessage(const QString& text) {
-    return text == QString(kMsgInvalidOp) + "." || text == QString(kMsgDivByZero) + "." ||
-           text == QString(kMsgOverflow) + ".";
+    return text == Text(Msg::FpInvalidOperation) + "." || text == Text(Msg::FpDivisionByZero) + "." ||
+           text == Text(Msg::FpOverflow) + ".";
 }
 
 bool IsConversionMessage(const QString& text) {
@@ -346,7 +346,7 @@ bool IsConversionMessage(const QString& text) {
 
 bool IsListingReaderMessage(const QString& text) {
     static const QRegularExpression tooMany("^Строка [1-9][0-9]*: больше пяти коэффициентов\\.$");
-    return IsConversionMessage(text) || tooMany.match(text).hasMatch() || text == QString(kMsgTooManySections) + ".";
+    return IsConversionMessage(text) || tooMany.match(text).hasMatch() || text == Text(Msg::ListingTooManySections) + ".";
 }
 
 // The harness clicks a disabled Calculate button on purpose, and the offscreen platform cannot size
@@ -492,7 +492,7 @@ class RandomWindowTest : public QObject {
     };
 
     WindowSession session_;
-    QList<Message>& messages_ = session_.messages;
+    QList<ShownMessage>& messages_ = session_.messages;
     int& terminations_ = session_.terminations;
     QChar separator_ = u',';
     std::unique_ptr<Random> rng_;
@@ -841,26 +841,25 @@ class RandomWindowTest : public QObject {
         return d;
     }
 
-    // The order-from-mask dialog with a stop edge and an attenuation, then OK or Cancel.
+    // The mask window with a stop edge and an attenuation: its table is made again at once; nothing
+    // is applied (Apply runs Calculate, whose log block this test predicts only for its own clicks).
     Done Mask() {
-        Done d{"order from a mask"};
-        w()->ShowOrderDialog();
-        TOrderDialog* dialog = w()->OrderDialog();
+        Done d{"design from a mask"};
+        w()->ShowMaskWindow();
+        TMaskWindow* mask = w()->MaskWindow();
         const QString stop = rng_->Pick(QStringList{"1000", "250", "2500", "3000", "x", "", "100"});
         const QString stop2 = rng_->Pick(QStringList{"2500", "3900", "200"});
         const QString attenuation = rng_->Pick(QStringList{"20", "40", "60", "0", "500"});
-        dialog->Stop1()->setText(stop);
-        dialog->Stop2()->setText(stop2);
-        dialog->Attenuation()->setText(attenuation);
-        dialog->Search();
-        d.what += QString(": stop %1 / %2, %3 dB -> %4").arg(stop, stop2, attenuation, dialog->ResultLine()->text());
-        if (rng_->Percent(50)) {
-            dialog->accept(); // puts a found order into Order and runs the gating
-            start_ = GatingRule();
-            d.what += ", OK";
-        }
-        if (dialog->isVisible())
-            dialog->reject();
+        mask->Stop1()->setText(stop);
+        mask->Stop2()->setText(stop2);
+        mask->Attenuation()->setText(attenuation);
+        mask->Recompute();
+        d.what += QString(": stop %1 / %2, %3 dB -> %4").arg(stop, stop2, attenuation, mask->StatusLine()->text());
+        // Either the mask reads and every family has its row, or the status line says why not.
+        if (mask->Mask().has_value() == !mask->StatusLine()->text().isEmpty() ||
+            (mask->Mask() && mask->Rows().size() != 5))
+            d.fault = "the mask window shows neither a table nor a reason, or both";
+        mask->close();
         Reactivate(d);
         return d;
     }
@@ -990,7 +989,7 @@ class RandomWindowTest : public QObject {
         const Outcome o = Predict(d.request, separator_);
         if (!o.Designs()) {
             QCOMPARE(MessageTexts(), o.messages);
-            for (const Message& m : std::as_const(messages_))
+            for (const ShownMessage& m : std::as_const(messages_))
                 QCOMPARE(m.kind, o.conversionError ? MessageKind::Error : MessageKind::Information);
             QVERIFY2(added.isEmpty(), "a refused request was logged");
             return;
@@ -1056,7 +1055,7 @@ class RandomWindowTest : public QObject {
         case Command::Graph:
             // The reader stops at its first fault, the plot at its first floating-point fault.
             QVERIFY2(messages_.size() <= 1, qPrintable(MessageTexts().join(" | ")));
-            for (const Message& m : std::as_const(messages_)) {
+            for (const ShownMessage& m : std::as_const(messages_)) {
                 QVERIFY2(IsListingReaderMessage(m.text) || IsFloatingPointMessage(m.text), qPrintable(m.text));
                 QCOMPARE(m.kind, MessageKind::Error);
             }
@@ -1073,7 +1072,7 @@ class RandomWindowTest : public QObject {
         case Command::Export:
             // Before the first plot there is nothing to export, and the dialog says so.
             QVERIFY2(messages_.size() <= 1, qPrintable(MessageTexts().join(" | ")));
-            for (const Message& m : std::as_const(messages_))
+            for (const ShownMessage& m : std::as_const(messages_))
                 QVERIFY2(m.text.startsWith("Нечего экспортировать") && !f->LastPlotted(), qPrintable(m.text));
             break;
         case Command::Listing:

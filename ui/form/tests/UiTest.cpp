@@ -63,7 +63,7 @@ class Thrower : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::User)
-            throw QuelbaError("boom");
+            throw WindowError("boom");
         return QObject::event(e);
     }
 };
@@ -75,7 +75,7 @@ class UiTest : public QObject {
 
 private:
     WindowSession session_;
-    QList<Message>& messages_ = session_.messages;
+    QList<ShownMessage>& messages_ = session_.messages;
     int& terminations_ = session_.terminations;
 
     TForm1* w() const { return Form1; }
@@ -764,15 +764,15 @@ private slots:
         QTest::addColumn<QString>("freq2");
         QTest::addColumn<QString>("ripple");
         QTest::addColumn<QStringList>("boxes");
-        const QString above = kMsgAboveNyquist, edges = kMsgEdgeOrder, ripple = kMsgRippleTooBig;
+        const QString above = Text(Msg::AboveNyquist), edges = Text(Msg::EdgeOrder), ripple = Text(Msg::RippleTooBig);
         QTest::newRow("cutoff at half the rate") << 0 << 0 << "2" << "4000" << "" << "" << QStringList{above};
         QTest::newRow("cutoff above, hidden freq2 ignored") << 1 << 0 << "2" << "4001" << "x" << "" << QStringList{above};
         QTest::newRow("equal band edges") << 2 << 0 << "2" << "1000" << "1000" << "" << QStringList{edges};
         QTest::newRow("edges above and reversed") << 2 << 0 << "2" << "5000" << "1000" << "" << QStringList{above, edges};
         QTest::newRow("three failures in order") << 3 << 1 << "2" << "5000" << "1000" << "120" << QStringList{above, edges, ripple};
         QTest::newRow("ripple 100") << 0 << 1 << "2" << "500" << "" << "100" << QStringList{ripple};
-        QTest::newRow("odd order") << 0 << 0 << "3" << "500" << "" << "" << QStringList{kMsgOrderRange};
-        QTest::newRow("negative cutoff") << 0 << 0 << "2" << "-500" << "" << "" << QStringList{kMsgFreqPositive};
+        QTest::newRow("odd order") << 0 << 0 << "3" << "500" << "" << "" << QStringList{Text(Msg::OrderRange)};
+        QTest::newRow("negative cutoff") << 0 << 0 << "2" << "-500" << "" << "" << QStringList{Text(Msg::FrequencyPositive)};
     }
 
     void refusals() {
@@ -785,7 +785,7 @@ private slots:
         QFETCH(QStringList, boxes);
         Calculate(type, approx, order, freq1, freq2, ripple);
         QCOMPARE(Texts(messages_), boxes);
-        for (const Message& m : std::as_const(messages_))
+        for (const ShownMessage& m : std::as_const(messages_))
             QCOMPARE(m.kind, MessageKind::Information);
         // Nothing designed, listed, logged or plotted; the request itself was taken in.
         QCOMPARE(w()->Memo->toPlainText(), QString("\n"));
@@ -884,7 +884,7 @@ private slots:
         TypeInto(w()->Sample, "4000");
         TypeInto(w()->Freq1, "3000");
         Click(w()->Start);
-        QCOMPARE(Texts(messages_), QStringList{kMsgAboveNyquist});
+        QCOMPARE(Texts(messages_), QStringList{Text(Msg::AboveNyquist)});
         QCOMPARE(w()->Series1->points().back().x(), 3980.0);
         Click(w()->Grafic);
         QCOMPARE(w()->Series1->count(), 200);
