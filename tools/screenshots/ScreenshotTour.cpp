@@ -7,7 +7,9 @@
 #include "ui/app/Application.h"
 #include "ui/form/E1.h"
 #include "ui/export/ExportDialog.h"
+#include "ui/mask/MaskWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -73,11 +75,54 @@ int main(int argc, char** argv) {
     ok = Shoot(a, dir + "/analysis-magnitude-passband.png") && ok;
     a->hide();
 
-    w->ShowExportDialog();
-    w->ExportDialog()->SelectFormat(ExportFormat::CmsisQ15);
-    w->ExportDialog()->move(20, 20);
-    ok = Shoot(w->ExportDialog(), dir + "/export-q15.png") && ok;
-    w->ExportDialog()->hide();
+    // The export dialog's report on three Q15 band-passes, 500-1500 Hz: order 8 usable, order 12
+    // warned, order 20 unusable.
+    const struct {
+        const char* order;
+        const char* file;
+    } verdicts[] = {{"8", "export-q15.png"}, {"12", "export-q15-warning.png"}, {"20", "export-q15-unusable.png"}};
+    for (const auto& v : verdicts) {
+        w->Order->setEditText(v.order);
+        w->CheckInput();
+        w->Start->click();
+        Settle(200);
+        w->ShowExportDialog();
+        w->ExportDialog()->SelectFormat(ExportFormat::CmsisQ15);
+        w->ExportDialog()->move(20, 20);
+        ok = Shoot(w->ExportDialog(), dir + "/" + v.file) && ok;
+        w->ExportDialog()->hide();
+    }
+
+    // The mask window on the two masks the families are compared on, then the elliptic design of
+    // the low-pass mask applied, and the analysis window with the mask on a logarithmic axis.
+    w->FB->setChecked(true);
+    w->ShowMaskWindow();
+    TMaskWindow* mask = w->MaskWindow();
+    mask->move(20, 20);
+    mask->Pass1()->setText("500");
+    mask->Pass2()->setText("1500");
+    mask->Stop1()->setText("400");
+    mask->Stop2()->setText("1700");
+    mask->Ripple()->setText("1");
+    mask->Attenuation()->setText("60");
+    mask->Recompute();
+    ok = Shoot(mask, dir + "/mask-bandpass.png") && ok;
+    mask->Type()->setCurrentIndex(0);
+    mask->Pass1()->setText("500");
+    mask->Stop1()->setText("600");
+    mask->Attenuation()->setText("80");
+    mask->Recompute();
+    ok = Shoot(mask, dir + "/mask-lowpass.png") && ok;
+    mask->SelectFamily(3);
+    mask->Apply();
+    mask->hide();
+    w->ShowAnalysis();
+    a->move(40, 40);
+    a->Tabs()->setCurrentIndex(TAnalysisWindow::kMagnitude);
+    a->LogAxis()->setChecked(true);
+    ok = Shoot(a, dir + "/analysis-mask-log.png") && ok;
+    a->LogAxis()->setChecked(false);
+    a->hide();
 
     // A hand-edited listing whose second-order section has its poles at radius 1.1.
     w->FL->setChecked(true);

@@ -166,7 +166,16 @@ void TResponseChart::SetRegions(const QList<QRectF>& regions, const QColor& colo
         delete old;
     }
     regions_.clear();
-    for (const QRectF& r : regions) {
+    for (const QRectF& given : regions) {
+        QRectF r = given;
+        if (logBottom_) {
+            // On the logarithmic axis a region starting at 0 Hz starts where the axis does.
+            const double floor = plotted_.left();
+            r.setLeft(r.left() > 0 ? std::max(std::log10(r.left()), floor) : floor);
+            r.setRight(r.right() > 0 ? std::max(std::log10(r.right()), floor) : floor);
+            if (!(r.right() > r.left()))
+                continue;
+        }
         auto* upper = new QLineSeries;
         auto* lower = new QLineSeries;
         upper->append({{r.left(), r.top()}, {r.right(), r.top()}});

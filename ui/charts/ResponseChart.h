@@ -55,7 +55,9 @@ public:
     void ZoomTo(const QRectF& ranges);
 
     // Shaded rectangles on the same axes, under the curves (a mask's forbidden regions), in data
-    // coordinates; each call replaces the last call's. The axes stay fitted to the main curve.
+    // coordinates (x in Hz on a logarithmic axis too, placed by the range of the last ShowPoints, so
+    // call it after that); each call replaces the last call's. The axes stay fitted to the main
+    // curve.
     void SetRegions(const QList<QRectF>& regions, const QColor& colour = QColor(220, 0, 0, 50));
     int RegionCount() const { return static_cast<int>(regions_.size()); }
 

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -39,7 +40,13 @@ double Field(const QLineEdit* edit) { return StrToFloat(edit->text().toStdString
 
 QString Number(double v) { return QString::fromStdString(FloatToStr(v, DecimalSeparator())); }
 
-QString Fixed(double v, int decimals) { return QString::fromStdString(FloatToStrF(v, decimals, DecimalSeparator())); }
+// `decimals` decimals, the window's separator (the listing's fixed form counts significant digits too).
+QString Fixed(double v, int decimals) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    QString text = QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
+    return text.replace(u'.', QChar::fromLatin1(DecimalSeparator()));
+}
 
 // The edge a family's design takes, in words.
 QString EdgeWords(int approx) {
