@@ -14,12 +14,14 @@
 #include "ui/charts/ChartView.h"
 #include "ui/form/E1.h"
 #include "ui/export/ExportDialog.h"
+#include "ui/mask/MaskWindow.h"
 #include "ui/charts/PoleZeroChart.h"
 #include "ui/testsupport/WindowTestSupport.h"
 
 #include <QChartView>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <benchmark/benchmark.h>
@@ -403,6 +406,66 @@ BENCHMARK(BM_OpenExportDialog)
     ->Iterations(50)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The mask window's table for the two masks the families are compared on (0: low-pass, 500 Hz pass
+// edge, 80 dB from 600 Hz; 1: band-pass 500-1500 Hz, 60 dB below 400 and above 1700 Hz, both 1 %
+// ripple): from the last key typed into the attenuation to the end of the table's next paint with
+// the table made again, the debounce's wait included.
+void BM_MaskTableAfterLastKey(benchmark::State& state) {
+    const bool band = state.range(0) != 0;
+    std::optional<Window> window;
+    window.emplace();
+    (band ? Form1->FB : Form1->FL)->setChecked(true);
+    Form1->Freq1->setText("500");
+    Form1->Freq2->setText("1500");
+    Form1->ShowMaskWindow();
+    TMaskWindow* mask = Form1->MaskWindow();
+    mask->Stop1()->setText(band ? "400" : "600");
+    mask->Stop2()->setText("1700");
+    mask->Ripple()->setText("1");
+    mask->Attenuation()->setText(band ? "60" : "80");
+    mask->Recompute();
+    if (!QTest::qWaitForWindowExposed(mask) || !mask->Mask()) {
+        state.SkipWithError("the mask window shows no table");
+        return;
+    }
+    mask->activateWindow();
+    mask->Attenuation()->setFocus();
+    mask->Attenuation()->end(false);
+    Settle(100);
+    auto* counter = new PaintCounter(mask->Table()->viewport());
+    double sum = 0;
+    int keys = 0;
+    for (auto _ : state) {
+        // The attenuation's last digit typed over, 0 and 1 in turn (80 and 81 dB, 60 and 61 dB): the
+        // mask changes with every pair of keys, timed from the second.
+        const int made = mask->RecomputeCount();
+        QElapsedTimer timer;
+        QTest::keyClick(mask->Attenuation(), Qt::Key_Backspace);
+        QTest::keyClick(mask->Attenuation(), keys % 2 == 0 ? Qt::Key_1 : Qt::Key_0);
+        timer.start();
+        int paintsAfter = -1;
+        while (timer.nsecsElapsed() < 5'000'000'000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (mask->RecomputeCount() != made && paintsAfter < 0)
+                paintsAfter = counter->paints;
+            if (paintsAfter >= 0 && counter->paints > paintsAfter)
+                break;
+        }
+        const double seconds = timer.nsecsElapsed() * 1e-9;
+        state.SetIterationTime(seconds);
+        if (mask->RecomputeCount() != made + 1 || !mask->Mask()) {
+            state.SkipWithError("the table was not made again exactly once");
+            break;
+        }
+        sum += seconds;
+        ++keys;
+    }
+    if (keys > 0)
+        state.counters["to_table_ms"] = 1e3 * sum / keys;
+    window.reset();
+}
+BENCHMARK(BM_MaskTableAfterLastKey)->Arg(0)->Arg(1)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

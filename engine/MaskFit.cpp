@@ -350,7 +350,12 @@ std::optional<MaskFit> FitMask(const MaskRequest& m, int approx) {
         try {
             fit.cascade = DesignCascade(*placed);
         } catch (const QuelbaError& e) {
-            if (e.code() == Msg::EllipticTooSharp)
+            // A placed design that double precision cannot carry (an elliptic transition narrower
+            // than a double; the poles of an attenuation of hundreds of dB at a low order, which
+            // fault in the arithmetic) does not hold the mask at this order; a higher one may.
+            const Msg code = e.code();
+            if (code == Msg::EllipticTooSharp || code == Msg::FpInvalidOperation || code == Msg::FpDivisionByZero ||
+                code == Msg::FpOverflow)
                 continue;
             throw;
         }

@@ -66,8 +66,8 @@ struct MaskFit {
 };
 
 // The smallest even order from 2 to 40 whose placed design holds the mask; nothing when none does.
-// A design the engine refuses at an order (an elliptic transition narrower than a double) does not
-// hold. Throws the design's own floating-point messages.
+// A design the engine refuses at an order (an elliptic transition narrower than a double) or that
+// faults in its arithmetic there (an attenuation of hundreds of dB at a low order) does not hold.
 std::optional<MaskFit> FitMask(const MaskRequest& mask, int approx);
 
 // The regions a mask forbids, in Hz and in dB relative to the pass band's largest gain, for a chart

@@ -60,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // butterworth, chebyshev, chebyshev2, elliptic, bessel
         MaskCase{"LowPass500Against600At80Db", kLowPassMask, {0, 20, 20, 10, 0}},
-        MaskCase{"BandPass500To1500Against400And1700At60Db", kBandPassMask, {32, 14, 14, 8, 0}}),
+        MaskCase{"BandPass500To1500Against400And1700At60Db", kBandPassMask, {32, 14, 14, 8, 0}},
+        // Hundreds of dB: no family holds it by order 40, and the low orders of Chebyshev type II,
+        // whose poles at such an attenuation fault in double, are not holding it either (not an
+        // error of the whole table).
+        MaskCase{"LowPassAt605Db", {kLowPass, 0, 1, 8000, 500, 0, 600, 0, 605}, {0, 0, 0, 0, 0}}),
     quelba_test::CaseName());
 
 // -d(phase)/d(angle) of the cascade by central differences of the phase on the design's axis.

@@ -161,6 +161,9 @@ void TResponseChart::SetRightAxisFactor(double factor) {
 }
 
 void TResponseChart::SetRegions(const QList<QRectF>& regions, const QColor& colour) {
+    // Nothing to take away and nothing to add: the series stay as they are, unrelaid.
+    if (regions.isEmpty() && regions_.isEmpty())
+        return;
     for (QAbstractSeries* old : regions_) {
         removeSeries(old);
         delete old;

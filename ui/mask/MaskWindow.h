@@ -43,7 +43,7 @@ public:
     enum Column { kFamily, kOrder, kBiquads, kMultiplies, kGroupDelay, kVerdict, kEdges, kColumnCount };
 
     // How long the table waits after the last key before it is made again.
-    static constexpr int kDebounceMs = 40;
+    static constexpr int kDebounceMs = 30;
 
     explicit TMaskWindow(QWidget* owner);
 
