@@ -1,6 +1,7 @@
-// The Calculate chain over arbitrary requests that pass the request checks: the design either fails
-// with a floating-point message or leaves finite tables of the promised shape, and the listing and
-// the sweep then run over whatever the tables hold.
+// The Calculate chain over arbitrary requests of every family that pass the request checks: the
+// design either fails with a floating-point message (or, elliptic, with the message of a transition
+// narrower than a double) or leaves finite tables of the promised shape, and the listing and the
+// sweep then run over whatever the tables hold.
 #include "engine/FilterKind.h"
 #include "engine/DesignState.h"
 #include "engine/Request.h"
@@ -23,12 +24,12 @@ namespace {
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
-    std::fprintf(stderr, "request: type %d approx %d order %d fs %a f1 %a f2 %a ripple %a\n", FilterType, Approx,
-                 FilterOrder, SampleFreq, FreqLow, FreqHigh, Ripple);
+    std::fprintf(stderr, "request: type %d approx %d order %d fs %a f1 %a f2 %a ripple %a atten %a\n", FilterType,
+                 Approx, FilterOrder, SampleFreq, FreqLow, FreqHigh, Ripple, Attenuation);
     std::abort();
 }
 
-bool IsFloatingPointMessage(const std::string& m) {
+bool IsFloatingPointMessage(Msg m) {
     return m == Msg::FpDivisionByZero || m == Msg::FpInvalidOperation || m == Msg::FpOverflow;
 }
 
@@ -77,13 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     ResetDesignState();
     FilterType = in.ConsumeIntegralInRange(0, 3);
-    Approx = in.ConsumeIntegralInRange(0, 1);
+    Approx = in.ConsumeIntegralInRange(0, kApproximationCount - 1);
     const auto scale = static_cast<ResponseScale>(in.ConsumeIntegralInRange(0, 2));
     FilterOrder = in.ConsumeBool() ? 2 * in.ConsumeIntegralInRange(1, kMaxSections) : in.ConsumeIntegral<int>();
     SampleFreq = Pick(in, 1e6);
     FreqLow = Pick(in, SampleFreq * 0.5);
     FreqHigh = IsBandType(FilterType) ? FreqLow + Pick(in, SampleFreq * 0.5 - FreqLow) : FreqLow;
-    Ripple = Approx == 1 ? Pick(in, 99) : 0.0;
+    Ripple = UsesRipple(Approx) ? Pick(in, 99) : 0.0;
+    Attenuation = UsesAttenuation(Approx) ? Pick(in, 400) : 0.0;
     if (!FailedChecks().empty())
         return 0;
 
@@ -91,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DesignFromState();
         CheckDesignShape();
     } catch (const QuelbaError& e) {
-        if (!IsFloatingPointMessage(e.what()))
+        if (!IsFloatingPointMessage(e.code()) && !(Approx == kElliptic && e.code() == Msg::EllipticTooSharp))
             Fail("the design failed with an unknown message", e.what());
     }
     CheckTables();
@@ -102,14 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t sections = static_cast<std::size_t>(FilterOrder / 2);
     if (listing.lines.size() != 3 * sections)
         Fail("the listing does not hold three lines per section", std::to_string(listing.lines.size()));
-    if (log.lines.size() != (IsBandType(FilterType) ? 7u : 6u) + 3 * sections + 1)
+    // The header names the family on a line of its own for the log's two families only.
+    const std::size_t header = (IsBandType(FilterType) ? 6u : 5u) + (HasLogBlock(Approx) ? 1u : 0u);
+    if (log.lines.size() != header + 3 * sections + 1)
         Fail("the log block has the wrong number of lines", std::to_string(log.lines.size()));
 
     std::vector<ResponsePoint> points;
     try {
         ComputeResponse(CoefCount - 1, FilterOrder / 2, SampleFreq, scale, points);
     } catch (const QuelbaError& e) {
-        if (!IsFloatingPointMessage(e.what()))
+        if (!IsFloatingPointMessage(e.code()))
             Fail("the sweep failed with an unknown message", e.what());
     }
     for (std::size_t i = 0; i < points.size(); ++i) {

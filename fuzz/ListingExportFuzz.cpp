@@ -34,15 +34,17 @@ namespace {
     std::abort();
 }
 
-bool IsKnownRefusal(ExportFormat format, const std::string& m) {
-    const std::string section = "Секция ";
+bool IsKnownRefusal(ExportFormat format, const QuelbaError& e) {
+    const Msg m = e.code();
     // json carries the chart's response, which refuses as Graph does (a section whose denominator
     // vanishes on the circle).
     if (format == ExportFormat::Json && (m == Msg::FpDivisionByZero || m == Msg::FpInvalidOperation))
         return true;
-    return m == Msg::FpOverflow || m == Msg::NoSections ||
-           (m.starts_with(section) && m.ends_with(Msg::SectionLeadZero)) ||
-           ((m.starts_with("Q15") || m.starts_with("Q31")) && m.ends_with(Msg::ShiftTooLarge));
+    if (m == Msg::ShiftTooLarge) {
+        const std::string& fixed = e.message().arguments.at(0);
+        return fixed == "Q15" || fixed == "Q31";
+    }
+    return m == Msg::FpOverflow || m == Msg::NoSections || m == Msg::SectionLeadZero;
 }
 
 // Whether the text holds "nan", "inf" or "infinity" as a word, in any case. A scan of its own: the
@@ -115,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             out = ExportText(format, src);
         } catch (const QuelbaError& e) {
-            if (!IsKnownRefusal(format, e.what()))
+            if (!IsKnownRefusal(format, e))
                 Fail("unknown refusal", std::string(ExportFormatName(format)) + ": " + e.what());
             continue;
         }

@@ -26,28 +26,27 @@ constexpr double kUntouched = -7.25;
 bool IsNumberCharOf(char c, char sep) { return (c >= '0' && c <= '9') || c == '-' || c == sep; }
 
 // The three refusals the reader has, with the line number or the token they name.
-bool IsKnownRefusal(const std::string& message, const std::vector<std::string>& lines, char sep) {
-    if (message == Msg::ListingTooManySections)
+bool IsKnownRefusal(const QuelbaError& e, const std::vector<std::string>& lines, char sep) {
+    const std::vector<std::string>& values = e.message().arguments;
+    switch (e.code()) {
+    case Msg::ListingTooManySections:
         return true;
-    const std::string floatTail = "' is not a valid floating point value";
-    if (message.size() >= 1 + floatTail.size() && message.front() == '\'' && message.ends_with(floatTail)) {
-        const std::string token = message.substr(1, message.size() - 1 - floatTail.size());
-        for (char c : token)
+    case Msg::NotAFloat:
+        for (char c : values.at(0))
             if (!IsNumberCharOf(c, sep))
                 return false;
         return true;
-    }
-    const std::string head = "Строка ";
-    const std::string tail = ": больше пяти коэффициентов";
-    if (message.starts_with(head) && message.ends_with(tail)) {
-        const std::string number = message.substr(head.size(), message.size() - head.size() - tail.size());
+    case Msg::ListingTooManyValues: {
+        const std::string& number = values.at(0);
         if (number.empty() || number.size() > 9 || number.front() == '0' ||
             number.find_first_not_of("0123456789") != std::string::npos)
             return false;
         const std::size_t n = std::stoul(number);
         return n >= 1 && n <= lines.size() && (lines[n - 1][0] == 'A' || lines[n - 1][0] == 'B');
     }
-    return false;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -94,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     Fail("a row beyond the line's count was written", std::to_string(i + 1));
         }
     } catch (const QuelbaError& e) {
-        if (!IsKnownRefusal(e.what(), lines, sep))
+        if (!IsKnownRefusal(e, lines, sep))
             Fail("unknown refusal", e.what());
     }
 

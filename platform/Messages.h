@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Every message the core can give a user, one entry each: a code, the identifier that scripts and
@@ -130,6 +131,8 @@ std::string FillArguments(std::string_view pattern, const std::vector<std::strin
 
 // One message as the core gives it: a code and its values.
 struct Message {
+    Message(Msg messageCode, std::vector<std::string> values = {}) : code(messageCode), arguments(std::move(values)) {}
+
     Msg code;
     std::vector<std::string> arguments;
 

@@ -99,7 +99,7 @@ TEST(ExportFormsTest, ReportAndNameOfTheMeasuredForms) {
         EXPECT_NE(text.out.find("BP_1_"), std::string::npos);
         EXPECT_EQ(text.out.find("quelba_"), std::string::npos);
     }
-    // The low-pass at a thousandth of the rate: unusable in Q15, with the reason first.
+    // A low-pass at a thousandth of the rate: unusable in Q15, with the reason first.
     const auto silent = RunDesign({"--type", "lowpass", "--order", "8", "--fs", "48000", "--f1", "48", "--print", "report",
                                    "--format", "cmsis-q15"});
     const auto j = nlohmann::json::parse(silent.out);

@@ -75,7 +75,7 @@ std::vector<std::array<double, 6>> Rows(const std::string& text, const std::stri
 
 class ExportTest : public testing::Test {
 protected:
-    // The sample: an order-4 Chebyshev band-pass, 8000 Hz, 500-1500 Hz, ripple 1 %.
+    // An order-4 Chebyshev band-pass, 8000 Hz, 500-1500 Hz, ripple 1 %.
     ExportSource src = Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0);
     std::vector<Biquad> qs = CascadeBiquads(src.cascade);
 };

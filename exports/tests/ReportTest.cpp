@@ -1,6 +1,6 @@
 // The measured report: exact stability, the verdict's thresholds at their boundaries, the
-// quantizer's shift at 1.0, the truncation bound against a long independent sum, the issue's three
-// cases and a table of verdicts, and the report's error against a run made here independently.
+// quantizer's shift at 1.0, the truncation bound against a long independent sum, three designs
+// the report once called fine and a table of verdicts, and the report's error against a run made here independently.
 #include "TestDesigns.h"
 
 #include "exports/ExactStability.h"
@@ -29,7 +29,7 @@ TEST(ExactStability, FixedPointOnTheIntegersAtTheTriangleEdges) {
         std::int64_t fb1, fb2;
         bool stable, onCircle;
     } rows[] = {
-        {"the issue's stage: 1 + a1 + a2 = 0 exactly, a pole at z = 1", 32567, -16183, false, true},
+        {"1 + a1 + a2 = 0 exactly, a pole at z = 1 (a 48 Hz low-pass at 48 kHz)", 32567, -16183, false, true},
         {"one LSB inside", 32566, -16183, true, false},
         {"one LSB outside", 32568, -16183, false, false},
         {"a pole at z = -1", -32567, -16183, false, true},
@@ -314,7 +314,7 @@ TEST(TruncationBound, StopsOnlyWhenTheTrueTailIsSmall) {
     }
 }
 
-// The issue's narrow band-pass in Q31, whose poles lie within 1e-5 of the circle: a fixed cap of
+// A narrow band-pass in Q31 (1009-1011 Hz at 8000 Hz, order 20), whose poles lie within 1e-5 of the circle: a fixed cap of
 // 65,536 samples had cut its sums to a quarter (0.03227). Proving the tail takes some 9 million
 // samples, more than the report's default run: the report gives the sums as a lower estimate,
 // which already reaches the figure they converge to, and proves the bound when given the run.
@@ -332,12 +332,12 @@ TEST(TruncationBound, NarrowBandIsALowerEstimateUntilProven) {
     EXPECT_NEAR(*proven.value, 0.1164, 0.0005);
 }
 
-// ---- the issue's cases ----
+// ---- designs the report once called fine ----
 
 
 // A low-pass at a thousandth of the rate: in Q15 every numerator rounds to zero and the first stage
 // gets a pole exactly on z = 1. The library outputs silence, and the report says so, first.
-TEST(IssueCases, Q15LowPassAtAThousandthOfTheRateIsSilent) {
+TEST(CalledFine, Q15LowPassAtAThousandthOfTheRateIsSilent) {
     for (const ExportSource& src : {Designed(kLowPass, kButterworth, 8, 48000, 48, 0, 0),
                                     Designed(kLowPass, kChebyshev, 4, 96000, 96, 0, 5.0)}) {
         const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
@@ -365,7 +365,7 @@ TEST(IssueCases, Q15LowPassAtAThousandthOfTheRateIsSilent) {
 
 // An order-40 band-pass in float (df2T): the recursion's rounding puts the error far above the
 // signal (the coefficients alone would keep it 100 dB below); unusable, with double proposed.
-TEST(IssueCases, Order40FloatBandPassIsUnusableWithDoubleProposed) {
+TEST(CalledFine, Order40FloatBandPassIsUnusableWithDoubleProposed) {
     const ExportSource src = Designed(kBandPass, kChebyshev, 40, 48000, 4000, 8000, 1.0);
     const TargetReport r = Measured(src, TargetFormat::CmsisF32);
     EXPECT_EQ(r.verdict(), Verdict::Unusable);

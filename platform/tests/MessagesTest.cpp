@@ -1,5 +1,5 @@
 // The catalogue of the core's messages: one entry per code, each text carrying as many values as it
-// says, the texts the window's specification fixes unchanged byte for byte, and the values put in
+// says, the texts the window has always shown unchanged byte for byte, and the values put in
 // once each, as they stand.
 #include "platform/Error.h"
 #include "platform/Messages.h"
@@ -18,11 +18,11 @@ TEST(MessageCatalogue, OneEntryPerCodeWithItsValues) {
         EXPECT_TRUE(ids.insert(e.id).second) << e.id;
         const std::string text = e.text;
         for (int k = 1; k <= 9; ++k)
-            EXPECT_EQ(text.find("%" + std::to_string(k)) != std::string::npos, k <= e.arguments) << e.id << " %" << k;
+            EXPECT_EQ(text.find({'%', static_cast<char>('0' + k)}) != std::string::npos, k <= e.arguments) << e.id << " %" << k;
     }
 }
 
-// The messages the program has always shown, as the window's specification words them.
+// The messages the program has always shown, word for word as it has shown them.
 TEST(MessageCatalogue, TheWindowsTextsAreUnchanged) {
     const struct {
         Msg code;

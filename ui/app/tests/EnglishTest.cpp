@@ -349,7 +349,7 @@ private slots:
 
             std::vector<std::string> values;
             for (int k = 1; k <= entry.arguments; ++k)
-                values.push_back("v" + std::to_string(k));
+                values.push_back(std::string{'v', static_cast<char>('0' + k)});
             const Message message{entry.code, values};
             QVERIFY(ApplyLanguage(Language::Russian));
             QCOMPARE(TranslatedMessage(message), QString::fromStdString(message.Text()));
