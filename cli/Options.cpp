@@ -101,7 +101,10 @@ constexpr const char* kUsageTail =
     "written as null, in the answers and in the json and analysis forms. The design's own\n"
     "messages are the window's: its checks in Russian, number conversions and floating-point\n"
     "faults in English. The batch reader's messages about a line (not JSON, unknown key, wrong\n"
-    "type, incomplete mask) are English and name the key; so are the usage errors.\n";
+    "type, incomplete mask) are English and name the key; so are the usage errors. A failed\n"
+    "line's \"error_codes\" give an identifier for each of its \"errors\", in order: the core's\n"
+    "(above_nyquist, order_range, not_a_float, ...) or the reader's own (batch_not_json,\n"
+    "batch_unknown_key, ...).\n";
 
 std::string ReportForms(std::string_view separator) {
     std::string out;

@@ -154,10 +154,12 @@ awk -F, '
   }' "$csv" | sort
 
 echo
-echo "Window, offscreen: Calculate to the open analysis window's next paint (target < 20 ms) and Ctrl+E to"
-echo "the export dialog's paint (target < 50 ms), medians of 5 repetitions:"
+echo "Window, offscreen: Calculate to the open analysis window's next paint (target < 20 ms), Ctrl+E to"
+echo "the export dialog's paint (target < 50 ms), and the mask window's table after the last key (target"
+echo "< 100 ms), medians of 5 repetitions:"
 QT_QPA_PLATFORM=offscreen quiet build-bench-window/bench/quelba_window_bench --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true --benchmark_filter='^BM_(CalculateToAnalysisPaint|OpenExportDialog)' |
+  --benchmark_report_aggregates_only=true \
+  --benchmark_filter='^BM_(CalculateToAnalysisPaint|OpenExportDialog|MaskTableAfterLastKey)' |
   grep -E '_median|^Benchmark|^---'
 
 startup=(build-bench-window/bench/quelba_startup_probe --runs 20

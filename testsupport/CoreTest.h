@@ -4,11 +4,14 @@
 // fixture that runs a test in a temporary folder of its own, and the printer that names a table
 // row in GoogleTest's output.
 
+#include "engine/Cascade.h"
 #include "engine/DesignState.h"
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <concepts>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,22 @@
 #include <string_view>
 
 namespace quelba_test {
+
+// |H(e^{j omega})| of a cascade by Horner's rule on each section, written here rather than taken
+// from the library, so that a test's expected values do not come from the code under test.
+inline double CascadeGain(const Cascade& c, double omega) {
+    const std::complex<double> z(std::cos(omega), -std::sin(omega));
+    std::complex<double> h = 1.0;
+    for (int s = 0; s < c.sectionCount; ++s) {
+        std::complex<double> a = 0.0, b = 0.0;
+        for (int k = c.highestPower; k >= 0; --k) {
+            a = a * z + c.a[k][s];
+            b = b * z + c.b[k][s];
+        }
+        h *= a / b;
+    }
+    return std::abs(h);
+}
 
 // Every test sets the values it relies on, never the leftovers of an earlier test.
 class DesignStateTest : public ::testing::Test {

@@ -48,20 +48,7 @@ struct PeerCase {
 };
 
 // |H(e^{j 2 pi f / fs})| of the cascade, exact pi.
-double Magnitude(const Cascade& c, double f) {
-    const double w = 2 * std::numbers::pi * f / c.fs;
-    const std::complex<double> z(std::cos(w), -std::sin(w));
-    std::complex<double> h = 1.0;
-    for (int s = 0; s < c.sectionCount; ++s) {
-        std::complex<double> a = 0.0, b = 0.0;
-        for (int k = c.highestPower; k >= 0; --k) {
-            a = a * z + c.a[k][s];
-            b = b * z + c.b[k][s];
-        }
-        h *= a / b;
-    }
-    return std::abs(h);
-}
+double Magnitude(const Cascade& c, double f) { return quelba_test::CascadeGain(c, 2 * std::numbers::pi * f / c.fs); }
 
 // A uniform sweep, one across the band between the edges, and clusters on both sides of every
 // edge, where the magnitude moves fastest.

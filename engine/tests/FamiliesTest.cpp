@@ -25,20 +25,7 @@ using quelba_test::PrintTo;
 constexpr double kFs = 8000;
 
 // |H| at f, exact pi.
-double Gain(const Cascade& c, double f) {
-    const double w = 2 * std::numbers::pi * f / kFs;
-    const std::complex<double> z(std::cos(w), -std::sin(w));
-    std::complex<double> h = 1.0;
-    for (int s = 0; s < c.sectionCount; ++s) {
-        std::complex<double> a = 0.0, b = 0.0;
-        for (int k = c.highestPower; k >= 0; --k) {
-            a = a * z + c.a[k][s];
-            b = b * z + c.b[k][s];
-        }
-        h *= a / b;
-    }
-    return std::abs(h);
-}
+double Gain(const Cascade& c, double f) { return quelba_test::CascadeGain(c, 2 * std::numbers::pi * f / kFs); }
 
 struct Range {
     double lo = 1e300, hi = 0;

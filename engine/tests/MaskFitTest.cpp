@@ -21,20 +21,7 @@ namespace {
 using quelba_test::PrintTo;
 
 // |H| at f on the design's axis: the angle 2 PiF f / fs, on which a design places its edges.
-double Gain(const Cascade& c, double f) {
-    const double w = 2 * PiF * f / c.fs;
-    const std::complex<double> z(std::cos(w), -std::sin(w));
-    std::complex<double> h = 1.0;
-    for (int s = 0; s < c.sectionCount; ++s) {
-        std::complex<double> a = 0.0, b = 0.0;
-        for (int k = c.highestPower; k >= 0; --k) {
-            a = a * z + c.a[k][s];
-            b = b * z + c.b[k][s];
-        }
-        h *= a / b;
-    }
-    return std::abs(h);
-}
+double Gain(const Cascade& c, double f) { return quelba_test::CascadeGain(c, 2 * PiF * f / c.fs); }
 
 double Db(double ratio) { return 20 * std::log10(ratio); }
 
