@@ -508,7 +508,7 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
 
     report.magnitudeDeviationDb = MagnitudeDeviationDb(qs, report.taken.rounded, fs);
     if (IsFixed(format) && options.truncationBound && report.taken.stable) {
-        const TruncationBoundResult bound = TruncationBound(report.taken.rounded, Bits(format));
+        const TruncationBoundResult bound = TruncationBound(report.taken.rounded, Bits(format), options.truncationBoundSamples);
         (bound.proven ? report.truncationBound : report.truncationLowerEstimate) = bound.value;
         report.truncationSamples = bound.samples;
     }

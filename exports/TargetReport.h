@@ -136,6 +136,8 @@ struct MeasureOptions {
     // Without them only the ascending order in the format's own form is measured.
     bool compareChoices = true;
     bool truncationBound = true;
+    // The truncation bound's run in samples; 0: the default budget (TruncationBound).
+    long long truncationBoundSamples = 0;
 };
 
 // Measures the cascade in the target's arithmetic. Throws QuelbaError Msg::NoSections for an empty

@@ -77,8 +77,10 @@ stage_fuzz() {
   for target in conversions listing_reader design_chain listing_export batch; do
     # New inputs go to the work folder; the committed seeds in fuzz/corpus/ are only read.
     mkdir -p "build-fuzz/work/$target"
+    # The timeout catches a hang, not a long bounded run: the fixed-point report's truncation bound
+    # may take its whole budget (2^28 section-samples), about 9 s under the sanitizers.
     local log="build-fuzz/fuzz-$target.log"
-    if build-fuzz/fuzz/fuzz_$target -max_total_time="$fuzz_seconds" -timeout=10 -print_final_stats=1 \
+    if build-fuzz/fuzz/fuzz_$target -max_total_time="$fuzz_seconds" -timeout=30 -print_final_stats=1 \
       -artifact_prefix="build-fuzz/artifacts/$target-" "build-fuzz/work/$target" "fuzz/corpus/$target" \
       >"$log" 2>&1; then
       echo "fuzz_$target: $(grep -m1 '^Done' "$log"), no failure"

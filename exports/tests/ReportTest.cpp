@@ -314,22 +314,30 @@ TEST(TruncationBound, StopsOnlyWhenTheTrueTailIsSmall) {
     }
 }
 
-// A narrow band-pass in Q31 (1009-1011 Hz at 8000 Hz, order 20), whose poles lie within 1e-5 of the circle: a fixed cap of
-// 65,536 samples had cut its sums to a quarter (0.03227). Proving the tail takes some 9 million
-// samples, more than the report's default run: the report gives the sums as a lower estimate,
-// which already reaches the figure they converge to, and proves the bound when given the run.
-TEST(TruncationBound, NarrowBandIsALowerEstimateUntilProven) {
+// A narrow band-pass in Q31 (1009-1011 Hz at 8000 Hz, order 20), whose poles lie within 1e-5 of the
+// circle: a fixed cap of 65,536 samples had cut its sums to a quarter (0.03227). Proving the tail
+// takes some 9 million samples, within the report's default run: the bound is proven. A run cut
+// short gives its sums as a lower estimate, said so, which already reaches the figure they converge to.
+TEST(TruncationBound, NarrowBandIsProvenAndALowerEstimateWhenCutShort) {
     const ExportSource src = Designed(kBandPass, kChebyshev, 20, 8000, 1009, 1011, 1.0);
     const TargetReport r = Measured(src, TargetFormat::CmsisQ31);
-    EXPECT_FALSE(r.truncationBound.has_value());
-    ASSERT_TRUE(r.truncationLowerEstimate.has_value());
-    EXPECT_NEAR(*r.truncationLowerEstimate, 0.1152, 0.001);
-    const std::string text = Joined(ReportCommentLines(r));
+    ASSERT_TRUE(r.truncationBound.has_value());
+    EXPECT_FALSE(r.truncationLowerEstimate.has_value());
+    EXPECT_NEAR(*r.truncationBound, 0.1164, 0.0005);
+    EXPECT_NE(Joined(ReportCommentLines(r)).find("truncation bound: the output stays within 0.1164 of full scale"),
+              std::string::npos)
+        << Joined(ReportCommentLines(r));
+
+    MeasureOptions shortRun;
+    shortRun.design = src.design;
+    shortRun.truncationBoundSamples = 1 << 20;
+    const TargetReport cut = MeasureTarget(src.cascade, TargetFormat::CmsisQ31, shortRun);
+    EXPECT_FALSE(cut.truncationBound.has_value());
+    ASSERT_TRUE(cut.truncationLowerEstimate.has_value());
+    EXPECT_NEAR(*cut.truncationLowerEstimate, 0.1152, 0.001);
+    EXPECT_LE(*cut.truncationLowerEstimate, *r.truncationBound);
+    const std::string text = Joined(ReportCommentLines(cut));
     EXPECT_NE(text.find("truncation bound: not proven; a lower estimate is 0.115"), std::string::npos) << text;
-    const TruncationBoundResult proven = TruncationBound(r.taken.rounded, 31, 1LL << 24);
-    ASSERT_TRUE(proven.proven);
-    EXPECT_GE(*proven.value, *r.truncationLowerEstimate);
-    EXPECT_NEAR(*proven.value, 0.1164, 0.0005);
 }
 
 // ---- designs the report once called fine ----
