@@ -147,9 +147,11 @@ void TimeResponses(const Cascade& cascade, const Stability& stability, std::vect
     runner.SteadyState(1.0, steady, stp.final);
     if (runner.Sections() == 0)
         stp.final = 1.0;
-    // Room for the expected decay to 1e-6 at the largest pole radius, with a margin.
+    // Room for the expected decay to 1e-6 at the largest pole radius, with a margin. The radius comes
+    // from roots in double, which can put a pole of an exactly stable cascade on or past the circle.
     const double r = stability.maxPoleRadius;
-    const double expected = r > 0.0 ? 1.5 * std::log(kSettleFraction) / std::log(r) + 2 * kSettleRun : kSettleRun;
+    const double expected =
+        r > 0.0 && r < 1.0 ? 1.5 * std::log(kSettleFraction) / std::log(r) + 2 * kSettleRun : kSettleRun;
     const std::size_t room = static_cast<std::size_t>(std::min<double>(kMaxResponseLength, expected));
     imp.values.reserve(room);
     stp.values.reserve(room);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/Stability.h"
 #include "engine/Cascade.h"
 #include "engine/DesignRequest.h"
 #include "engine/Request.h"
@@ -15,21 +16,6 @@
 // which runs the same step on the design state and keeps the state and the tables filled for the
 // listing and the log, and Graph from the lines of a listing. The callers only gather the input and
 // show what comes back.
-
-// Whether every pole of a cascade lies inside the unit circle, and whether one lies within
-// kMarginalMargin (analysis/Stability.h) of it.
-struct DesignStability {
-    bool stable = true;
-    bool marginal = false;
-};
-
-// Decided exactly on each section's denominator coefficients, without the roots: the Schur-Cohn
-// recursion (step-down to reflection coefficients, stable when every one is below 1 in magnitude)
-// runs in extended precision, where it can only certify a section well inside the circle, and in
-// exact integer arithmetic on the coefficients' binary fractions for any other section; the margin
-// by the same test on the poles divided by 1 - kMarginalMargin. A section whose leading
-// coefficient is 0 (or not finite) is unstable.
-DesignStability DenominatorStability(const Cascade& cascade);
 
 // What a command left for its caller to show. It is filled step by step, so when a step throws,
 // what the steps before it produced is still there to be shown (the window keeps the points of a

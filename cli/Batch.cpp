@@ -205,7 +205,6 @@ std::vector<LineError> Design(const BatchRequest& r, const Json& request, Json& 
 
     const Cascade& cascade = result.cascade;
     const std::vector<SectionRoots> roots = CascadePolesZeros(cascade);
-    const Stability stability = StabilityOf(roots);
     const std::vector<Biquad> biquads = CascadeBiquads(cascade, roots);
 
     answer["request"] = request;
@@ -213,9 +212,10 @@ std::vector<LineError> Design(const BatchRequest& r, const Json& request, Json& 
     answer["biquads"] = BiquadsJson(biquads);
     answer["poles"] = RootsJson(roots, true);
     answer["zeros"] = RootsJson(roots, false);
-    answer["max_pole_radius"] = stability.maxPoleRadius;
-    answer["stable"] = stability.stable;
-    answer["marginal"] = stability.marginal;
+    answer["max_pole_radius"] = MaxPoleRadius(roots);
+    // The step decided stability exactly on the coefficients; the radius is only a figure.
+    answer["stable"] = result.stability.stable;
+    answer["marginal"] = result.stability.marginal;
     answer["order"] = design.order;
     if (r.stopF1) // the edges the mask's design took
         answer["edges"] = IsBandType(r.type) ? Json::array({design.f1, design.f2}) : Json::array({design.f1});

@@ -363,7 +363,7 @@ std::string DesignJsonText(const ExportSource& src, bool extended) {
     top["response"] = std::move(response);
     if (extended) {
         const Prepared p = Prepare(src);
-        const Stability st = StabilityOf(p.roots);
+        const Stability st = StabilityOf(c, p.roots);
         top["biquads"] = BiquadsJson(p.biquads);
         top["poles"] = RootsJson(p.roots, true);
         top["zeros"] = RootsJson(p.roots, false);

@@ -25,7 +25,8 @@ TEST(Stability, RadiusAgainstTheUnitCircleAndTheMargin) {
     } cases[] = {{0.5, true, false}, {-0.999999, true, false}, {1 - 1e-12, true, true}, {1 - 2e-9, true, false},
                  {1.0, false, false}, {-1.5, false, false}};
     for (const Case& k : cases) {
-        const Stability s = StabilityOf(CascadePolesZeros(OnePole(k.pole)));
+        const Cascade c = OnePole(k.pole);
+        const Stability s = StabilityOf(c, CascadePolesZeros(c));
         EXPECT_EQ(s.maxPoleRadius, std::abs(k.pole));
         EXPECT_EQ(s.stable, k.stable) << k.pole;
         EXPECT_EQ(s.marginal, k.marginal) << k.pole;

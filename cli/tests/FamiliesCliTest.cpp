@@ -211,4 +211,30 @@ TEST(FamilyBatch, LinesOfTheNewFamilies) {
     EXPECT_EQ(a[6]["edges"], json({500.0}));
 }
 
+// An order-34 Bessel band-stop from 0.64 to 0.78 Hz at 8000 Hz crowds poles within 1e-5 of z = 1:
+// roots in double put them all inside (largest radius 0.9999982), the exact test on the
+// coefficients does not. Every form that says whether the design is stable must say what the
+// warning says.
+TEST(FamilyStability, EveryFormAgreesWithTheExactTest) {
+    const std::vector<std::string> request = {"--type", "bandstop", "--approx", "bessel", "--order", "34",
+                                              "--fs",   "8000",     "--f1",     "0.64",   "--f2",    "0.78"};
+    for (const char* form : {"json", "analysis"}) {
+        SCOPED_TRACE(form);
+        const auto r = RunDesign(With(request, {"--print", form}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("warning: the designed filter is unstable"), std::string::npos) << r.err;
+        const json j = json::parse(r.out);
+        EXPECT_LT(j["max_pole_radius"].get<double>(), 1.0); // what the roots say
+        EXPECT_FALSE(j["stable"].get<bool>());
+        EXPECT_FALSE(j["marginal"].get<bool>());
+    }
+    const auto batch = RunDesign(
+        {"--batch"}, "C.UTF-8",
+        R"({"type": "bandstop", "approx": "bessel", "order": 34, "fs": 8000, "f1": 0.64, "f2": 0.78})" "\n");
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const json a = json::parse(batch.out);
+    EXPECT_LT(a["max_pole_radius"].get<double>(), 1.0);
+    EXPECT_FALSE(a["stable"].get<bool>());
+}
+
 } // namespace

@@ -235,7 +235,7 @@ void TForm1::AfterPlot(const CommandResult& result, bool design, ResponseScale s
             ExportSource source{CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq), std::nullopt,
                                 scale};
             try {
-                unstable = !StabilityOf(CascadePolesZeros(source.cascade)).stable;
+                unstable = !StabilityOf(source.cascade, CascadePolesZeros(source.cascade)).stable;
             } catch (const std::exception&) {
                 // A cascade without poles and zeros (B0 = 0) has no stability to tell; the analysis
                 // window says why.
