@@ -193,6 +193,11 @@ private slots:
         Graph("A= 1 0 0\nB= 1 -1 0\n");
         QVERIFY2(a()->StabilityLine()->text().contains("на единичной окружности"), qPrintable(a()->StabilityLine()->text()));
         QVERIFY(NoteShown());
+        // A pair exactly on the circle (a2 = 1) whose roots in double come out at radius 1 - 1.1e-16:
+        // on the circle all the same, as the coefficients decide, not "marginally stable".
+        Graph("A= 1 0 0\nB= 1 -1,999889751012918 1\n");
+        QVERIFY2(a()->StabilityLine()->text().contains("на единичной окружности"), qPrintable(a()->StabilityLine()->text()));
+        QVERIFY(NoteShown());
     }
 
     void tabsShowPhaseDelayAndStep() {
