@@ -72,11 +72,15 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     stability_->setObjectName("StabilityLine");
     stability_->setFont(SansFont(14, true));
     stability_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The line wraps rather than widening the window: the longest verdict and the design's origin
+    // beside it would otherwise push it past a 1024-pixel screen's edge.
+    stability_->setWordWrap(true);
     logAxis_ = new QCheckBox(QCoreApplication::translate("TAnalysisWindow", "Логарифмическая шкала частот"), this);
     logAxis_->setObjectName("LogFrequencyAxis");
     origin_ = new QLabel(this);
     origin_->setObjectName("OriginLine");
     origin_->setFont(SansFont(12));
+    origin_->setWordWrap(true);
     QPalette grey = origin_->palette();
     grey.setColor(QPalette::WindowText, QColor(70, 70, 70));
     origin_->setPalette(grey);

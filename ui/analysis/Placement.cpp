@@ -20,9 +20,11 @@ int Left(const QRect& screen, const QRect& mainFrame, int w) {
 
 } // namespace
 
-QRect PlaceBeside(const QRect& screen, const QRect& mainFrame, const QList<QRect>& controls, const QSize& preferred) {
-    const QSize size = preferred.boundedTo(screen.size());
+QRect PlaceBeside(const QRect& screen, const QRect& mainFrame, const QList<QRect>& controls, const QSize& preferred,
+                  const QSize& minimum) {
+    const QSize size = preferred.expandedTo(minimum).boundedTo(screen.size());
     const int w = size.width(), h = size.height();
+    const int narrowest = std::min(w, std::max(kPlacementMinWidth, minimum.width()));
 
     // Beside the main window, clear of it.
     const int right = mainFrame.right() + 1 + kPlacementGap;
@@ -50,7 +52,7 @@ QRect PlaceBeside(const QRect& screen, const QRect& mainFrame, const QList<QRect
     for (int x : edges) {
         x = std::max(x, screen.left());
         const int width = std::min(w, screen.right() + 1 - x);
-        if (width < std::min(kPlacementMinWidth, w))
+        if (width < narrowest)
             continue;
         const QRect candidate(x, Top(screen, mainFrame, h), width, h);
         const int covered = Covered(candidate, controls);

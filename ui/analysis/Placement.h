@@ -9,9 +9,12 @@
 // else over the main window, shrunk to the screen, at the left edge that covers the fewest of the
 // main window's controls (on a screen too small for both, the form's fields stay free and the
 // chart is covered). All rectangles are frame rectangles in screen coordinates; `controls` are the
-// main window's controls. Plain geometry, so that the rule has a table test of its own.
+// main window's controls; `minimum` is the smallest frame the window can be given (a narrower
+// place would be widened by the window itself, past the screen's edge). Plain geometry, so that the
+// rule has a table test of its own.
 inline constexpr int kPlacementGap = 8;
 inline constexpr int kPlacementMinWidth = 480;
 inline constexpr int kPlacementMinHeight = 360;
 
-QRect PlaceBeside(const QRect& screen, const QRect& mainFrame, const QList<QRect>& controls, const QSize& preferred);
+QRect PlaceBeside(const QRect& screen, const QRect& mainFrame, const QList<QRect>& controls, const QSize& preferred,
+                  const QSize& minimum = QSize());

@@ -104,7 +104,8 @@ void TForm1::PlaceAnalysisWindow() {
     const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                          frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
     const QSize preferred = analysisWindow_->size().grownBy(frame);
-    const QRect place = PlaceBeside(screen()->availableGeometry(), frameGeometry(), controls, preferred);
+    const QSize minimum = analysisWindow_->minimumSizeHint().expandedTo(analysisWindow_->minimumSize()).grownBy(frame);
+    const QRect place = PlaceBeside(screen()->availableGeometry(), frameGeometry(), controls, preferred, minimum);
     analysisWindow_->move(place.topLeft());
     analysisWindow_->resize(place.size().shrunkBy(frame));
 }

@@ -3,6 +3,7 @@
 // unstable listing, the charts of its tabs, the pole-zero plot's marks and readout, F2.
 
 #include "analysis/Frequency.h"
+#include "engine/Cascade.h"
 #include "platform/Conversions.h"
 #include "ui/analysis/AnalysisWindow.h"
 #include "ui/analysis/Placement.h"
@@ -200,6 +201,19 @@ private slots:
         QVERIFY(NoteShown());
     }
 
+    // The longest lines, an unstable verdict beside a mask design's origin, wrap instead of widening
+    // the window past the place a 1024 x 768 screen leaves it over the chart (723 pixels with a
+    // frame of 4 on either side).
+    void longLinesWrapInsteadOfWideningTheWindow() {
+        Graph("A= 1 0 0\nB= 1 -1,999889751012918 1\n");
+        PressF2();
+        QVERIFY(a()->StabilityLine()->text().startsWith("Неустойчив: полюс секции 1 на единичной окружности"));
+        // The section Graph left in the tables, named as a mask design would be.
+        a()->SetCascade(CascadeFromTables(2, 1, 8000), std::nullopt, "эллиптический, порядок 10, по маске");
+        QVERIFY(a()->OriginLine()->isVisible());
+        QVERIFY2(a()->minimumSizeHint().width() + 8 <= 723, qPrintable(QString::number(a()->minimumSizeHint().width())));
+    }
+
     void tabsShowPhaseDelayAndStep() {
         Design(false, w()->FB, "4", "500", "1500");
         PressF2();
@@ -336,14 +350,24 @@ private slots:
     // Where the window first opens, on the screens the rule is written for.
     void placement_data() {
         QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QSize>("minimum");
         QTest::addColumn<QRect>("expected");
         // The main window maximised to its 800 x 600 limit at the screen's corner; its controls at
         // the layout's places (the frame's 4 and 24 pixels added).
-        QTest::newRow("1920x1080: to the right, clear of the main window") << QRect(0, 0, 1920, 1080) << QRect(808, 0, 900, 600);
-        QTest::newRow("1024x768: over the chart, the form's fields free") << QRect(0, 0, 1024, 768) << QRect(301, 0, 723, 600);
+        QTest::newRow("1920x1080: to the right, clear of the main window") << QRect(0, 0, 1920, 1080) << QSize()
+                                                                            << QRect(808, 0, 900, 600);
+        QTest::newRow("1024x768: over the chart, the form's fields free") << QRect(0, 0, 1024, 768) << QSize()
+                                                                          << QRect(301, 0, 723, 600);
+        // 499 pixels are left right of the chart: enough for a window that can be that narrow,
+        // covering nothing; one that cannot goes over the chart rather than past the screen's edge.
+        QTest::newRow("1280x1024: right of the chart, covering nothing") << QRect(0, 0, 1280, 1024) << QSize(480, 360)
+                                                                         << QRect(781, 0, 499, 600);
+        QTest::newRow("1280x1024: too narrow there, over the chart") << QRect(0, 0, 1280, 1024) << QSize(600, 360)
+                                                                     << QRect(301, 0, 900, 600);
     }
     void placement() {
         QFETCH(QRect, screen);
+        QFETCH(QSize, minimum);
         QFETCH(QRect, expected);
         const QRect main(0, 0, 800, 600);
         const QPoint client(4, 24);
@@ -353,7 +377,7 @@ private slots:
                                     QRect(16, 488, 97, 33).translated(client), chart,
                                     QRect(168, 368, 97, 33).translated(client), QRect(160, 448, 105, 81).translated(client),
                                     QRect(168, 16, 75, 33).translated(client)};
-        const QRect place = PlaceBeside(screen, main, controls, QSize(900, 600));
+        const QRect place = PlaceBeside(screen, main, controls, QSize(900, 600), minimum);
         QCOMPARE(place, expected);
         QVERIFY(screen.contains(place));
         // Nothing left of the chart is covered: the group box with every field, and the buttons.
