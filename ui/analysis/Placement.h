@@ -11,9 +11,11 @@
 // chart is covered). All rectangles are frame rectangles in screen coordinates; `controls` are the
 // main window's controls; `minimum` is the smallest frame the window can be given (a narrower
 // place would be widened by the window itself, past the screen's edge). Plain geometry, so that the
-// rule has a table test of its own.
+// rule has a table test of its own. Over the main window, a strip narrower than kPlacementMinWidth
+// is not taken even where it would cover nothing: six tabs of charts squeezed into it show less
+// than a wider window over the main window's chart, which the user is not looking at meanwhile.
 inline constexpr int kPlacementGap = 8;
-inline constexpr int kPlacementMinWidth = 480;
+inline constexpr int kPlacementMinWidth = 640;
 inline constexpr int kPlacementMinHeight = 360;
 
 QRect PlaceBeside(const QRect& screen, const QRect& mainFrame, const QList<QRect>& controls, const QSize& preferred,

@@ -352,23 +352,30 @@ private slots:
         QTest::addColumn<QRect>("screen");
         QTest::addColumn<QSize>("minimum");
         QTest::addColumn<QRect>("expected");
+        QTest::addColumn<bool>("fieldsFree");
         // The main window maximised to its 800 x 600 limit at the screen's corner; its controls at
         // the layout's places (the frame's 4 and 24 pixels added).
         QTest::newRow("1920x1080: to the right, clear of the main window") << QRect(0, 0, 1920, 1080) << QSize()
-                                                                            << QRect(808, 0, 900, 600);
+                                                                            << QRect(808, 0, 900, 600) << true;
         QTest::newRow("1024x768: over the chart, the form's fields free") << QRect(0, 0, 1024, 768) << QSize()
-                                                                          << QRect(301, 0, 723, 600);
-        // 499 pixels are left right of the chart: enough for a window that can be that narrow,
-        // covering nothing; one that cannot goes over the chart rather than past the screen's edge.
-        QTest::newRow("1280x1024: right of the chart, covering nothing") << QRect(0, 0, 1280, 1024) << QSize(480, 360)
-                                                                         << QRect(781, 0, 499, 600);
-        QTest::newRow("1280x1024: too narrow there, over the chart") << QRect(0, 0, 1280, 1024) << QSize(600, 360)
-                                                                     << QRect(301, 0, 900, 600);
+                                                                          << QRect(301, 0, 723, 600) << true;
+        // The 499 pixels right of the chart would cover nothing, but are too narrow for the charts.
+        QTest::newRow("1280x1024: over the chart, not in the strip beside it") << QRect(0, 0, 1280, 1024) << QSize()
+                                                                               << QRect(301, 0, 900, 600) << true;
+        // A window that cannot be narrower than 950 pixels gets them, and still fits.
+        QTest::newRow("1280x1024: no narrower than the window can be") << QRect(0, 0, 1280, 1024) << QSize(950, 360)
+                                                                      << QRect(301, 0, 950, 600) << true;
+        // One that cannot be narrower than 760 pixels does not fit beside the form on 1024 x 768:
+        // it covers what it must (the group box, the memo, the chart and two buttons) and stays on
+        // the screen, rather than taking the 723 pixels and running past its edge.
+        QTest::newRow("1024x768: no narrower than the window can be") << QRect(0, 0, 1024, 768) << QSize(760, 360)
+                                                                     << QRect(247, 0, 777, 600) << false;
     }
     void placement() {
         QFETCH(QRect, screen);
         QFETCH(QSize, minimum);
         QFETCH(QRect, expected);
+        QFETCH(bool, fieldsFree);
         const QRect main(0, 0, 800, 600);
         const QPoint client(4, 24);
         const QRect groupBox1 = QRect(0, 56, 297, 305).translated(client), chart = QRect(296, 8, 481, 361).translated(client);
@@ -382,7 +389,7 @@ private slots:
         QVERIFY(screen.contains(place));
         // Nothing left of the chart is covered: the group box with every field, and the buttons.
         for (const QRect& c : controls)
-            if (c.right() < chart.left() + 2)
+            if (fieldsFree && c.right() < chart.left() + 2)
                 QVERIFY2(!place.intersects(c), qPrintable(QStringLiteral("%1,%2").arg(c.x()).arg(c.y())));
         if (screen.width() >= 1920)
             QVERIFY(!place.intersects(main));
