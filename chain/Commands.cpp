@@ -1,6 +1,5 @@
 #include "chain/Commands.h"
 
-#include "analysis/Stability.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
@@ -8,8 +7,6 @@
 #include "platform/Error.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
 
 namespace {
