@@ -20,7 +20,7 @@ void EvaluateSection(const double* const (&rows)[kMaxCoefs], int s, int n, C w, 
     }
 }
 
-double AbsSum(const double (&t)[kMaxCoefs][kMaxSections], int s, int n) {
+double AbsSum(const double (&t)[kMaxCoefs][kMaxCascadeSections], int s, int n) {
     double sum = 0.0;
     for (int k = 0; k <= n; ++k)
         sum += std::abs(t[k][s]);

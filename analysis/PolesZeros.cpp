@@ -1,11 +1,35 @@
 #include "analysis/PolesZeros.h"
 
 #include "analysis/Roots.h"
+#include "engine/Zpk.h"
 #include "platform/Error.h"
 
 #include <string>
 
+namespace {
+
+// A designed cascade's sections were formed from its roots: they are read, not found again.
+std::vector<SectionRoots> DesignedRoots(const Cascade& cascade) {
+    std::vector<SectionRoots> out;
+    for (int s = 0; s < cascade.sectionCount; ++s) {
+        const ZpkSection& z = cascade.zpk->sections[static_cast<std::size_t>(s)];
+        SectionRoots r;
+        for (int i = 0; i < z.order; ++i) {
+            r.zeros.emplace_back(static_cast<double>(z.zeros[i].real()), static_cast<double>(z.zeros[i].imag()));
+            r.poles.emplace_back(static_cast<double>(z.poles[i].real()), static_cast<double>(z.poles[i].imag()));
+        }
+        r.gain = cascade.a[0][s] / cascade.b[0][s];
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+} // namespace
+
 std::vector<SectionRoots> CascadePolesZeros(const Cascade& cascade) {
+    if (cascade.zpk && cascade.zpk->sections.size() == static_cast<std::size_t>(cascade.sectionCount) &&
+        cascade.highestPower == 2)
+        return DesignedRoots(cascade);
     std::vector<SectionRoots> out;
     const int n = cascade.highestPower;
     for (int s = 0; s < cascade.sectionCount; ++s) {

@@ -23,38 +23,6 @@ struct RootSet {
     const C* end() const { return v + n; }
 };
 
-// Horner evaluation of the polynomial and its derivative.
-void Evaluate(const double* c, int n, C z, C& p, C& dp) {
-    p = c[0];
-    dp = 0.0;
-    for (int k = 1; k <= n; ++k) {
-        dp = dp * z + p;
-        p = p * z + c[k];
-    }
-}
-
-// Newton steps on the original polynomial while they shrink the residual.
-C Polish(const double* c, int n, C z) {
-    C p, dp;
-    Evaluate(c, n, z, p, dp);
-    double size = std::abs(p);
-    for (int i = 0; i < 8 && size > 0.0; ++i) {
-        if (dp == C(0.0))
-            break;
-        const C next = z - p / dp;
-        C pn, dpn;
-        Evaluate(c, n, next, pn, dpn);
-        const double nextSize = std::abs(pn);
-        if (!(nextSize < size))
-            break;
-        z = next;
-        p = pn;
-        dp = dpn;
-        size = nextSize;
-    }
-    return z;
-}
-
 // Makes pairs of roots with a small imaginary part relative to their size real, and the others
 // exactly conjugate: the coefficients are real, so the roots of a real polynomial are.
 RootSet Symmetrise(const RootSet& roots, double tol) {
@@ -94,71 +62,6 @@ RootSet Symmetrise(const RootSet& roots, double tol) {
         const C upper(mean.real(), std::abs(mean.imag()));
         out.push(upper);
         out.push(std::conj(upper));
-    }
-    return out;
-}
-
-// Residual of the polynomial rebuilt from the roots, relative to the coefficients' size.
-double RebuildError(const double* c, int n, const RootSet& roots) {
-    C poly[kMaxDegree + 1] = {C(c[0])};
-    int size = 1;
-    for (const C& r : roots) {
-        poly[size++] = 0.0;
-        for (int k = size - 1; k > 0; --k)
-            poly[k] -= r * poly[k - 1];
-    }
-    double err = 0.0;
-    double scale = 0.0;
-    for (int k = 0; k <= n; ++k) {
-        err = std::max(err, std::abs(poly[k].real() - c[k]));
-        scale = std::max(scale, std::abs(c[k]));
-    }
-    return err / scale;
-}
-
-bool Close(C a, C b, double tol) {
-    // |b - a| >= the larger part of b - a, and |a| <= |Re a| + |Im a|: most pairs are told apart
-    // without a hypot.
-    const C d = b - a;
-    if (std::max(std::abs(d.real()), std::abs(d.imag())) >
-        tol * std::max(1.0, std::abs(a.real()) + std::abs(a.imag())))
-        return false;
-    return std::abs(d) <= tol * std::max(1.0, std::abs(a));
-}
-
-bool AnyClose(const RootSet& roots, double tol) {
-    for (int i = 0; i < roots.n; ++i)
-        for (int j = i + 1; j < roots.n; ++j)
-            if (Close(roots.v[i], roots.v[j], tol))
-                return true;
-    return false;
-}
-
-// Roots closer than `tol` (relative) to each other replaced by their cluster's mean; `single`
-// tells which roots stand alone.
-RootSet MergeClusters(const RootSet& roots, double tol, bool (&single)[kMaxDegree]) {
-    RootSet out;
-    out.n = roots.n;
-    bool used[kMaxDegree] = {};
-    for (int i = 0; i < roots.n; ++i) {
-        if (used[i])
-            continue;
-        int members[kMaxDegree] = {i};
-        int count = 1;
-        used[i] = true;
-        for (int j = i + 1; j < roots.n; ++j)
-            if (!used[j] && Close(roots.v[i], roots.v[j], tol)) {
-                members[count++] = j;
-                used[j] = true;
-            }
-        C mean = 0.0;
-        for (int m = 0; m < count; ++m)
-            mean += roots.v[members[m]];
-        mean /= static_cast<double>(count);
-        for (int m = 0; m < count; ++m) {
-            out.v[members[m]] = mean;
-            single[members[m]] = count == 1;
-        }
     }
     return out;
 }
@@ -289,6 +192,85 @@ bool SquareQuarticRoots(const double* p, int degree, RootSet& out) {
     return true;
 }
 
+// The roots refined together by the Ehrlich-Aberth iteration in long double on the polynomial as
+// given: each estimate is repelled by the others, so two distinct roots closer than the
+// eigenvalues' error (about sqrt(eps) of a cluster) separate instead of both running to one of
+// them, and neither is ever merged with the other. A true multiple root, on which the iteration
+// converges only linearly, leaves its members a few 1e-10 apart: such a cluster is replaced by
+// its mean where that rebuilds the coefficients at least as well (in long double), so it stays one
+// root.
+RootSet AberthPolish(const double* p, int degree, const RootSet& start) {
+    using Ext = long double;
+    using CL = std::complex<Ext>;
+    CL z[kMaxDegree];
+    for (int i = 0; i < degree; ++i)
+        z[i] = CL(start.v[i].real(), start.v[i].imag());
+    // Coincident starts cannot repel each other: move them apart by a relative 1e-9.
+    for (int i = 0; i < degree; ++i)
+        for (int j = 0; j < i; ++j)
+            if (z[i] == z[j])
+                z[i] += CL(0, 1e-9L) * std::max(Ext(1e-300L), std::abs(z[i]));
+    auto evaluate = [&](CL x, CL& value, CL& slope) {
+        value = Ext(p[0]);
+        slope = 0;
+        for (int k = 1; k <= degree; ++k) {
+            slope = slope * x + value;
+            value = value * x + Ext(p[k]);
+        }
+    };
+    for (int iteration = 0; iteration < 80; ++iteration) {
+        Ext largest = 0;
+        for (int i = 0; i < degree; ++i) {
+            CL value, slope;
+            evaluate(z[i], value, slope);
+            if (value == CL(0))
+                continue;
+            const CL ratio = value / slope;
+            CL repulsion = 0;
+            for (int j = 0; j < degree; ++j)
+                if (j != i)
+                    repulsion += Ext(1) / (z[i] - z[j]);
+            const CL step = ratio / (Ext(1) - ratio * repulsion);
+            if (!std::isfinite(step.real()) || !std::isfinite(step.imag()))
+                continue;
+            z[i] -= step;
+            largest = std::max(largest, std::abs(step) / std::max(Ext(1e-300L), std::abs(z[i])));
+        }
+        if (largest < 1e-19L)
+            break;
+    }
+    // Residual of the monic product against the coefficients, relative to their size, in long double.
+    auto rebuildError = [&](const CL* roots) {
+        CL poly[kMaxDegree + 1] = {CL(p[0])};
+        for (int n = 0; n < degree; ++n) {
+            poly[n + 1] = 0;
+            for (int k = n + 1; k > 0; --k)
+                poly[k] -= roots[n] * poly[k - 1];
+        }
+        Ext err = 0, scale = 0;
+        for (int k = 0; k <= degree; ++k) {
+            err = std::max(err, std::abs(poly[k] - CL(p[k])));
+            scale = std::max(scale, std::fabs(Ext(p[k])));
+        }
+        return err / scale;
+    };
+    for (int i = 0; i < degree; ++i)
+        for (int j = i + 1; j < degree; ++j) {
+            const Ext size = std::max(Ext(1e-300L), std::abs(z[i]));
+            if (!(std::abs(z[i] - z[j]) <= 1e-7L * size))
+                continue;
+            CL merged[kMaxDegree];
+            std::copy(z, z + degree, merged);
+            merged[i] = merged[j] = (z[i] + z[j]) / Ext(2);
+            if (rebuildError(merged) <= rebuildError(z))
+                std::copy(merged, merged + degree, z);
+        }
+    RootSet out;
+    for (int i = 0; i < degree; ++i)
+        out.push(C(static_cast<double>(z[i].real()), static_cast<double>(z[i].imag())));
+    return out;
+}
+
 // Degree 3 or 4, p[0] != 0, p[degree] != 0.
 RootSet CompanionRoots(const double* p, int degree) {
     RootSet roots;
@@ -306,32 +288,11 @@ RootSet CompanionRoots(const double* p, int degree) {
         return roots;
     }
     const RootSet raw = Eigenvalues(companion);
-    // Newton's method on a real polynomial maps a conjugate start to the conjugate result, bit for
-    // bit, so the lower member of an exactly conjugate pair is the upper one's conjugate.
-    RootSet found;
-    found.n = raw.n;
-    for (int i = 0; i < raw.n; ++i)
-        if (i > 0 && raw.v[i].imag() < 0.0 && raw.v[i] == std::conj(raw.v[i - 1]))
-            found.v[i] = std::conj(found.v[i - 1]);
-        else
-            found.v[i] = Polish(p, degree, raw.v[i]);
-    const RootSet polished = Symmetrise(found, 1e-13);
-    // The members of a double root come out of the eigenvalues about sqrt(eps) apart, placed
-    // symmetrically about it, so their mean is accurate to eps (Newton's method, slow at a
-    // double root, would only break that symmetry: singletons alone are polished). Keep the
-    // merged set only where it rebuilds the coefficients better, so that two close but
-    // distinct roots stay apart. Without close roots there is no cluster, and the merged set would
-    // be the polished one.
-    constexpr double kCluster = 1e-5;
-    if (!AnyClose(raw, kCluster))
-        return polished;
-    bool single[kMaxDegree] = {};
-    RootSet merged = MergeClusters(raw, kCluster, single);
-    for (int i = 0; i < merged.n; ++i)
-        if (single[i])
-            merged.v[i] = Polish(p, degree, merged.v[i]);
-    merged = Symmetrise(merged, 1e-13);
-    return RebuildError(p, degree, merged) <= RebuildError(p, degree, polished) ? merged : polished;
+    for (const C& r : raw)
+        if (!std::isfinite(r.real()) || !std::isfinite(r.imag()))
+            return raw;
+    const RootSet refined = AberthPolish(p, degree, raw);
+    return Symmetrise(refined, 1e-13);
 }
 
 } // namespace

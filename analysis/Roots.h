@@ -16,9 +16,9 @@ std::vector<std::complex<double>> QuadraticRoots(double c0, double c1, double c2
 
 // Any degree up to kMaxDegree (the sections' highest power; a higher one throws QuelbaError
 // "Range check error"): degree 1 and 2 in closed form; 3 and 4 from the
-// eigenvalues of the companion matrix (Eigen), each then polished by Newton's method on the
-// original polynomial, and roots that agree to within their conditioning merged to their mean, so
-// that a double root comes back as two equal values rather than two values sqrt(eps) apart.
+// eigenvalues of the companion matrix (Eigen), then refined together in long double on the
+// polynomial as given (the Ehrlich-Aberth iteration). Distinct roots are never merged, however
+// close; a true multiple root comes back as equal values rather than values sqrt(eps) apart.
 inline constexpr int kMaxDegree = 4;
 
 std::vector<std::complex<double>> PolynomialRoots(const double* c, int n);

@@ -93,7 +93,7 @@ bool ExactlyInside(const double* b, int n, const cpp_int& num, const cpp_int& de
 DesignStability DenominatorStability(const Cascade& c) {
     DesignStability st;
     const int n = c.highestPower;
-    if (n < 0 || n >= kMaxCoefs || c.sectionCount < 0 || c.sectionCount > kMaxSections)
+    if (n < 0 || n >= kMaxCoefs || c.sectionCount < 0 || c.sectionCount > kMaxCascadeSections)
         throw QuelbaError(Msg::RangeCheck);
     Ext marginPowers[kMaxCoefs] = {1};
     for (int j = 1; j < kMaxCoefs; ++j)

@@ -31,7 +31,7 @@ public:
 
     // Adds the state to `sum`, state by state.
     // The sections' rows whole (the unused entries stay zero), as one flat run that vectorises.
-    void Accumulate(double (&sum)[kMaxSections][kMaxCoefs]) const {
+    void Accumulate(double (&sum)[kMaxCascadeSections][kMaxCoefs]) const {
         double* to = &sum[0][0];
         const double* from = &state_[0][0];
         for (int i = 0, end = sections_ * kMaxCoefs; i < end; ++i)
@@ -40,7 +40,7 @@ public:
 
     // The state in the steady state for a constant input u: each section's input and output are
     // u times the DC gains so far, and d[k-1] = sum_{j>=k} (num_j in - den_j out).
-    void SteadyState(double u, double (&steady)[kMaxSections][kMaxCoefs], double& output) const {
+    void SteadyState(double u, double (&steady)[kMaxCascadeSections][kMaxCoefs], double& output) const {
         for (int s = 0; s < sections_; ++s) {
             double a = 0.0, b = 0.0;
             for (int k = 0; k <= n_; ++k) {
@@ -60,7 +60,7 @@ public:
     }
 
     // Largest distance of `state` from `steady`.
-    double Distance(const double (&state)[kMaxSections][kMaxCoefs], const double (&steady)[kMaxSections][kMaxCoefs]) const {
+    double Distance(const double (&state)[kMaxCascadeSections][kMaxCoefs], const double (&steady)[kMaxCascadeSections][kMaxCoefs]) const {
         double worst = 0.0;
         for (int s = 0; s < sections_; ++s)
             for (int k = 0; k < n_; ++k)
@@ -68,7 +68,7 @@ public:
         return worst;
     }
 
-    const double (&State() const)[kMaxSections][kMaxCoefs] { return state_; }
+    const double (&State() const)[kMaxCascadeSections][kMaxCoefs] { return state_; }
     int Sections() const { return sections_; }
 
 private:
@@ -93,9 +93,9 @@ private:
 
     int n_;
     int sections_;
-    double num_[kMaxSections][kMaxCoefs] = {};
-    double den_[kMaxSections][kMaxCoefs] = {};
-    double state_[kMaxSections][kMaxCoefs] = {};
+    double num_[kMaxCascadeSections][kMaxCoefs] = {};
+    double den_[kMaxCascadeSections][kMaxCoefs] = {};
+    double state_[kMaxCascadeSections][kMaxCoefs] = {};
 };
 
 // A response being recorded and the settle rule applied to it.
@@ -107,8 +107,8 @@ struct Record {
     bool done = false;
 
     // Takes sample i, whose state is `state`; true once settled (the sample is kept).
-    void Take(int i, double y, const Runner& runner, const double (&state)[kMaxSections][kMaxCoefs],
-              const double (&steady)[kMaxSections][kMaxCoefs]) {
+    void Take(int i, double y, const Runner& runner, const double (&state)[kMaxCascadeSections][kMaxCoefs],
+              const double (&steady)[kMaxCascadeSections][kMaxCoefs]) {
         values.push_back(y);
         peak = std::max(peak, std::abs(y));
         const double limit = kSettleFraction * peak;
@@ -140,9 +140,9 @@ void TimeResponses(const Cascade& cascade, const Stability& stability, std::vect
     // The step response is the running sum of the impulse response, and the step run's state the
     // running sum of the impulse run's states (the step is the sum of delayed impulses): one run
     // gives both, each recorded until its own settle rule holds.
-    static constexpr double kZero[kMaxSections][kMaxCoefs] = {};
-    double steady[kMaxSections][kMaxCoefs] = {};
-    double stepState[kMaxSections][kMaxCoefs] = {};
+    static constexpr double kZero[kMaxCascadeSections][kMaxCoefs] = {};
+    double steady[kMaxCascadeSections][kMaxCoefs] = {};
+    double stepState[kMaxCascadeSections][kMaxCoefs] = {};
     Record imp, stp;
     runner.SteadyState(1.0, steady, stp.final);
     if (runner.Sections() == 0)

@@ -7,15 +7,18 @@
 #include "platform/Error.h"
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
 #include <string>
 
 namespace {
 
 // Checks, design and stability: the step's part before any output.
-bool DesignStage(const DesignRequest& request, CommandResult& result) {
+bool DesignStage(const DesignRequest& request, OrderRule orders, CommandResult& result) {
     result.request = request;
     result.designed = false;
-    result.refused = FailedChecksOf(request);
+    result.refused = FailedChecksOf(request, orders);
     if (!result.refused.empty())
         return false;
     result.cascade = DesignCascade(request);
@@ -26,18 +29,20 @@ bool DesignStage(const DesignRequest& request, CommandResult& result) {
     return true;
 }
 
-void SweepStage(ResponseScale scale, SweepStep sweep, CommandResult& result) {
+void SweepStage(const Cascade& swept, ResponseScale scale, SweepStep sweep, CommandResult& result) {
+    result.highestPower = swept.highestPower;
+    result.sectionCount = swept.sectionCount;
     if (sweep == SweepStep::Skip)
         return;
     result.swept = true;
-    ComputeCascadeResponse(result.cascade, scale, result.points);
+    ComputeCascadeResponse(swept, scale, result.points);
 }
 
 } // namespace
 
 void RunDesignStep(const DesignRequest& request, ResponseScale scale, CommandResult& result, SweepStep sweep) {
-    if (DesignStage(request, result))
-        SweepStage(scale, sweep, result);
+    if (DesignStage(request, OrderRule::Any, result))
+        SweepStage(result.cascade, scale, sweep, result);
 }
 
 void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScale scale, LineSink& listing,
@@ -47,11 +52,16 @@ void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScal
 }
 
 void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, LineSink* log, CommandResult& result,
-               SweepStep sweep) {
+               SweepStep sweep, OrderRule orders) {
     const DesignRequest request = RequestFromState();
     bool designed = false;
+    // The listing's sections: what the tables, the listing, the log block and the main chart's sweep
+    // show. An odd order has none (its first-order section fits no listing row).
+    Cascade listed;
     try {
-        designed = DesignStage(request, result);
+        designed = DesignStage(request, orders, result);
+        if (designed && request.order % 2 == 0)
+            listed = ListingCascade(request);
     } catch (const QuelbaError&) {
         // As a failed design always has: the tables cleared, nothing of the earlier design left.
         StoreInTables(Cascade{});
@@ -59,11 +69,49 @@ void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, Li
     }
     if (!designed)
         return;
-    StoreInTables(result.cascade);
-    SectionCount = request.order / 2;
-    if (listing != nullptr && log != nullptr)
+    StoreInTables(listed);
+    SectionCount = listed.sectionCount;
+    if (listing != nullptr && log != nullptr) {
         WriteListing(*listing, *log, decimalSeparator);
-    SweepStage(scale, sweep, result);
+        result.listingChangeDb = ListingReadBackChangeDb(listed, result.cascade);
+    }
+    SweepStage(request.order % 2 == 0 ? listed : result.cascade, scale, sweep, result);
+}
+
+double ListingReadBackChangeDb(const Cascade& listed, const Cascade& exact) {
+    Cascade read = listed;
+    for (int s = 0; s < read.sectionCount; ++s)
+        for (int k = 0; k <= read.highestPower; ++k) {
+            read.a[k][s] = StrToFloat(FloatToStrF(listed.a[k][s], kListingDecimals, '.'), '.');
+            read.b[k][s] = StrToFloat(FloatToStrF(listed.b[k][s], kListingDecimals, '.'), '.');
+        }
+    auto magnitude = [](const Cascade& c, double omega) {
+        const std::complex<double> w = std::polar(1.0, -omega);
+        std::complex<double> h = 1.0;
+        for (int s = 0; s < c.sectionCount; ++s) {
+            std::complex<double> n = 0.0, d = 0.0;
+            for (int k = c.highestPower; k >= 0; --k) {
+                n = n * w + c.a[k][s];
+                d = d * w + c.b[k][s];
+            }
+            h *= n / d;
+        }
+        return std::abs(h);
+    };
+    constexpr double kFloor = 1e-3; // -60 dB
+    double largest = 0;
+    auto compare = [&](double omega) {
+        const double e = magnitude(exact, omega), r = magnitude(read, omega);
+        if (!(e > kFloor || r > kFloor))
+            return;
+        const double db = std::isfinite(r) && r > 0 ? std::fabs(20 * std::log10(r / e)) : HUGE_VAL;
+        largest = std::max(largest, db);
+    };
+    for (int i = 0; i < 1024; ++i)
+        compare(std::numbers::pi * i / 1024);
+    for (int i = 0; i < 512; ++i)
+        compare(std::numbers::pi * std::pow(10.0, -6.0 + 6.0 * i / 512));
+    return largest;
 }
 
 void RunGraph(const std::vector<std::string>& lines, int selectedType, char decimalSeparator, ResponseScale scale,

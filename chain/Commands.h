@@ -36,14 +36,27 @@ struct CommandResult {
     DesignRequest request;
     Cascade cascade;
     DesignStability stability;
+    // Set by Calculate when it writes a listing: by how many dB, at most, the listing's sections read
+    // back (six decimals) move the magnitude away from the exact design's, wherever either lies
+    // above -60 dB. Worth a note to the user above kListingNoteDb.
+    double listingChangeDb = 0;
 };
+
+// From this change on, reading a listing back changes the filter enough to say so.
+inline constexpr double kListingNoteDb = 0.1;
+
+// The largest change of the magnitude, in dB, between the exact design and `listed` with every
+// coefficient rounded as the listing writes it, on a grid of 1024 uniform and 512 logarithmic
+// frequencies (exact pi), where either magnitude lies above -60 dB.
+double ListingReadBackChangeDb(const Cascade& listed, const Cascade& exact);
 
 // Whether a command ends with the sweep. The window always sweeps; the design command skips it for
 // the forms that print no response (the listing, the log, the exports, which sweep for themselves
 // what they need).
 enum class SweepStep { Run, Skip };
 
-// The design step: checks the request (FailedChecksOf), designs its cascade (DesignCascade), decides
+// The design step: checks the request (FailedChecksOf, any order from 1 to 40), designs its exact
+// cascade (DesignCascade), decides
 // its stability and sweeps its response on `scale` (ResponseScale::None sweeps nothing but still
 // counts as swept). Reads and writes neither the design state nor the tables. A design or sweep
 // that fails throws QuelbaError with what was done before kept in `result`.
@@ -60,8 +73,11 @@ void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScal
 // stands, with the tables filled from the cascade (SectionCount set; a design that fails leaves
 // them cleared) before the listing and log block are written, when sinks are given (a caller that
 // wants neither passes none and saves their cost), and before the sweep.
+// The cascade in the result is the exact design (engine/Zpk.h); the tables, the listing, the log
+// block and the sweep are the listing's sections (ListingCascade), as the window has always shown
+// them. With OrderRule::Any an odd order is designed too, with empty tables and its exact design swept.
 void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, LineSink* log, CommandResult& result,
-               SweepStep sweep = SweepStep::Run);
+               SweepStep sweep = SweepStep::Run, OrderRule orders = OrderRule::Even);
 
 // Graph: reads the listing's lines into the tables and sweeps them at the sampling frequency of the
 // design state. `selectedType` is the filter type selected when the command runs (not the design

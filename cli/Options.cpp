@@ -6,6 +6,7 @@
 #include "exports/Formats.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include <array>
 #include <string_view>
@@ -33,7 +34,7 @@ constexpr const char* kUsageHead =
     "                bessel       maximally flat group delay; edge: the -3 dB point\n"
     "              chebyshev and elliptic pass bands lie between 1 and 1/x (gain 1 at DC for a\n"
     "              low-pass); the others have gain 1 at DC (at the centre for a band-pass)\n"
-    "  --order     filter order, an even number from 2 to 40 (default 2)\n"
+    "  --order     filter order, 1 to 40 (default 2); the listing and the log take even orders only\n"
     "  --fs        sampling frequency in Hz (default 8000)\n"
     "  --f1        the family's edge, or lower band edge, in Hz (default 500)\n"
     "  --f2        upper band edge in Hz, band types only (default 1500)\n"
@@ -186,6 +187,14 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
     }
     if (has("--ripple") && has("--ripple-db"))
         throw UsageError{"--ripple and --ripple-db exclude each other"};
+    if ((o.print == "listing" || o.print == "log") && !o.listingFile) {
+        long long order = 0;
+        const std::string& text = o.texts.order;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), order);
+        if (error == std::errc() && end == text.data() + text.size() && order > 0 && order < 40 && order % 2 != 0)
+            throw UsageError{"--print " + o.print + " holds second- and fourth-order sections, so it takes even orders: " +
+                             "order " + text + " is odd (every other form takes odd orders)"};
+    }
     if (o.print == "log" && !HasLogBlock(o.texts.approx))
         throw UsageError{"--print log is for butterworth and chebyshev designs: the design log names no other family"};
     if (o.Compares()) {

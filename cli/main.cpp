@@ -18,6 +18,7 @@
 #include "exports/Numbers.h"
 #include "exports/TargetReport.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -138,13 +139,19 @@ std::optional<std::string> Compose(const Options& o) {
         const SweepStep step = sweep ? SweepStep::Run : SweepStep::Skip;
         // The exports need the cascade only; the listing and its log block would be thrown away.
         const bool listed = o.print == "listing" || o.print == "log";
-        RunDesign(separator, o.scale, listed ? &listing : nullptr, listed ? &log : nullptr, result, step);
+        RunDesign(separator, o.scale, listed ? &listing : nullptr, listed ? &log : nullptr, result, step,
+                  listed ? OrderRule::Even : OrderRule::Any);
         if (!result.refused.empty()) {
             for (const Message& m : result.refused)
                 std::cerr << m.Text() << '\n';
             return std::nullopt;
         }
         design = result.request;
+        if (o.print == "listing" && result.listingChangeDb > kListingNoteDb)
+            std::cerr << "quelba-design: note: the listing's six decimals change this filter: read back, its magnitude "
+                         "moves up to "
+                      << ShortestText(std::round(result.listingChangeDb * 100) / 100)
+                      << " dB from the design's; the other forms (sos, c, cmsis-*, json) keep every digit\n";
         if (!result.stability.stable)
             std::cerr << "quelba-design: warning: the designed filter is unstable (a pole on or outside the unit "
                          "circle)\n";

@@ -1,4 +1,4 @@
-// Bessel (Thomson) low-pass prototype of even order n: the all-pole filter with maximally flat
+// Bessel (Thomson) low-pass prototype of order n: the all-pole filter with maximally flat
 // group delay,
 //
 //   H(s) = theta_n(0) / theta_n(s),  theta_n(s) = sum_{k=0}^{n} a_k s^k,
@@ -165,16 +165,26 @@ struct BesselPolynomial {
     }
 };
 
-// The roots of theta_n in the upper half-plane (n even: all roots are complex).
-std::vector<Cx> UpperRoots(const BesselPolynomial& b) {
+// The roots of theta_n in the upper half-plane, and for an odd n its one real root, refined
+// together: the real root's estimate stays real because its repulsion sums conjugate pairs.
+struct BesselRoots {
+    std::vector<Cx> upper;
+    Ext real = 0; // odd n only
+};
+
+BesselRoots FindRoots(const BesselPolynomial& b) {
     const int n = b.n, m = n / 2;
+    const bool odd = n % 2 == 1;
     const Ext pi = std::numbers::pi_v<Ext>;
     const Ext radius = std::pow(b.a[0], Ext(1) / n);
-    std::vector<Cx> z(m);
+    BesselRoots r;
+    std::vector<Cx>& z = r.upper;
+    z.resize(m);
     for (int k = 0; k < m; ++k) {
         const Ext angle = pi / 2 + pi * (k + 0.5L) / n + 1e-3L;
         z[k] = {radius * std::cos(angle), radius * std::sin(angle)};
     }
+    Ext x = -radius;
     // Converged when a whole sweep moves no root by more than 1e-14 of its size; two more sweeps
     // take the last digits extended precision holds.
     int settled = 0;
@@ -187,32 +197,51 @@ std::vector<Cx> UpperRoots(const BesselPolynomial& b) {
             for (int j = 0; j < m; ++j)
                 if (j != i)
                     repulsion = repulsion + Cx{1, 0} / (z[i] - z[j]) + Cx{1, 0} / (z[i] - Cx{z[j].re, -z[j].im});
+            if (odd)
+                repulsion = repulsion + Cx{1, 0} / (z[i] - Cx{x, 0});
             const Cx step = ratio / (Cx{1, 0} - ratio * repulsion);
             z[i] = z[i] - step;
             largest = std::max(largest, Abs(step) / Abs(z[i]));
         }
+        if (odd) {
+            const Ext ratio = 1 / b.LogDerivative(Cx{x, 0}).re;
+            Ext repulsion = 0;
+            for (int j = 0; j < m; ++j) // 1/(x - z) + 1/(x - conj z)
+                repulsion += 2 * (x - z[j].re) / Norm(Cx{x - z[j].re, z[j].im});
+            const Ext step = ratio / (1 - ratio * repulsion);
+            x -= step;
+            largest = std::max(largest, std::fabs(step / x));
+        }
         if (largest < 1e-14L)
             ++settled;
     }
-    for (const Cx& r : z)
-        if (!(r.im > 0 && r.re < 0 && std::isfinite(r.re) && std::isfinite(r.im)))
+    for (const Cx& root : z)
+        if (!(root.im > 0 && root.re < 0 && std::isfinite(root.re) && std::isfinite(root.im)))
             throw QuelbaError(Msg::FpInvalidOperation);
+    if (odd && !(x < 0 && std::isfinite(x)))
+        throw QuelbaError(Msg::FpInvalidOperation);
     if (settled == 0)
         throw QuelbaError(Msg::FpInvalidOperation);
-    return z;
+    r.real = x;
+    return r;
 }
 
 } // namespace
 
 AnalogPrototype BesselPrototype(const PrototypeSpec& spec) {
     const BesselPolynomial b(spec.order);
-    const std::vector<Cx> roots = UpperRoots(b);
+    const BesselRoots found = FindRoots(b);
+    const std::vector<Cx>& roots = found.upper;
     const Ext w3 = b.FrequencyOfLoss(std::log(Ext(2)));
     AnalogPrototype p;
     p.pairs = spec.order / 2;
     for (int m = 0; m < p.pairs; ++m) {
         p.poleRe[m] = spec.t * roots[m].re / w3;
         p.poleIm[m] = spec.t * roots[m].im / w3;
+    }
+    if (spec.order % 2 == 1) {
+        p.hasRealPole = true;
+        p.realPole = spec.t * found.real / w3;
     }
     SortByQuality(p);
     ThrowOnFpFault();

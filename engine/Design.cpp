@@ -3,6 +3,7 @@
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
 #include "engine/Prototype.h"
+#include "engine/Zpk.h"
 #include "platform/Error.h"
 #include "platform/FpCheck.h"
 
@@ -161,7 +162,8 @@ Substitution SubstitutionFor(int filterType, double wc, double w1, double w2) {
 
 // Rewrites columns 0..sectionCount-1 of the prototype sections in `a` / `b` into the requested type
 // and scales each section so that b[0][s] is 1.
-void Transform(double (&a)[kMaxCoefs][kMaxSections], double (&b)[kMaxCoefs][kMaxSections], int sectionCount,
+template <int Columns>
+void Transform(double (&a)[kMaxCoefs][Columns], double (&b)[kMaxCoefs][Columns], int sectionCount,
                double wc, double w1, double w2, int filterType) {
     const Substitution sub = SubstitutionFor(filterType, wc, w1, w2);
     const int count = sub.count;
@@ -228,7 +230,9 @@ Cascade DesignSections(int filterType, double w1, double w2, int approx, double 
     return c;
 }
 
-Cascade DesignCascade(const DesignRequest& r) {
+Cascade DesignCascade(const DesignRequest& request) { return ExactCascade(request); }
+
+Cascade ListingCascade(const DesignRequest& r) {
     ClearFpFaults();
     const double w1 = (2.0L * r.f1) / r.fs;
     const double w2 = IsBandType(r.filterType) ? static_cast<double>((2.0L * r.f2) / r.fs) : w1;

@@ -21,9 +21,15 @@
 Cascade DesignSections(int filterType, double w1, double w2, int approx, double wc, double ripple, int order,
                        double attenuationDb = 0.0);
 
-// The request designed as Calculate designs it: edges normalised as 2 f / fs, the prototype at
-// PrototypeCutoff; f2 is read for the band types only. The cascade carries request.fs.
+// The request's exact design (engine/Zpk.h): biquads formed from its zeros, poles and gain, which
+// it carries. What every output but the listing and the design log reads. Any order from 1 to 40.
 Cascade DesignCascade(const DesignRequest& request);
+
+// The request's sections in the listing's form, as Calculate has always designed them: edges
+// normalised as 2 f / fs, the prototype at PrototypeCutoff, Constantinides' transformation on the
+// sections, degree 2 or 4; f2 is read for the band types only. The cascade carries request.fs. The
+// listing and the design log display these.
+Cascade ListingCascade(const DesignRequest& request);
 
 // Clears both tables and copies the cascade's columns into CoefA / CoefB (SectionCount is not
 // touched).

@@ -1,4 +1,4 @@
-// Elliptic (Cauer) low-pass prototype of even order n.
+// Elliptic (Cauer) low-pass prototype of order n.
 //
 //   |H(jw)|^2 = 1 / (1 + ep^2 R_n(w)^2),  R_n(w) = cd(n u K1, k1) where w = cd(u K, k),
 //
@@ -25,6 +25,8 @@
 // real arguments reach the library:
 //   cd(u - j v) = (c c1 + j s d s1 d1) / (d d1 c1 + j k^2 s c s1),
 // with s, c, d = sn, cn, dn(u, k) and s1, c1, d1 = sn, cn, dn(v, k').
+// An odd n has the real pole p0 = j sn(j v0 K, k) = -sc(v0 K, k') and R_n(0) = 0: its gain at DC
+// is the pass band's highest.
 // For even n, R_n(0) = +-1: the gain at DC is the pass band's lowest; with every section at unit DC
 // gain the pass band lies between 1 and 1/x, as a Chebyshev type I pass band does.
 //
@@ -143,6 +145,12 @@ AnalogPrototype EllipticPrototype(const PrototypeSpec& spec) {
         p.poleRe[i - 1] = -spec.t * (B * C - A * D) / norm;
         p.poleIm[i - 1] = spec.t * (A * C + B * D) / norm;
         p.zero[i - 1] = spec.t * re.dn / (m.k * re.cn);
+    }
+    if (n % 2 == 1) {
+        p.hasRealPole = true;
+        p.realPole = -spec.t * imag.sn / imag.cn;
+        if (!(std::isfinite(p.realPole) && p.realPole < 0))
+            throw QuelbaError(Msg::FpInvalidOperation);
     }
     for (int i = 0; i < p.pairs; ++i)
         if (!std::isfinite(p.poleRe[i]) || !std::isfinite(p.poleIm[i]) || !std::isfinite(p.zero[i]))

@@ -1,4 +1,4 @@
-// Chebyshev type II (inverse Chebyshev) low-pass prototype of even order n.
+// Chebyshev type II (inverse Chebyshev) low-pass prototype of order n.
 //
 //   |H(jw)|^2 = e^2 T_n(1/w)^2 / (1 + e^2 T_n(1/w)^2),  T_n the Chebyshev polynomial of degree n:
 //
@@ -9,7 +9,8 @@
 //   theta_k = (2k - 1) pi / (2n),  k = 1 .. n/2,
 // and the zeros lie where T_n(1/w) = 0, at w = +-1 / cos(theta_k). Inversion keeps a pole's quality
 // factor, so pole k and zero k (the zero nearest the stop edge goes with the pole nearest the
-// jw axis) share a section.
+// jw axis) share a section. An odd order has the real pole -1 / sinh(mu) (theta = pi/2), whose zero
+// lies at infinity.
 //
 // References: M. D. Lutovac, D. V. Tosic, B. L. Evans, Filter Design for Signal Processing Using
 // MATLAB and Mathematica (2001), ch. 12; T. W. Parks, C. S. Burrus, Digital Filter Design (1987),
@@ -40,6 +41,10 @@ AnalogPrototype InverseChebyshevPrototype(const PrototypeSpec& spec) {
         p.poleRe[k - 1] = spec.t * re / norm;
         p.poleIm[k - 1] = spec.t * im / norm;
         p.zero[k - 1] = spec.t / std::cos(theta);
+    }
+    if (n % 2 == 1) {
+        p.hasRealPole = true;
+        p.realPole = -spec.t / sh;
     }
     SortByQuality(p);
     ThrowOnFpFault();

@@ -18,19 +18,19 @@ namespace {
 
 using Ext = long double;
 
-// u = tan(PiF f / fs): the prewarped frequency in which the bilinear and band transformations are
-// rational. f at or beyond the angle pi (the design axis' Nyquist frequency) is u = infinity.
+// u = tan(pi f / fs): the prewarped frequency in which the bilinear and band transformations are
+// rational, with the exact pi the exact design uses. f at or beyond Nyquist is u = infinity.
 Ext WarpOf(double f, double fs) {
-    const Ext half = Ext(PiF) * f / fs;
+    const Ext half = std::numbers::pi_v<Ext> * f / fs;
     if (half >= std::numbers::pi_v<Ext> / 2)
         return std::numeric_limits<Ext>::infinity();
     return std::tan(half);
 }
 
-double FrequencyOf(Ext u, double fs) { return static_cast<double>(std::atan(u) * fs / Ext(PiF)); }
+double FrequencyOf(Ext u, double fs) { return static_cast<double>(std::atan(u) * fs / std::numbers::pi_v<Ext>); }
 
-// The design axis' Nyquist frequency: the f whose angle 2 PiF f / fs is pi.
-double TopFrequency(double fs) { return static_cast<double>(fs * std::numbers::pi_v<Ext> / (2 * Ext(PiF))); }
+// Nyquist frequency.
+double TopFrequency(double fs) { return fs / 2; }
 
 // The prototype frequency (signed, in units of its edge t) a design's transformations map u to,
 // and back. Low-pass: u / u1; high-pass: u1 / u; band-pass: (u^2 - u1 u2) / (u (u2 - u1));
@@ -88,7 +88,7 @@ struct Unit {
 };
 
 Unit UnitAt(const Cascade& c, double f) {
-    const double theta = 2.0 * PiF * f / c.fs;
+    const double theta = 2.0 * std::numbers::pi * f / c.fs;
     return {std::cos(theta), -std::sin(theta)};
 }
 
@@ -112,7 +112,7 @@ double GainAt(const Cascade& c, double f) {
 // inside a pass band) adds none.
 double DelayAt(const Cascade& c, double f) {
     const Unit w = UnitAt(c, f);
-    auto part = [&](const double (&t)[kMaxCoefs][kMaxSections], int s) {
+    auto part = [&](const double (&t)[kMaxCoefs][kMaxCascadeSections], int s) {
         double pr = 0, pi = 0, dr = 0, di = 0, zr = 1, zi = 0;
         for (int k = 0; k <= c.highestPower; ++k) {
             pr += t[k][s] * zr;

@@ -38,7 +38,7 @@ int WindowMaskOrder(const MaskRequest& m, char decimalSeparator) {
     const bool band = IsBandType(m.filterType);
     const double limit = std::pow(10.0, -m.attenuationDb / 20.0);
     for (int order = 2; order <= 2 * kMaxSections; order += 2) {
-        const Cascade c = DesignCascade(
+        const Cascade c = ListingCascade(
             {m.filterType, m.approx, order, m.fs, m.f1, band ? m.f2 : m.f1, m.approx == kChebyshev ? m.ripple : 0.0, 0.0});
         bool holds = Magnitude(c, m.stop1) <= limit;
         if (band)

@@ -23,12 +23,17 @@ struct PrototypeSpec {
 struct AnalogPrototype {
     int pairs = 0;
     bool finiteZeros = false;
+    // An odd order's real pole (its zero lies at infinity). The tables' designs take even orders
+    // only, so only the exact design (engine/Zpk.h) reads it.
+    bool hasRealPole = false;
+    long double realPole = 0;
     long double poleRe[kMaxSections] = {};
     long double poleIm[kMaxSections] = {};
     long double zero[kMaxSections] = {};
 };
 
-// Chebyshev type II (inverse Chebyshev): engine/InverseChebyshev.cpp.
+// Chebyshev type II (inverse Chebyshev): engine/InverseChebyshev.cpp. These three take any order
+// from 1; an odd order adds the real pole.
 AnalogPrototype InverseChebyshevPrototype(const PrototypeSpec& spec);
 
 // Elliptic (Cauer): engine/Elliptic.cpp.

@@ -7,6 +7,7 @@
 #include "platform/FpCheck.h"
 
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 namespace {
@@ -36,22 +37,35 @@ void ReadRequest(const RequestTexts& texts, char decimalSeparator) {
         FreqHigh = StrToFloat(texts.freq2, decimalSeparator);
 }
 
-std::vector<Message> FailedChecksOf(const DesignRequest& r) {
+namespace {
+
+// 2 f / fs as the designs take it, then the edge's angle on the listing's axis (PiF, slightly above
+// pi) against pi: below it, both designs' edges lie below Nyquist.
+bool BelowNyquist(double f, double fs) {
+    const double w = (2.0L * f) / fs;
+    return w * static_cast<long double>(PiF) < std::numbers::pi_v<long double>;
+}
+
+} // namespace
+
+std::vector<Message> FailedChecksOf(const DesignRequest& r, OrderRule orders) {
     std::vector<Message> failed;
     const bool band = IsBandType(r.filterType);
     const bool ripple = UsesRipple(r.approx);
 
     const double half = r.fs * 0.5;
-    if (!(half > r.f1 && half > r.f2))
+    if (!(half > r.f1 && half > r.f2) || (r.fs > 0 && !(BelowNyquist(r.f1, r.fs) && BelowNyquist(r.f2, r.fs))))
         failed.emplace_back(Msg::AboveNyquist);
     if (band && r.f1 >= r.f2)
         failed.emplace_back(Msg::EdgeOrder);
     if (ripple && r.ripple > 99)
         failed.emplace_back(Msg::RippleTooBig);
 
-    // The tables hold 20 sections, and an odd order gives no standard filter.
-    if (r.order < 2 || r.order > 2 * kMaxSections || r.order % 2 != 0)
+    // The tables hold 20 sections of degree 2 or 4.
+    if (orders == OrderRule::Even && (r.order < 2 || r.order > 2 * kMaxSections || r.order % 2 != 0))
         failed.emplace_back(Msg::OrderRange);
+    if (orders == OrderRule::Any && (r.order < 1 || r.order > 2 * kMaxSections))
+        failed.emplace_back(Msg::OrderRangeAny);
     if (!(r.fs > 0) || !(r.f1 > 0) || (band && !(r.f2 > 0)))
         failed.emplace_back(Msg::FrequencyPositive);
     // Zero ripple divides by zero in the Chebyshev design, and a negative one has no meaning.

@@ -31,8 +31,15 @@ struct RequestTexts {
 // conversion message; the variables written before it keep their new values.
 void ReadRequest(const RequestTexts& texts, char decimalSeparator);
 
+// Which orders a request may take: the window's form, its listing and its design log hold second-
+// and fourth-order sections, so even orders from 2 to 40; every other output takes any order from
+// 1 to 40 (an odd low-pass or high-pass ends in one first-order section).
+enum class OrderRule { Even, Any };
+
 // The messages of every failing check of the request, in order; empty when it may be designed.
-std::vector<Message> FailedChecksOf(const DesignRequest& request);
+// An edge is above Nyquist when it lies on or past half the rate on the axis of either design, the
+// exact one or the listing's, whose angles use PiF: so no design is ever delivered unstable for it.
+std::vector<Message> FailedChecksOf(const DesignRequest& request, OrderRule orders = OrderRule::Even);
 
 // The same checks on the design state.
 std::vector<Message> FailedChecks();

@@ -13,7 +13,6 @@ std::string OutLine;
 
 namespace {
 
-constexpr int kListingDecimals = 6;
 constexpr int kLogDecimals = 15;
 
 // Exactly one blank: the log file shows it, so it must not become an empty line.

@@ -19,6 +19,9 @@ public:
     void Append(std::string_view line) override { lines.emplace_back(line); }
 };
 
+// Digits after the decimal separator of a listed coefficient.
+inline constexpr int kListingDecimals = 6;
+
 // Working lines of the listing writer (the reader reuses MemoLine).
 extern std::string MemoLine;
 extern std::string OutLine;

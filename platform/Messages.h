@@ -57,6 +57,8 @@ enum class Msg : int {
     ShiftTooLarge,
     NoSections,
     BadFilterName,
+    OrderRangeAny,
+    OddOrderListing,
 };
 
 struct MessageEntry {
@@ -121,6 +123,12 @@ inline constexpr std::array kMessageCatalogue{
     MessageEntry{Msg::BadFilterName, "bad_filter_name",
                  QUELBA_MESSAGE("Messages", "Имя фильтра должно быть идентификатором C: латинские буквы, цифры и знак _, не с цифры и не с _"),
                  0},
+    MessageEntry{Msg::OrderRangeAny, "order_range_any",
+                 QUELBA_MESSAGE("Messages", "Порядок фильтра должен быть целым числом от 1 до 40"), 0},
+    MessageEntry{Msg::OddOrderListing, "odd_order_listing",
+                 QUELBA_MESSAGE("Messages", "Листинг и журнал расчётов хранят секции второго и четвёртого порядка: порядок %1 нечётный, "
+                                            "выберите чётный порядок или другую форму вывода"),
+                 1},
 };
 
 const MessageEntry& EntryOf(Msg code);

@@ -38,12 +38,12 @@ void InversePowers(Complex z, int highestPower, Complex* powers) {
     }
 }
 
-using Table = double[kMaxCoefs][kMaxSections];
-
-void Sweep(const Table& coefA, const Table& coefB, int highestPower, int sectionCount, double fs,
-           ResponseScale scale, std::vector<ResponsePoint>& points) {
+// Columns: the tables' 20 or a cascade's 40.
+template <int Columns>
+void Sweep(const double (&coefA)[kMaxCoefs][Columns], const double (&coefB)[kMaxCoefs][Columns], int highestPower,
+           int sectionCount, double fs, ResponseScale scale, std::vector<ResponsePoint>& points) {
     points.clear();
-    if (highestPower >= kMaxCoefs || sectionCount > kMaxSections)
+    if (highestPower >= kMaxCoefs || sectionCount > Columns)
         throw QuelbaError(Msg::RangeCheck);
     // Steps of fs * 0.0025 up to fs / 2: 200 points, room made once.
     if (scale != ResponseScale::None)

@@ -1,6 +1,8 @@
 #include "chain/Commands.h"
 
+#include "engine/Design.h"
 #include "engine/DesignState.h"
+#include "engine/Zpk.h"
 #include "engine/FilterKind.h"
 #include "engine/Request.h"
 #include "platform/Error.h"
@@ -134,12 +136,30 @@ TEST_F(CalculateTest, TheDesignIsInTheResultAndInTheTables) {
     EXPECT_EQ(result_.request.ripple, 1.0);
     EXPECT_EQ(result_.cascade.fs, 8000.0);
     EXPECT_TRUE(result_.stability.stable);
+    // The tables hold the listing's four fourth-order sections; the result, the exact design's eight
+    // biquads with the roots they came from.
     EXPECT_EQ(SectionCount, 4);
+    const Cascade listed = ListingCascade(result_.request);
     for (int k = 0; k < kMaxCoefs; ++k)
         for (int s = 0; s < kMaxSections; ++s) {
-            ASSERT_EQ(result_.cascade.a[k][s], CoefA[k][s]);
-            ASSERT_EQ(result_.cascade.b[k][s], CoefB[k][s]);
+            ASSERT_EQ(listed.a[k][s], CoefA[k][s]);
+            ASSERT_EQ(listed.b[k][s], CoefB[k][s]);
         }
+    EXPECT_EQ(result_.cascade.sectionCount, 8);
+    EXPECT_EQ(result_.cascade.highestPower, 2);
+    ASSERT_TRUE(result_.cascade.zpk);
+    EXPECT_EQ(result_.cascade.zpk->sections.size(), 8u);
+    // The listing's six decimals change this design by far less than the note's threshold.
+    EXPECT_LT(result_.listingChangeDb, kListingNoteDb);
+}
+
+// An order-4 low-pass at 20 Hz and 48 kHz: its listing read back gains several dB at DC, and
+// Calculate says by how much.
+TEST_F(CalculateTest, AListingThatChangesTheFilterIsMeasured) {
+    RunCalculate(Request(kLowPass, kButterworth, "4", "48000", "20", "20", ""), '.', ResponseScale::Linear, listing_,
+                 log_, result_);
+    ASSERT_TRUE(result_.designed);
+    EXPECT_GT(result_.listingChangeDb, 1.0);
 }
 
 // The step a request designs through, outside the window: the same cascade and sweep as Calculate,
@@ -151,9 +171,14 @@ TEST_F(CalculateTest, TheStepFromValuesLeavesTheStateAlone) {
     CommandResult step;
     RunDesignStep({kBandPass, kChebyshev, 8, 8000, 500, 1500, 1, 0}, ResponseScale::Decibel, step);
     ASSERT_TRUE(step.designed);
-    EXPECT_EQ(step.cascade.a[2][3], tableA);
+    for (int k = 0; k < 3; ++k)
+        for (int s = 0; s < 8; ++s) {
+            ASSERT_EQ(step.cascade.a[k][s], result_.cascade.a[k][s]);
+            ASSERT_EQ(step.cascade.b[k][s], result_.cascade.b[k][s]);
+        }
+    // The step sweeps the exact design, Calculate the listing's sections: the same filter.
     ASSERT_EQ(step.points.size(), result_.points.size());
-    EXPECT_EQ(step.points[57].m, result_.points[57].m);
+    EXPECT_NEAR(step.points[57].m, result_.points[57].m, 1e-6);
 
     RunDesignStep({kLowPass, kElliptic, 6, 8000, 700, 700, 1, 50}, ResponseScale::Linear, step);
     ASSERT_TRUE(step.designed);

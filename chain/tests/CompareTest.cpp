@@ -82,7 +82,7 @@ double DelayByDifferences(const Cascade& c, double f) {
         }
         return sum;
     };
-    const double theta = 2 * PiF * f / c.fs, h = 1e-7;
+    const double theta = 2 * std::numbers::pi * f / c.fs, h = 1e-7;
     double d = phase(theta + h) - phase(theta - h);
     // A section's phase may wrap between the two angles.
     d -= 2 * std::numbers::pi * std::round(d / (2 * std::numbers::pi));

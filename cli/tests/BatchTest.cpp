@@ -31,7 +31,7 @@ TEST(Batch, AnswersEveryRequestLineInOrder) {
     const std::string input = kBandPass + "\n" +
                               "\n"                                           // 2: blank, no answer
                               "   \t\n"                                      // 3: blank too
-                              "{\"order\": 5}\n"                             // 4: refused by the checks
+                              "{\"order\": 41}\n"                            // 4: refused by the checks
                               "{\"type\": \"bandpass\", \"f1\": 5000, \"f2\": 1000}\n" // 5: two checks
                               "not json\n"                                   // 6
                               "[1, 2]\n"                                     // 7: JSON, not an object
@@ -51,7 +51,7 @@ TEST(Batch, AnswersEveryRequestLineInOrder) {
     const json& design = a[0];
     EXPECT_EQ(design["request"], json::parse(kBandPass));
     EXPECT_EQ(design["order"], 4);
-    EXPECT_EQ(design["sections"].size(), 2u);
+    EXPECT_EQ(design["sections"].size(), 4u); // the exact design's biquads
     EXPECT_EQ(design["biquads"].size(), 4u);
     EXPECT_EQ(design["poles"].size(), 8u);
     EXPECT_EQ(design["zeros"].size(), 8u);
@@ -63,7 +63,7 @@ TEST(Batch, AnswersEveryRequestLineInOrder) {
                          "--ripple", "1", "--print", "cmsis-q15"})
                   .out);
 
-    EXPECT_EQ(a[1]["errors"], json({"Порядок фильтра должен быть чётным числом от 2 до 40"}));
+    EXPECT_EQ(a[1]["errors"], json({"Порядок фильтра должен быть целым числом от 1 до 40"}));
     EXPECT_EQ(a[2]["errors"], json({"Частоты не могут быть больше половины частоты дискретизации",
                                     "Нижняя частота не может быть больше верхней"}));
     EXPECT_EQ(a[3]["errors"], json({"not a JSON value"}));
@@ -72,7 +72,7 @@ TEST(Batch, AnswersEveryRequestLineInOrder) {
     EXPECT_EQ(a[6]["errors"], json({"a Chebyshev request needs \"ripple\""}));
     // Beside each text its code: the catalogue's identifier for the design's own messages, the
     // reader's own "batch_" ones otherwise, in the same order.
-    EXPECT_EQ(a[1]["error_codes"], json({"order_range"}));
+    EXPECT_EQ(a[1]["error_codes"], json({"order_range_any"}));
     EXPECT_EQ(a[2]["error_codes"], json({"above_nyquist", "edge_order"}));
     EXPECT_EQ(a[3]["error_codes"], json({"batch_not_json"}));
     EXPECT_EQ(a[4]["error_codes"], json({"batch_not_object"}));
@@ -114,7 +114,7 @@ class LongBatch : public quelba_test::TempDirTest {};
 
 TEST_F(LongBatch, HundredThousandMixedLines) {
     constexpr int kLines = 100000;
-    const char* const bad[] = {"{\"order\": 3}", "{oops", "{\"fs\": \"8000\"}", "{\"type\": \"notch\"}",
+    const char* const bad[] = {"{\"order\": 41}", "{oops", "{\"fs\": \"8000\"}", "{\"type\": \"notch\"}",
                                "{\"f1\": 4000}"};
     std::string input;
     std::vector<bool> good(kLines + 1);

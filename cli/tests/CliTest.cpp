@@ -91,7 +91,7 @@ TEST(DesignCommand, JsonHoldsRequestSectionsAndResponse) {
     std::size_t sections = 0;
     for (std::size_t p = 0; (p = r.out.find("{\"a\": [", p)) != std::string::npos; ++p)
         ++sections;
-    EXPECT_EQ(sections, 10u);
+    EXPECT_EQ(sections, 20u); // the exact design's biquads
     EXPECT_NE(r.out.find("\"response\": [[0, "), std::string::npos);
     EXPECT_NE(r.out.find("[3980, "), std::string::npos);
 }
@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--type", "bandstop", "--approx", "chebyshev", "--f1", "5000", "--f2", "1000", "--ripple", "120"},
                     "Частоты не могут быть больше половины частоты дискретизации\n"
                     "Нижняя частота не может быть больше верхней\nПульсации не могут быть больше 99%\n"},
-        RefusalCase{"OddOrder", {"--order", "5"}, "Порядок фильтра должен быть чётным числом от 2 до 40\n"},
+        RefusalCase{"OddOrderInTheListing", {"--order", "42"}, "Порядок фильтра должен быть чётным числом от 2 до 40\n"},
+        RefusalCase{"OrderAbove40", {"--order", "41", "--print", "sos"}, "Порядок фильтра должен быть целым числом от 1 до 40\n"},
         RefusalCase{"ConversionError", {"--order", "4", "--f1", "abc"}, "'abc' is not a valid floating point value\n"},
         RefusalCase{"IntegerConversion", {"--order", "99999999999"}, "'99999999999' is not a valid integer value\n"},
         RefusalCase{"ChebyshevWithoutRipple", {"--approx", "chebyshev"}, "'' is not a valid floating point value\n"}),

@@ -3,6 +3,7 @@
 #include "cli/tests/RunCommand.h"
 #include "testsupport/CoreTest.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -134,10 +135,12 @@ TEST(FamilyMask, NamesTheOrderAndThePlacedEdges) {
     EXPECT_LT(f1, 500);
     EXPECT_GT(f2, 1500);
     EXPECT_LT(f2, 1700);
-    std::ostringstream said;
-    said.precision(17);
-    said << "quelba-design: order 14 chosen, edges " << f1 << " Hz and " << f2 << " Hz\n";
-    EXPECT_EQ(r.err, said.str());
+    // Each edge in its shortest form that reads back as the same double.
+    auto shortest = [](double v) {
+        char buffer[32];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+    };
+    EXPECT_EQ(r.err, "quelba-design: order 14 chosen, edges " + shortest(f1) + " Hz and " + shortest(f2) + " Hz\n");
 }
 
 TEST(FamilyCompare, TheTableInTheLocalesNumbersAndAsJson) {
@@ -211,30 +214,39 @@ TEST(FamilyBatch, LinesOfTheNewFamilies) {
     EXPECT_EQ(a[6]["edges"], json({500.0}));
 }
 
-// An order-34 Bessel band-stop from 0.64 to 0.78 Hz at 8000 Hz crowds poles within 1e-5 of z = 1:
-// roots in double put them all inside (largest radius 0.9999982), the exact test on the
-// coefficients does not. Every form that says whether the design is stable must say what the
-// warning says.
-TEST(FamilyStability, EveryFormAgreesWithTheExactTest) {
+// An order-34 Bessel band-stop from 0.64 to 0.78 Hz at 8000 Hz crowds poles within 1e-5 of z = 1.
+// Its sections multiplied out and factored again put poles outside the circle; the exact design,
+// carried as its roots, is stable, and every form says so without a warning.
+TEST(FamilyStability, PolesNearOneStayInside) {
     const std::vector<std::string> request = {"--type", "bandstop", "--approx", "bessel", "--order", "34",
                                               "--fs",   "8000",     "--f1",     "0.64",   "--f2",    "0.78"};
     for (const char* form : {"json", "analysis"}) {
         SCOPED_TRACE(form);
         const auto r = RunDesign(With(request, {"--print", form}));
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.err.find("warning: the designed filter is unstable"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("unstable"), std::string::npos) << r.err;
         const json j = json::parse(r.out);
-        EXPECT_LT(j["max_pole_radius"].get<double>(), 1.0); // what the roots say
-        EXPECT_FALSE(j["stable"].get<bool>());
-        EXPECT_FALSE(j["marginal"].get<bool>());
+        EXPECT_LT(j["max_pole_radius"].get<double>(), 1.0);
+        EXPECT_TRUE(j["stable"].get<bool>());
     }
     const auto batch = RunDesign(
         {"--batch"}, "C.UTF-8",
         R"({"type": "bandstop", "approx": "bessel", "order": 34, "fs": 8000, "f1": 0.64, "f2": 0.78})" "\n");
     ASSERT_EQ(batch.status, 0) << batch.err;
-    const json a = json::parse(batch.out);
-    EXPECT_LT(a["max_pole_radius"].get<double>(), 1.0);
-    EXPECT_FALSE(a["stable"].get<bool>());
+    EXPECT_TRUE(json::parse(batch.out)["stable"].get<bool>());
+}
+
+// A listing's pole pair exactly on the circle (b2 = 1) whose roots in double come out just inside:
+// every form that says whether it is stable says what the exact test on the coefficients says.
+TEST(FamilyStability, EveryFormAgreesWithTheExactTest) {
+    const std::string listing = "Секция 1\nA: 1 0 0\nB: 1 -1,999889751012918 1\n";
+    for (const char* form : {"json", "analysis"}) {
+        SCOPED_TRACE(form);
+        const auto r = RunDesign({"--listing", "-", "--print", form}, "ru_RU.UTF-8", listing);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json j = json::parse(r.out);
+        EXPECT_FALSE(j["stable"].get<bool>());
+    }
 }
 
 } // namespace

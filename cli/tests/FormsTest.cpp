@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <complex>
 #include <filesystem>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +27,26 @@ const std::vector<std::string> kBandPass{"--type", "bandpass", "--approx", "cheb
 std::vector<std::string> With(std::vector<std::string> args, std::initializer_list<std::string> more) {
     args.insert(args.end(), more);
     return args;
+}
+
+// The largest difference in dB between two sos tables' magnitudes (fs 8000), where either lies above
+// -40 dB: the biquads of a design and of its listing read back need not share an order or a gain
+// split, only a response.
+double LargestDbApart(const std::vector<std::vector<double>>& x, const std::vector<std::vector<double>>& y) {
+    auto magnitude = [](const std::vector<std::vector<double>>& sos, double f) {
+        const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi * f / 8000);
+        std::complex<double> h = 1.0;
+        for (const auto& r : sos)
+            h *= (r[0] + w * (r[1] + w * r[2])) / (r[3] + w * (r[4] + w * r[5]));
+        return std::abs(h);
+    };
+    double largest = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const double a = magnitude(x, i), b = magnitude(y, i);
+        if (a > 1e-2 || b > 1e-2)
+            largest = std::max(largest, std::fabs(20 * std::log10(a / b)));
+    }
+    return largest;
 }
 
 std::vector<std::vector<double>> NumberRows(const std::string& text, char sep) {
@@ -150,9 +174,7 @@ TEST(ListingInput, ReadsWhatTheListingFormWrote) {
     const auto designed = NumberRows(RunDesign(With(kBandPass, {"--print", "sos"})).out, ' ');
     const auto read = NumberRows(sos.out, ' ');
     ASSERT_EQ(read.size(), designed.size());
-    for (std::size_t i = 0; i < read.size(); ++i)
-        for (std::size_t k = 0; k < 6; ++k)
-            EXPECT_NEAR(read[i][k], designed[i][k], 1e-4) << "biquad " << i << " coefficient " << k; // 6 decimals
+    EXPECT_LT(LargestDbApart(read, designed), 0.01); // 6 decimals
 }
 
 // Without --type the rows give the degree: the band listing is read whole (five values a row), and
@@ -164,9 +186,7 @@ TEST(ListingInput, WithoutTypeTheRowsGiveTheDegree) {
     const auto designed = NumberRows(RunDesign(With(kBandPass, {"--print", "sos"})).out, ' ');
     const auto read = NumberRows(sos.out, ' ');
     ASSERT_EQ(read.size(), designed.size());
-    for (std::size_t i = 0; i < read.size(); ++i)
-        for (std::size_t k = 0; k < 6; ++k)
-            EXPECT_NEAR(read[i][k], designed[i][k], 1e-4) << "biquad " << i << " coefficient " << k;
+    EXPECT_LT(LargestDbApart(read, designed), 0.01);
 
     const auto highPass = RunDesign({"--type", "highpass", "--order", "4", "--print", "listing"});
     const auto again = RunDesign({"--listing", "-", "--print", "listing"}, "C.UTF-8", highPass.out);

@@ -8,10 +8,12 @@
 // pass band ripples between 1 and 1/x where scipy's ripples between x and 1.
 //
 // Tolerance: 1e-5 relative on the magnitude where scipy's is above -100 dB, each frequency allowed
-// to move by 2e-6 relative. The design places every angle with pi rounded to single precision, so
-// its edges and zeros sit about 3e-8 relative above scipy's; next to a steep edge of an order-40
-// design that alone changes the magnitude at a fixed frequency by up to 2e-4, so the comparison
-// takes our magnitude anywhere within the small interval around the frequency.
+// to move by 2e-6 relative: next to a steep edge of an order-40 design the peer's own rounding of
+// its edges moves the magnitude at a fixed frequency, so the comparison takes our magnitude
+// anywhere within the small interval around the frequency.
+//
+// LowBandAccuracy holds all five families where the band is low and narrow (mains hum at audio
+// rates), to 0.01 dB wherever scipy's magnitude is above -40 dB, with no frequency allowance.
 #include "engine/Cascade.h"
 #include "engine/Design.h"
 #include "engine/FilterKind.h"
@@ -173,6 +175,88 @@ TEST(FamiliesPeer, EveryFamilyTypeAndOrderMatchesScipy) {
         }
         EXPECT_EQ(failed, 0);
         EXPECT_GE(compared, 20) << "the comparison covers the pass band";
+    }
+}
+
+// Low, narrow bands and low edges: the designs whose poles crowd near z = 1, where a design that
+// multiplies its sections out and finds their roots again loses its pass band. Rows: rate, edges;
+// each taken for every family and two or three orders (odd ones included).
+struct LowBand {
+    int type;
+    double fs, f1, f2;
+};
+
+std::vector<PeerCase> LowBandCases() {
+    const LowBand bands[] = {
+        {kBandPass, 192000, 49.75, 50.25}, // 1 % of the centre
+        {kBandPass, 96000, 49.5, 50.5},
+        {kBandPass, 44100, 20, 20.04}, // 0.2 %
+        {kBandPass, 48000, 499.5, 500.5},
+        {kBandPass, 96000, 999, 1001},
+        {kBandStop, 192000, 49.75, 50.25},
+        {kBandStop, 44100, 300, 500},
+        {kBandStop, 48000, 20, 20.04},
+        {kLowPass, 48000, 4.8, 4.8}, // 1e-4 of the rate
+        {kLowPass, 192000, 50, 50},
+        {kHighPass, 44100, 4.41, 4.41},
+        {kHighPass, 96000, 20, 20},
+    };
+    std::vector<PeerCase> cases;
+    for (const LowBand& b : bands)
+        for (int approx = 0; approx < kApproximationCount; ++approx)
+            for (int order : {2, 5, 8}) {
+                const DesignRequest r{b.type, approx, order, b.fs, b.f1, b.f2, UsesRipple(approx) ? 1.0 : 0.0,
+                                      UsesAttenuation(approx) ? 60.0 : 0.0};
+                std::vector<double> f;
+                const double top = IsBandType(b.type) ? b.f2 + 4 * (b.f2 - b.f1) : 20 * b.f1;
+                const double bottom = IsBandType(b.type) ? std::max(0.0, b.f1 - 4 * (b.f2 - b.f1)) : 0.0;
+                for (int i = 0; i <= 600; ++i)
+                    f.push_back(bottom + (top - bottom) * i / 600);
+                for (double e : {b.f1, b.f2})
+                    for (double d : {-1e-3, -1e-4, 0.0, 1e-4, 1e-3})
+                        f.push_back(e * (1 + d));
+                std::sort(f.begin(), f.end());
+                cases.push_back({r, f});
+            }
+    // The order-40 band-pass of 1 Hz at 10 Hz.
+    cases.push_back({{kBandPass, kButterworth, 40, 8000, 10, 11, 0, 0}, {}});
+    for (int i = 0; i <= 800; ++i)
+        cases.back().freqs.push_back(8 + 5.0 * i / 800);
+    return cases;
+}
+
+TEST(LowBandAccuracy, EveryFamilyMatchesScipyToAHundredthOfADecibel) {
+    if (!HavePeer())
+        GTEST_SKIP() << "/usr/bin/python3 with numpy and scipy is not installed";
+    const std::vector<PeerCase> cases = LowBandCases();
+    const std::vector<std::vector<double>> peer = PeerMagnitudes(cases);
+    ASSERT_EQ(peer.size(), cases.size()) << "the peer script failed";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const DesignRequest& r = cases[i].request;
+        SCOPED_TRACE(testing::Message() << kApproximationWords[r.approx] << ' ' << kFilterKindWords[r.filterType]
+                                        << " order " << r.order << ", " << r.f1 << " to " << r.f2 << " Hz at " << r.fs);
+        const Cascade c = DesignCascade(r);
+        // Stable on its own coefficients: |a2| < 1 and |a1| < 1 + a2, exact in long double.
+        for (int s = 0; s < c.sectionCount; ++s) {
+            const long double a1 = c.b[1][s], a2 = c.b[2][s];
+            EXPECT_TRUE(std::fabs(a2) < 1 && std::fabs(a1) < 1 + a2) << "section " << s + 1;
+        }
+        // Chebyshev type I and elliptic pass bands of even order ripple between 1 and 1/x here,
+        // scipy's between x and 1.
+        const double scale = UsesRipple(r.approx) && r.order % 2 == 0 ? 1 / (1 - r.ripple / 100) : 1.0;
+        int compared = 0, failed = 0;
+        for (std::size_t j = 0; j < peer[i].size(); ++j) {
+            const double expected = peer[i][j] * scale;
+            if (!(expected > 0.01 * scale))
+                continue;
+            ++compared;
+            const double ours = Magnitude(c, cases[i].freqs[j]);
+            const double db = 20 * std::log10(ours / expected);
+            if (!(std::fabs(db) <= 0.01) && ++failed <= 3)
+                ADD_FAILURE() << "f " << cases[i].freqs[j] << ": " << db << " dB from scipy";
+        }
+        EXPECT_EQ(failed, 0);
+        EXPECT_GE(compared, 5) << "the comparison covers the pass band";
     }
 }
 

@@ -54,8 +54,8 @@ class FamilyLevels : public quelba_test::DesignStateTest, public testing::WithPa
 
 // Extremes over the bands: no value beyond the family's bounds (to rounding), and the peaks reach
 // them (to 1e-4: a ripple's peak falls between grid points). The bands stop short of an edge where
-// the design's single-precision pi, which moves edges by 3e-8 relative, would put the scan into the
-// transition band of an order-40 elliptic filter (3e-8 wide).
+// the transition band is narrower than the coefficients' rounding can place (k' = 1.6e-6 makes it
+// about 1e-12 of the edge wide).
 TEST_P(FamilyLevels, ReachTheirAnalyticValues) {
     const LevelCase& c = GetParam();
     const Cascade cascade = DesignCascade(c.request);
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LevelCase{"EllipticSharpLowPass",
                   {kLowPass, kElliptic, 20, kFs, 200, 200, 20, 15},
-                  0, 200, 201, 4000, 1, 1 / kX20, kD15 / kX20,
+                  0, 199.999, 201, 4000, 1, 1 / kX20, kD15 / kX20,
                   "k' = 1.6e-6: pass band between 1 and 1/x, stop band A dB below the pass band's peak"},
         LevelCase{"EllipticOrder40BandPass",
                   {kBandPass, kElliptic, 40, kFs, 1000, 1500, 1, 60},
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FamilyCentre, BandPassGainIsOneAtTheCentre) {
     // cos(2 pi f0 / fs) = cos(h(w2 + w1)) / cos(h(w2 - w1)), the centre the band transformation maps
     // DC to.
-    const double h = PiF * 0.5, w1 = 2 * 700 / kFs, w2 = 2 * 1900 / kFs;
+    const double h = std::numbers::pi * 0.5, w1 = 2 * 700 / kFs, w2 = 2 * 1900 / kFs;
     const double f0 = std::acos(std::cos(h * (w2 + w1)) / std::cos(h * (w2 - w1))) * kFs / (2 * std::numbers::pi);
     for (int approx : {kChebyshev2, kElliptic, kBessel}) {
         const Cascade c = DesignCascade({kBandPass, approx, 12, kFs, 700, 1900, 1, 40});
@@ -133,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, FamilyRefusals,
     testing::Values(
         RefusalCase{"EllipticNarrowerThanADouble", {kLowPass, kElliptic, 40, kFs, 200, 200, 20, 15}, Msg::EllipticTooSharp},
-        RefusalCase{"OddOrder", {kLowPass, kBessel, 7, kFs, 1000, 1000, 0, 0}, Msg::RangeCheck},
-        RefusalCase{"OrderZero", {kLowPass, kChebyshev2, 0, kFs, 1000, 1000, 0, 40}, Msg::RangeCheck},
+        RefusalCase{"OrderAbove40", {kLowPass, kBessel, 41, kFs, 1000, 1000, 0, 0}, Msg::OrderRange},
+        RefusalCase{"OrderZero", {kLowPass, kChebyshev2, 0, kFs, 1000, 1000, 0, 40}, Msg::OrderRange},
+        RefusalCase{"EdgeOnNyquist", {kLowPass, kButterworth, 4, kFs, 4000, 4000, 0, 0}, Msg::AboveNyquist},
         RefusalCase{"FamilyOutsideTheTable", {kLowPass, 5, 4, kFs, 1000, 1000, 0, 40}, Msg::RangeCheck}),
     quelba_test::CaseName());
 

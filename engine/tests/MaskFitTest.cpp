@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "testsupport/CoreTest.h"
 
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,8 +21,8 @@ namespace {
 
 using quelba_test::PrintTo;
 
-// |H| at f on the design's axis: the angle 2 PiF f / fs, on which a design places its edges.
-double Gain(const Cascade& c, double f) { return quelba_test::CascadeGain(c, 2 * PiF * f / c.fs); }
+// |H| at f: the angle 2 pi f / fs, on which the exact design places its edges.
+double Gain(const Cascade& c, double f) { return quelba_test::CascadeGain(c, 2 * std::numbers::pi * f / c.fs); }
 
 double Db(double ratio) { return 20 * std::log10(ratio); }
 
@@ -43,9 +44,7 @@ TEST(PlacedRequest, PassEdgesLoseExactlyTheRipple) {
             EXPECT_TRUE(FailedChecksOf(*r).empty());
             const Cascade c = DesignCascade(*r);
             const double peak = UsesRipple(approx) ? 1 / (1 - kRipple / 100) : 1.0;
-            // The window's two families set their pole angles with single-precision pi too, which
-            // moves their gains by a few 1e-7.
-            const double tolerance = HasWindowMaskMeaning(approx) ? 1e-5 : 1e-9;
+            const double tolerance = 1e-9;
             EXPECT_NEAR(Db(peak / Gain(c, m.f1)), lossDb, tolerance);
             if (IsBandType(m.filterType)) {
                 EXPECT_NEAR(Db(peak / Gain(c, m.f2)), lossDb, tolerance);

@@ -128,10 +128,12 @@ TEST(WindowFamilyTables, DesignFilterAndTheValueFormGiveTodaysBits) {
         ResetDesignState();
         std::string fromValue;
         try {
-            const Cascade c = DesignCascade({r.type, r.approx, r.order, kFs, r.f1, r.f2, r.ripple, 0.0});
+            const Cascade c = ListingCascade({r.type, r.approx, r.order, kFs, r.f1, r.f2, r.ripple, 0.0});
             double a[kMaxCoefs][kMaxSections], b[kMaxCoefs][kMaxSections];
-            std::copy(&c.a[0][0], &c.a[0][0] + kMaxCoefs * kMaxSections, &a[0][0]);
-            std::copy(&c.b[0][0], &c.b[0][0] + kMaxCoefs * kMaxSections, &b[0][0]);
+            for (int k = 0; k < kMaxCoefs; ++k) {
+                std::copy(c.a[k], c.a[k] + kMaxSections, a[k]);
+                std::copy(c.b[k], c.b[k] + kMaxSections, b[k]);
+            }
             fromValue = Hex(Digest(a, b, r.order / 2));
             EXPECT_EQ(c.sectionCount, std::max(0, r.order / 2)) << key;
             EXPECT_EQ(c.highestPower, HighestPower(r.type)) << key;

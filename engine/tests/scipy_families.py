@@ -1,4 +1,5 @@
-"""The peer designs of FamiliesPeerTest: scipy.signal's cheby2, ellip and bessel (norm='mag') for
+"""The peer designs of FamiliesPeerTest: scipy.signal's butter, cheby1, cheby2, ellip and bessel
+(norm='mag') for
 the cases read from argv[1], each evaluated with sosfreqz at the frequencies the case lists.
 
 Input, one case per line: family type order fs f1 f2 ripple_percent atten_db, then the frequencies.
@@ -14,6 +15,11 @@ BTYPES = {"0": "lowpass", "1": "highpass", "2": "bandpass", "3": "bandstop"}
 
 
 def design(family, btype, order, fs, edges, ripple, atten):
+    if family == "butterworth":
+        return signal.butter(order, edges, btype, fs=fs, output="sos")
+    if family == "chebyshev":
+        rp = -20 * np.log10(1 - ripple / 100)
+        return signal.cheby1(order, rp, edges, btype, fs=fs, output="sos")
     if family == "chebyshev2":
         return signal.cheby2(order, atten, edges, btype, fs=fs, output="sos")
     if family == "elliptic":

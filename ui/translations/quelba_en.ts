@@ -126,6 +126,14 @@
         <translation>There is no section: nothing to export</translation>
     </message>
     <message>
+        <source>Порядок фильтра должен быть целым числом от 1 до 40</source>
+        <translation>The filter order must be a whole number from 1 to 40</translation>
+    </message>
+    <message>
+        <source>Листинг и журнал расчётов хранят секции второго и четвёртого порядка: порядок %1 нечётный, выберите чётный порядок или другую форму вывода</source>
+        <translation>The listing and the design log hold second- and fourth-order sections: order %1 is odd; choose an even order or another output form</translation>
+    </message>
+    <message>
         <source>Порядок 40 не обеспечивает затухание %1 дБ на границах полосы задерживания</source>
         <translation>Order 40 does not give an attenuation of %1 dB at the stop edges</translation>
     </message>
