@@ -75,7 +75,7 @@ std::string MaskLine(const MaskRequest& m) {
 
 } // namespace
 
-std::vector<CompareRow> CompareFamilies(const MaskRequest& mask) {
+std::vector<CompareRow> CompareFamilies(const MaskRequest& mask, OrderRule windowFamilies) {
     MaskRequest m = mask;
     // Every family takes the ripple as the pass band's allowance, as the new families' masks do.
     m.approx = kElliptic;
@@ -86,7 +86,7 @@ std::vector<CompareRow> CompareFamilies(const MaskRequest& mask) {
     for (int approx = 0; approx < kApproximationCount; ++approx) {
         CompareRow row;
         row.approx = approx;
-        row.fit = FitMask(m, approx);
+        row.fit = FitMask(m, approx, HasWindowMaskMeaning(approx) ? windowFamilies : OrderRule::Any);
         if (row.fit) {
             row.biquads = row.fit->cascade.sectionCount * row.fit->cascade.highestPower / 2;
             row.multiplies = 5 * row.biquads;

@@ -33,8 +33,9 @@ struct CompareRow {
 // A row per family in Approximation order, each fitting design measured in Q15. The mask's
 // `approx` is not read. Throws QuelbaError with the first message of CheckMask as the new families
 // take a mask (the ripple required, the attenuation above it), or a design's own floating-point
-// message.
-std::vector<CompareRow> CompareFamilies(const MaskRequest& mask);
+// message. Every family takes any order from 1 to 40, but the window's two families take
+// `windowFamilies`: OrderRule::Even where their design goes through the window's form.
+std::vector<CompareRow> CompareFamilies(const MaskRequest& mask, OrderRule windowFamilies = OrderRule::Any);
 
 // The table as text: a line naming the mask, a header, a row per family (its --approx word, order,
 // biquads, multiplies, largest pass-band group delay in samples, the Q15 verdict, and the edges its

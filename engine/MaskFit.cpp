@@ -315,17 +315,24 @@ MaskMeasure Measure(const Cascade& c, const DesignRequest& design, const MaskReq
     }
     const double x = 1 - m.ripple / 100, delta = std::pow(10.0, -m.attenuationDb / 20);
     const double stopBound = r.passMax * delta * (1 + kMaskTolerance);
-    r.holds = r.passMin >= r.passMax * x * (1 - kMaskTolerance);
+    // A figure that is not finite (a pole rounded onto the circle makes a gain 0/0) holds nothing.
+    bool finite = std::isfinite(r.passMax) && std::isfinite(r.passMin) && r.passMax > 0;
+    r.holds = finite && r.passMin >= r.passMax * x * (1 - kMaskTolerance);
     for (const Band& b : bands.stop) {
         const std::vector<double> f = Samples(b, warp, c.fs, design.order);
         const std::vector<double> g = Values(f, GainAt, c);
-        if (stopEarly && (!r.holds || *std::max_element(g.begin(), g.end()) > stopBound)) {
+        bool above = false;
+        for (double v : g)
+            above = above || !(v <= stopBound);
+        if (stopEarly && (!r.holds || above)) {
             r.holds = false;
             return r;
         }
-        r.stopMax = std::max(r.stopMax, Extreme(f, g, 1, gainAt));
+        const double extreme = Extreme(f, g, 1, gainAt);
+        finite = finite && std::isfinite(extreme);
+        r.stopMax = std::isfinite(extreme) ? std::max(r.stopMax, extreme) : extreme;
     }
-    r.holds = r.holds && r.stopMax <= stopBound;
+    r.holds = r.holds && finite && r.stopMax <= stopBound;
     r.maxGroupDelay = -std::numeric_limits<double>::infinity();
     for (const std::vector<double>& f : passSamples)
         r.maxGroupDelay = std::max(r.maxGroupDelay, Extreme(f, Values(f, DelayAt, c), 1,
@@ -341,8 +348,31 @@ MaskMeasure MeasureMask(const Cascade& c, const DesignRequest& design, const Mas
     return Measure(c, design, m, false);
 }
 
-std::optional<MaskFit> FitMask(const MaskRequest& m, int approx) {
-    for (int order = 2; order <= 2 * kMaxSections; order += 2) {
+namespace {
+
+// Stable on its own coefficients: |a2| < 1 and |a1| < 1 + a2 for each biquad (a first-order
+// section has a2 = 0), exact in long double.
+bool StableBiquads(const Cascade& c) {
+    for (int s = 0; s < c.sectionCount; ++s) {
+        const long double a0 = c.b[0][s], a1 = c.b[1][s] / a0, a2 = c.b[2][s] / a0;
+        if (!(std::fabs(a2) < 1 && std::fabs(a1) < 1 + a2))
+            return false;
+    }
+    return c.sectionCount > 0;
+}
+
+} // namespace
+
+std::optional<MaskFit> FitMask(const MaskRequest& m, int approx, OrderRule orders, MaskMiss* miss) {
+    const int first = orders == OrderRule::Even ? 2 : 1, step = orders == OrderRule::Even ? 2 : 1;
+    std::optional<MaskFit> highest;
+    if (miss != nullptr)
+        *miss = MaskMiss{};
+    // A stop band this far below the pass band lies under the rounding of any double-precision
+    // evaluation of the response (2^-52 is -313 dB): no design can be shown to hold it.
+    if (!(m.attenuationDb <= kMaxMaskAttenuationDb))
+        return std::nullopt;
+    for (int order = first; order <= 2 * kMaxSections; order += step) {
         const std::optional<DesignRequest> placed = PlacedRequest(m, approx, order);
         if (!placed)
             continue;
@@ -359,9 +389,21 @@ std::optional<MaskFit> FitMask(const MaskRequest& m, int approx) {
                 continue;
             throw;
         }
+        if (!StableBiquads(fit.cascade))
+            continue;
         fit.measure = Measure(fit.cascade, *placed, m, true);
         if (fit.measure.holds)
             return fit;
+        if (std::isfinite(fit.measure.passMax) && std::isfinite(fit.measure.passMin))
+            highest = std::move(fit);
+    }
+    if (miss != nullptr && highest) {
+        // Which side the highest order designed misses, measured whole.
+        const MaskMeasure whole = Measure(highest->cascade, highest->request, m, false);
+        const double x = 1 - m.ripple / 100, delta = std::pow(10.0, -m.attenuationDb / 20);
+        miss->designed = true;
+        miss->pass = !(whole.passMin >= whole.passMax * x * (1 - kMaskTolerance));
+        miss->stop = !(whole.stopMax <= whole.passMax * delta * (1 + kMaskTolerance));
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "engine/Cascade.h"
 #include "engine/DesignRequest.h"
 #include "engine/OrderSearch.h"
+#include "engine/Request.h"
 
 #include <optional>
 #include <vector>
@@ -12,10 +13,8 @@
 // largest gain, so that a family's normalisation does not matter. The mask's ripple (percent) is
 // the ratio x = 1 - ripple/100 of the lowest to the highest pass-band gain.
 //
-// Frequencies are measured on the design's own axis: the angle of f is 2 PiF f / fs, with the
-// single-precision pi every design places its edges with (and the chart sweeps with), so an edge
-// the design puts on a mask's edge is measured there; on the exact axis every frequency lies
-// 2.8e-8 relative higher.
+// Frequencies are measured with the exact pi, on which the exact design (engine/Zpk.h) places its
+// edges.
 
 // Which of its edges a family's design takes, and so what a placed design's edges are.
 enum class EdgeKind {
@@ -46,10 +45,13 @@ struct MaskMeasure {
     bool holds = false;       // both within the mask, to kMaskTolerance
 };
 
-// Gains within 1e-5 relative (9e-5 dB) of a mask's bound count as on it. A design placed exactly on
-// the mask reaches its bound only to its own precision: the window's Chebyshev type I sets its pole
-// angles with single-precision pi, which lifts its ripple peaks above 1/x by up to 2e-6 relative.
-inline constexpr double kMaskTolerance = 1e-5;
+// Gains within 1e-9 relative of a mask's bound count as on it: a design placed exactly on the mask
+// reaches its bound to the precision of its roots, far closer than this.
+inline constexpr double kMaskTolerance = 1e-9;
+
+// The deepest stop band a mask may ask for: below it a double's rounding of the response (2^-52,
+// -313 dB) decides whether it holds.
+inline constexpr double kMaxMaskAttenuationDb = 300;
 
 // Measures `cascade`, designed from `design`, against the mask. The bands are sampled where the
 // prototype's ripples lie, at the frequencies whose prototype frequency is w = t cos(phi) (pass
@@ -65,10 +67,20 @@ struct MaskFit {
     MaskMeasure measure;
 };
 
-// The smallest even order from 2 to 40 whose placed design holds the mask; nothing when none does.
-// A design the engine refuses at an order (an elliptic transition narrower than a double) or that
-// faults in its arithmetic there (an attenuation of hundreds of dB at a low order) does not hold.
-std::optional<MaskFit> FitMask(const MaskRequest& mask, int approx);
+// Why no order held a mask: the sides the highest order designed missed, or none designed at all.
+struct MaskMiss {
+    bool designed = false; // some order gave a stable design with finite figures
+    bool pass = false;     // the highest such order lost more than the ripple in the pass band
+    bool stop = false;     // ... or attenuated less than the mask beyond the stop edges
+};
+
+// The smallest order (from 1, or from 2 in steps of 2 with OrderRule::Even) to 40 whose placed
+// design holds the mask; nothing when none does (`miss`, when given, then says why). A design the
+// engine refuses at an order (an elliptic transition narrower than a double), that faults in its
+// arithmetic there (an attenuation of hundreds of dB at a low order), that is not stable on its
+// own coefficients, or whose figures are not finite, does not hold.
+std::optional<MaskFit> FitMask(const MaskRequest& mask, int approx, OrderRule orders = OrderRule::Any,
+                               MaskMiss* miss = nullptr);
 
 // The regions a mask forbids, in Hz and in dB relative to the pass band's largest gain, for a chart
 // to shade: below the ripple's loss over the pass band(s), above -attenuation over the stop band(s).

@@ -14,39 +14,17 @@
 #include <complex>
 #include <numbers>
 
+
 namespace {
 
-// |H| of the cascade at f, with the exact pi.
-double Magnitude(const Cascade& c, double f) {
-    const double omega = 2.0 * std::numbers::pi * f / c.fs;
-    const std::complex<double> w(std::cos(omega), -std::sin(omega));
-    double m = 1.0;
-    for (int s = 0; s < c.sectionCount; ++s) {
-        std::complex<double> a = 0.0, b = 0.0;
-        for (int k = c.highestPower; k >= 0; --k) {
-            a = a * w + c.a[k][s];
-            b = b * w + c.b[k][s];
-        }
-        m *= std::abs(a) / std::abs(b);
-    }
-    return m;
-}
-
-// The window's meaning for its two families: the design at the given edges, attenuated by the
-// attenuation at the stop edges in absolute terms.
-int WindowMaskOrder(const MaskRequest& m, char decimalSeparator) {
-    const bool band = IsBandType(m.filterType);
-    const double limit = std::pow(10.0, -m.attenuationDb / 20.0);
-    for (int order = 2; order <= 2 * kMaxSections; order += 2) {
-        const Cascade c = ListingCascade(
-            {m.filterType, m.approx, order, m.fs, m.f1, band ? m.f2 : m.f1, m.approx == kChebyshev ? m.ripple : 0.0, 0.0});
-        bool holds = Magnitude(c, m.stop1) <= limit;
-        if (band)
-            holds = holds && Magnitude(c, m.stop2) <= limit;
-        if (holds)
-            return order;
-    }
-    throw QuelbaError(MaskUnreachableMessage(m.attenuationDb, decimalSeparator));
+// A number as the user can type it back: its shortest form that reads as the same double, with
+// their separator.
+std::string UserNumber(double value, char decimalSeparator) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    std::string number(buf, r.ptr);
+    std::replace(number.begin(), number.end(), '.', decimalSeparator);
+    return number;
 }
 
 } // namespace
@@ -99,27 +77,34 @@ std::vector<Message> CheckMask(const MaskRequest& m) {
     return failed;
 }
 
+
 Message MaskUnreachableMessage(double attenuationDb, char decimalSeparator) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, attenuationDb);
-    std::string number(buf, r.ptr);
-    std::replace(number.begin(), number.end(), '.', decimalSeparator);
-    return {Msg::MaskUnreachable, {number}};
+    return {Msg::MaskUnreachable, {UserNumber(attenuationDb, decimalSeparator)}};
 }
 
-DesignRequest DesignFromMask(const MaskRequest& m, char decimalSeparator) {
-    const std::vector<Message> failed = CheckMask(m);
+DesignRequest DesignFromMask(const MaskRequest& mask, char decimalSeparator, OrderRule orders) {
+    const std::vector<Message> failed = CheckMask(mask);
     if (!failed.empty())
         throw QuelbaError(failed.front());
-    if (HasWindowMaskMeaning(m.approx)) {
-        const bool band = IsBandType(m.filterType);
-        return {m.filterType, m.approx,         WindowMaskOrder(m, decimalSeparator), m.fs, m.f1, band ? m.f2 : m.f1,
-                m.approx == kChebyshev ? m.ripple : 0.0, 0.0};
-    }
-    const std::optional<MaskFit> fit = FitMask(m, m.approx);
+    MaskRequest m = mask;
+    // A Butterworth mask without a ripple keeps its edge at the pass edge: the -3 dB point.
+    if (m.approx == kButterworth && !(m.ripple > 0))
+        m.ripple = 100 * (1 - 1 / std::numbers::sqrt2);
+    MaskMiss miss;
+    const std::optional<MaskFit> fit = FitMask(m, m.approx, orders, &miss);
     if (!fit)
-        throw QuelbaError(MaskUnreachableMessage(m.attenuationDb, decimalSeparator));
+        throw QuelbaError(MaskMissMessage(m, miss, decimalSeparator));
     return fit->request;
 }
 
-int OrderFromMask(const MaskRequest& m, char decimalSeparator) { return DesignFromMask(m, decimalSeparator).order; }
+Message MaskMissMessage(const MaskRequest& m, const MaskMiss& miss, char decimalSeparator) {
+    if (!miss.designed)
+        return {Msg::MaskUnrepresentable};
+    if (miss.pass && !miss.stop)
+        return {Msg::MaskUnreachablePass, {UserNumber(RippleDbFromPercent(m.ripple), decimalSeparator)}};
+    return MaskUnreachableMessage(m.attenuationDb, decimalSeparator);
+}
+
+int OrderFromMask(const MaskRequest& m, char decimalSeparator, OrderRule orders) {
+    return DesignFromMask(m, decimalSeparator, orders).order;
+}

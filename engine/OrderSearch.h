@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DesignRequest.h"
+#include "engine/Request.h"
 #include "platform/Messages.h"
 
 #include <string>
@@ -23,7 +24,7 @@ struct MaskRequest {
     double attenuationDb = 0.0;
 };
 
-// Butterworth and Chebyshev type I keep the meaning the window's order dialog gives a mask.
+// Butterworth and Chebyshev type I are the window's own two families: its form, listing and log.
 constexpr bool HasWindowMaskMeaning(int approx) { return approx == 0 || approx == 1; }
 
 // Messages of every failing check of the mask, in order; empty when it may be searched.
@@ -34,23 +35,26 @@ constexpr bool HasWindowMaskMeaning(int approx) { return approx == 0 || approx =
 // must also exceed the ripple in dB.
 std::vector<Message> CheckMask(const MaskRequest& mask);
 
-// The design the mask chooses: the smallest even order from 2 to 40 that holds it, and the edges
-// the design takes.
-// - Butterworth and Chebyshev type I: the design (as a Calculate runs it, at the given edges) is
-//   attenuated by at least attenuationDb at every stop edge: 20 log10 |H(e^{j 2 pi f / fs})| <=
-//   -attenuationDb, exact pi.
-// - Chebyshev type II, elliptic, Bessel: the design placed on the mask and held to it as the
-//   family comparison holds it (engine/MaskFit.h): pass-band loss at most the ripple up to the pass
-//   edges, the attenuation beyond the stop edges, relative to the pass band's largest gain; the
-//   edges of a Chebyshev type II or Bessel design are placed so that the mask holds.
-// Each order is designed and measured in turn; nothing is written to the design state or the
-// tables. Throws QuelbaError with the first CheckMask message, with the MaskUnreachableMessage
-// (the attenuation written with `decimalSeparator`) when order 40 does not hold the mask, or with
-// a design's own floating-point message.
-DesignRequest DesignFromMask(const MaskRequest& mask, char decimalSeparator = ',');
+// The design the mask chooses, the same for one family as in the family comparison: the smallest
+// order (any from 1 to 40, or even ones with OrderRule::Even) whose exact design, placed on the
+// mask, holds it as engine/MaskFit.h measures it: pass-band loss at most the ripple up to the pass
+// edges, the attenuation beyond the stop edges, both relative to the pass band's largest gain; the
+// edges of a Butterworth, Chebyshev type II or Bessel design are placed so that the mask holds. A
+// Butterworth mask without a ripple allows the -3 dB point's loss at the pass edges. Nothing is
+// written to the design state or the tables. Throws QuelbaError with the first CheckMask message,
+// or with MaskMissMessage when no order holds the mask.
+DesignRequest DesignFromMask(const MaskRequest& mask, char decimalSeparator = ',', OrderRule orders = OrderRule::Any);
+
+struct MaskMiss;
+
+// What no order holding the mask means, the side that fails named: MaskUnrepresentable when no
+// order gave a stable design with finite figures; MaskUnreachablePass when order 40 loses more
+// than the ripple (in dB) in the pass band but holds the stop band; MaskUnreachableMessage
+// otherwise. Numbers with `decimalSeparator`.
+Message MaskMissMessage(const MaskRequest& mask, const MaskMiss& miss, char decimalSeparator);
 
 // DesignFromMask's order.
-int OrderFromMask(const MaskRequest& mask, char decimalSeparator = ',');
+int OrderFromMask(const MaskRequest& mask, char decimalSeparator = ',', OrderRule orders = OrderRule::Any);
 
 // "Порядок 40 не обеспечивает затухание N дБ на границах полосы задерживания"
 Message MaskUnreachableMessage(double attenuationDb, char decimalSeparator);

@@ -59,6 +59,8 @@ enum class Msg : int {
     BadFilterName,
     OrderRangeAny,
     OddOrderListing,
+    MaskUnreachablePass,
+    MaskUnrepresentable,
 };
 
 struct MessageEntry {
@@ -129,6 +131,12 @@ inline constexpr std::array kMessageCatalogue{
                  QUELBA_MESSAGE("Messages", "Листинг и журнал расчётов хранят секции второго и четвёртого порядка: порядок %1 нечётный, "
                                             "выберите чётный порядок или другую форму вывода"),
                  1},
+    MessageEntry{Msg::MaskUnreachablePass, "mask_unreachable_pass",
+                 QUELBA_MESSAGE("Messages", "Порядок 40 не удерживает потери в полосе пропускания в пределах %1 дБ"), 1},
+    MessageEntry{Msg::MaskUnrepresentable, "mask_unrepresentable",
+                 QUELBA_MESSAGE("Messages", "Маску нельзя выдержать в арифметике двойной точности: ни один порядок от 1 до 40 не даёт "
+                                            "устойчивого фильтра с конечными значениями"),
+                 0},
 };
 
 const MessageEntry& EntryOf(Msg code);

@@ -43,7 +43,7 @@ TEST_P(CompareMasks, OrdersAndCostsOfEveryFamily) {
         if (!r.fit)
             continue;
         EXPECT_EQ(r.fit->request.order, expected);
-        const int biquads = IsBandType(c.mask.filterType) ? expected : expected / 2;
+        const int biquads = IsBandType(c.mask.filterType) ? expected : (expected + 1) / 2;
         EXPECT_EQ(r.biquads, biquads);
         EXPECT_EQ(r.multiplies, 5 * biquads);
         EXPECT_TRUE(r.fit->measure.holds);
@@ -58,9 +58,10 @@ TEST_P(CompareMasks, OrdersAndCostsOfEveryFamily) {
 INSTANTIATE_TEST_SUITE_P(
     TwoMasks, CompareMasks,
     testing::Values(
-        // butterworth, chebyshev, chebyshev2, elliptic, bessel
-        MaskCase{"LowPass500Against600At80Db", kLowPassMask, {0, 20, 20, 10, 0}},
-        MaskCase{"BandPass500To1500Against400And1700At60Db", kBandPassMask, {32, 14, 14, 8, 0}},
+        // butterworth, chebyshev, chebyshev2, elliptic, bessel: scipy 1.10's buttord (60 and 32),
+        // cheb1ord, cheb2ord and ellipord give the same orders; it has no order for Bessel.
+        MaskCase{"LowPass500Against600At80Db", kLowPassMask, {0, 19, 19, 10, 0}},
+        MaskCase{"BandPass500To1500Against400And1700At60Db", kBandPassMask, {32, 13, 13, 7, 0}},
         // Hundreds of dB: no family holds it by order 40, and the low orders of Chebyshev type II,
         // whose poles at such an attenuation fault in double, are not holding it either (not an
         // error of the whole table).
@@ -113,7 +114,7 @@ TEST(CompareForms, TextAndJsonOfTheBandPassMask) {
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "Mask: band-pass, fs 8000 Hz; pass band 500 to 1500 Hz, loss at most 1 % (0.0873 dB); stop bands to 400 Hz "
               "and from 1700 Hz, at least 60 dB below the pass band's largest gain");
-    EXPECT_NE(text.find("\nelliptic         8        8          40  "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nelliptic         7        7          35  "), std::string::npos) << text;
     EXPECT_NE(text.find("500.000 and 1500.000 Hz (pass band)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nbessel           -        -           -                -  -          none: order 40 does not hold the "
                         "mask\n"),
@@ -123,9 +124,9 @@ TEST(CompareForms, TextAndJsonOfTheBandPassMask) {
     const nlohmann::json json = nlohmann::json::parse(CompareJson(rows));
     ASSERT_EQ(json.size(), 5u);
     EXPECT_EQ(json[3]["family"], "elliptic");
-    EXPECT_EQ(json[3]["order"], 8);
-    EXPECT_EQ(json[3]["biquads"], 8);
-    EXPECT_EQ(json[3]["multiplies"], 40);
+    EXPECT_EQ(json[3]["order"], 7);
+    EXPECT_EQ(json[3]["biquads"], 7);
+    EXPECT_EQ(json[3]["multiplies"], 35);
     EXPECT_EQ(json[3]["edges"], nlohmann::json({500.0, 1500.0}));
     EXPECT_EQ(json[3]["edge"], "pass band");
     EXPECT_EQ(json[2]["edge"], "stop band");

@@ -105,7 +105,7 @@ TEST(Batch, AllGoodLinesExitZeroAndTheMaskChoosesTheOrder) {
     EXPECT_EQ(r.status, 0) << r.out;
     const std::vector<json> a = Answers(r.out);
     ASSERT_EQ(a.size(), 2u);
-    EXPECT_EQ(a[0]["order"], 8); // as the single design's mask test works it out
+    EXPECT_EQ(a[0]["order"], 7); // as the single design's mask test works it out
     EXPECT_EQ(a[1]["order"], 2);
 }
 

@@ -128,7 +128,7 @@ TEST(FamilyMask, NamesTheOrderAndThePlacedEdges) {
                               "500", "--f2", "1500", "--stop-f1", "400", "--stop-f2", "1700", "--print", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const json request = json::parse(r.out)["request"];
-    EXPECT_EQ(request["order"], 14);
+    EXPECT_EQ(request["order"], 13);
     // The stop-band edges placed outside the pass edges, as the chosen order needs them.
     const double f1 = request["f1"], f2 = request["f2"];
     EXPECT_GT(f1, 400);
@@ -140,7 +140,7 @@ TEST(FamilyMask, NamesTheOrderAndThePlacedEdges) {
         char buffer[32];
         return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
     };
-    EXPECT_EQ(r.err, "quelba-design: order 14 chosen, edges " + shortest(f1) + " Hz and " + shortest(f2) + " Hz\n");
+    EXPECT_EQ(r.err, "quelba-design: order 13 chosen, edges " + shortest(f1) + " Hz and " + shortest(f2) + " Hz\n");
 }
 
 TEST(FamilyCompare, TheTableInTheLocalesNumbersAndAsJson) {
@@ -162,7 +162,7 @@ TEST(FamilyCompare, TheTableInTheLocalesNumbersAndAsJson) {
     std::vector<json> orders;
     for (const json& row : rows)
         orders.push_back(row["order"]);
-    EXPECT_EQ(json(orders), json::parse("[null, 20, 20, 10, null]"));
+    EXPECT_EQ(json(orders), json::parse("[null, 19, 19, 10, null]"));
     EXPECT_TRUE(rows[0]["q15_verdict"].is_null());
     for (int i : {1, 2, 3}) {
         const std::string verdict = rows[i]["q15_verdict"];

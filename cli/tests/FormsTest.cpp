@@ -238,11 +238,11 @@ TEST(OrderFromMask, NamesTheChosenOrderAndDesignsIt) {
     const auto r = RunDesign({"--type", "lowpass", "--f1", "500", "--stop-f1", "1000", "--atten", "40", "--print",
                               "json"});
     ASSERT_EQ(r.status, 0) << r.err;
-    // A Butterworth low-pass falls 6 dB per octave and order; 40 dB one octave up needs order 8
+    // A Butterworth low-pass falls 6 dB per octave and order; 40 dB one octave up needs order 7
     // after the bilinear warping: tan(pi 1000 / 8000) / tan(pi 500 / 8000) = 2.0824, and
-    // 10 log10(1 + 2.0824^2n) is 38.2 dB for order 6, 51.0 dB for order 8.
-    EXPECT_EQ(r.err, "quelba-design: order 8 chosen\n");
-    EXPECT_EQ(nlohmann::json::parse(r.out)["request"]["order"], 8);
+    // 10 log10(1 + 2.0824^2n) is 38.2 dB for order 6, 44.6 dB for order 7.
+    EXPECT_EQ(r.err, "quelba-design: order 7 chosen\n");
+    EXPECT_EQ(nlohmann::json::parse(r.out)["request"]["order"], 7);
 
     const auto unreachable = RunDesign({"--f1", "500", "--stop-f1", "510", "--atten", "80"});
     EXPECT_EQ(unreachable.status, 1);

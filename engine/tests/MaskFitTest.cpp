@@ -86,7 +86,7 @@ struct EdgeCase {
 class MaskSearchEdges : public testing::TestWithParam<EdgeCase> {};
 
 // With the stop edge a hair beyond where the order-n design's stop band begins the search answers
-// n; a hair inside, n + 2.
+// n; a hair inside, n + 1. The single family's search is the comparison's.
 TEST_P(MaskSearchEdges, AnswerTheSmallestOrderOnBothSidesOfItsStopEdge) {
     const EdgeCase& c = GetParam();
     MaskRequest m{kLowPass, c.approx, c.ripple, 8000, 500, 0, 0, 0, c.atten};
@@ -95,16 +95,14 @@ TEST_P(MaskSearchEdges, AnswerTheSmallestOrderOnBothSidesOfItsStopEdge) {
     const Cascade design = DesignCascade(*placed);
     const double peak = UsesRipple(c.approx) ? 1 / (1 - c.ripple / 100) : 1.0;
     const double edge = StopBandStart(design, m.f1, peak * std::pow(10.0, -c.atten / 20));
-    for (const auto& [stop, order] : {std::pair{edge * (1 + 1e-4), c.order}, {edge * (1 - 1e-4), c.order + 2}}) {
+    for (const auto& [stop, order] : {std::pair{edge * (1 + 1e-4), c.order}, {edge * (1 - 1e-4), c.order + 1}}) {
         m.stop1 = stop;
         const std::optional<MaskFit> fit = FitMask(m, c.approx);
         ASSERT_TRUE(fit);
         EXPECT_EQ(fit->request.order, order) << "stop edge " << stop;
         EXPECT_LE(fit->measure.passLossDb, -Db(1 - c.ripple / 100) + 1e-4);
         EXPECT_GE(fit->measure.stopAttenDb, c.atten - 1e-4);
-        if (!HasWindowMaskMeaning(c.approx)) {
-            EXPECT_EQ(OrderFromMask(m), order);
-        }
+        EXPECT_EQ(OrderFromMask(m), order);
     }
 }
 

@@ -293,7 +293,8 @@ void TMaskWindow::Recompute() {
         const double ripple = Field(ripple_);
         m.ripple = rippleUnit_->currentIndex() == 1 ? RipplePercentFromDb(ripple) : ripple;
         m.attenuationDb = Field(atten_);
-        rows_ = CompareFamilies(m);
+        // Butterworth and Chebyshev type I are applied through the form, which takes even orders.
+        rows_ = CompareFamilies(m, OrderRule::Even);
         mask_ = m;
     } catch (const std::exception& e) {
         status_->setText(MessageForUser(e));

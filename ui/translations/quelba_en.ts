@@ -134,6 +134,14 @@
         <translation>The listing and the design log hold second- and fourth-order sections: order %1 is odd; choose an even order or another output form</translation>
     </message>
     <message>
+        <source>Порядок 40 не удерживает потери в полосе пропускания в пределах %1 дБ</source>
+        <translation>Order 40 does not keep the pass band's loss within %1 dB</translation>
+    </message>
+    <message>
+        <source>Маску нельзя выдержать в арифметике двойной точности: ни один порядок от 1 до 40 не даёт устойчивого фильтра с конечными значениями</source>
+        <translation>The mask cannot be held in double precision: no order from 1 to 40 gives a stable filter with finite values</translation>
+    </message>
+    <message>
         <source>Порядок 40 не обеспечивает затухание %1 дБ на границах полосы задерживания</source>
         <translation>Order 40 does not give an attenuation of %1 dB at the stop edges</translation>
     </message>

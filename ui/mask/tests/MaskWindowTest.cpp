@@ -119,13 +119,14 @@ private slots:
     }
 
     // The two masks every family is compared on; orders as the design command's comparison gives
-    // them, and as the elliptic design needs half the Chebyshev order.
+    // them (scipy's *ord functions give the same), but even for the window's two families, which
+    // the form designs.
     void tableOfTheTwoMasks_data() {
         QTest::addColumn<bool>("band");
         QTest::addColumn<QStringList>("orders");
-        QTest::newRow("low-pass 500 Hz, 80 dB from 600 Hz") << false << QStringList{"—", "20", "20", "10", "—"};
+        QTest::newRow("low-pass 500 Hz, 80 dB from 600 Hz") << false << QStringList{"—", "20", "19", "10", "—"};
         QTest::newRow("band-pass 500-1500 Hz, 60 dB below 400 and above 1700 Hz") << true
-                                                                                  << QStringList{"32", "14", "14", "8", "—"};
+                                                                                  << QStringList{"32", "14", "13", "7", "—"};
     }
     void tableOfTheTwoMasks() {
         QFETCH(bool, band);
@@ -142,7 +143,7 @@ private slots:
             if (orders[family] == "—")
                 continue;
             const int order = orders[family].toInt();
-            const int biquads = band ? order : order / 2;
+            const int biquads = band ? order : (order + 1) / 2;
             QCOMPARE(CellText(family, TMaskWindow::kBiquads), QString::number(biquads));
             QCOMPARE(CellText(family, TMaskWindow::kMultiplies), QString::number(5 * biquads));
             // The verdict in its colour, with its reasons in the window's language.
