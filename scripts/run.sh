@@ -7,9 +7,10 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh --run
 # A build/ that scripts/test.sh configured keeps its tests; a new one is configured without them,
 # so that neither GoogleTest nor the test programs are needed to see the window.
-if ! grep -q '^BUILD_TESTING:BOOL=ON' build/CMakeCache.txt 2>/dev/null; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-fi
+testing=OFF
+grep -q '^BUILD_TESTING:BOOL=ON' build/CMakeCache.txt 2>/dev/null && testing=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$testing -DQUELBA_BUILD_UI=ON -DQUELBA_BUILD_CLI=ON \
+  >/dev/null
 cmake --build build -j"$(nproc)" --target quelba quelba-design
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat >&2 <<'MSG'
