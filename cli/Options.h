@@ -50,7 +50,8 @@ struct UsageError {
 // together (--listing with --print log or the mask options, --order with the mask options,
 // --stop-f2 for a low-pass or high-pass, an incomplete mask, --ripple with --ripple-db, --print log
 // for a family the design log does not name, --batch with design options, --print report without
-// --format or --format without it, --name with a form that is not C).
+// --format or --format without it, --name with a form that is not C, a chebyshev or elliptic design
+// without --ripple or --ripple-db, an unknown --lang or --errors).
 Options ParseOptions(int argc, char** argv);
 
 // Whether the command line asks for refusals as JSON (--errors json), looked for before the options
