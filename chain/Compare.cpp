@@ -123,9 +123,11 @@ std::string CompareText(const MaskRequest& mask, const std::vector<CompareRow>& 
             continue;
         }
         const DesignRequest& d = r.fit->request;
-        std::string edges = Fixed(d.f1, 3);
+        // Every digit the edge needs, so that it pastes back as the same design's edge (a point
+        // reads in every locale), however low the frequencies are.
+        std::string edges = Shortest(d.f1);
         if (IsBandType(d.filterType))
-            edges += " and " + Fixed(d.f2, 3);
+            edges += " and " + Shortest(d.f2);
         edges += std::string(" Hz (") + EdgeWords(EdgeKindOf(r.approx)) + ")";
         out += PadLeft(std::to_string(d.order), 7) + PadLeft(std::to_string(r.biquads), 9) +
                PadLeft(std::to_string(r.multiplies), 12) + PadLeft(Fixed(r.fit->measure.maxGroupDelay, 1), 17) + "  " +

@@ -1,5 +1,7 @@
 #include "cli/Batch.h"
 
+#include "cli/Refusal.h"
+
 #include "analysis/PolesZeros.h"
 #include "analysis/Stability.h"
 #include "chain/Commands.h"
@@ -17,7 +19,9 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -74,11 +78,29 @@ struct ReaderErrors {
     void Add(const char* code, std::string text) { list.push_back({code, std::move(text)}); }
 };
 
+MessageLanguage answerLanguage = MessageLanguage::Russian;
+
 std::vector<LineError> FromMessages(const std::vector<Message>& messages) {
     std::vector<LineError> out;
     for (const Message& m : messages)
-        out.push_back({std::string(m.Id()), m.Text()});
+        out.push_back({std::string(m.Id()), TextIn(m, answerLanguage)});
     return out;
+}
+
+// Why a line is not JSON. A number beyond a double's range is JSON all the same; it is named, so
+// that the line can be mended.
+LineError NotJson(const std::string& line) {
+    try {
+        const Json parsed = Json::parse(line);
+        (void)parsed;
+    } catch (const Json::out_of_range& e) {
+        std::string what = e.what();
+        const std::size_t open = what.find('\''), close = what.rfind('\'');
+        const std::string number = open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : "";
+        return {"batch_number_range", "the number " + number + " is beyond the range of a double (about 1.8e308)"};
+    } catch (const Json::exception&) {
+    }
+    return {"batch_not_json", "not a JSON value"};
 }
 
 // Reads the keys of one request object; a fault of any key is collected and the others still read.
@@ -255,7 +277,7 @@ Json Answer(long long lineNumber, const std::string& line) {
     std::vector<LineError> errors;
     const Json request = Json::parse(line, nullptr, false);
     if (request.is_discarded()) {
-        errors.push_back({"batch_not_json", "not a JSON value"});
+        errors.push_back(NotJson(line));
     } else if (!request.is_object()) {
         errors.push_back({"batch_not_object", "a request must be a JSON object"});
     } else {
@@ -285,7 +307,8 @@ Json Answer(long long lineNumber, const std::string& line) {
 
 } // namespace
 
-int RunBatch(std::istream& in, std::ostream& out) {
+int RunBatch(std::istream& in, std::ostream& out, MessageLanguage language) {
+    answerLanguage = language;
     bool anyFailed = false;
     std::string line;
     std::string text;
@@ -297,8 +320,15 @@ int RunBatch(std::istream& in, std::ostream& out) {
         // A message quoting a malformed byte of the input must still make a valid line.
         text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
         text += '\n';
+        errno = 0;
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!out)
+            break;
     }
-    out.flush();
+    if (out)
+        out.flush();
+    if (!out)
+        throw Refused{{CommandRefusal(CommandMsg::CannotWriteOutput, {std::strerror(errno != 0 ? errno : EIO)},
+                                      answerLanguage)}};
     return anyFailed ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessagesEnglish.h"
+
 #include <iosfwd>
 
 // Batch mode: one JSON request per input line, with the command's option names as keys and JSON
@@ -13,5 +15,7 @@
 // names an unknown key, gives a key a value of the wrong type, or asks for a design that is refused
 // or fails. Blank lines get no answer but are counted. It streams: one line is held at a time.
 //
-// Returns 1 when any line was answered with errors, else 0.
-int RunBatch(std::istream& in, std::ostream& out);
+// The design's messages are written in `language`. Returns 1 when any line was answered with
+// errors, else 0; throws Refused (cli/Refusal.h) when an answer cannot be written, without reading
+// further.
+int RunBatch(std::istream& in, std::ostream& out, MessageLanguage language = MessageLanguage::Russian);

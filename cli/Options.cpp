@@ -19,8 +19,10 @@ constexpr const char* kUsageHead =
     "\n"
     "Designs a digital IIR filter as the Quelba window's Calculate does and prints it, or reads\n"
     "a coefficient listing as its Graph does, or answers a batch of JSON requests.\n"
-    "The numbers of the options are read as the window reads its fields, with the decimal\n"
-    "separator of the user's locale (LC_ALL, then LC_NUMERIC, then LANG).\n"
+    "A number of the options takes a point as its decimal separator in every locale, or the\n"
+    "separator of the user's locale (LC_ALL, then LC_NUMERIC, then LANG: a comma in ru_RU or\n"
+    "de_DE), one separator per number and no grouping: --ripple 0.5 reads the same everywhere.\n"
+    "The listing and the log are written with the locale's separator, as the window writes them.\n"
     "\n"
     "  --type      lowpass (default), highpass, bandpass or bandstop\n"
     "  --approx    the family, and what its edges --f1 and --f2 are:\n"
@@ -45,10 +47,11 @@ constexpr const char* kUsageHead =
     "  --atten     stop-band attenuation in dB below the pass band's highest gain, for\n"
     "              chebyshev2 and elliptic; with --stop-f1 also what the mask asks\n"
     "  --stop-f1   stop edge in Hz (the lower one for the band types): choose the order, the\n"
-    "              smallest from 2 to 40 whose design attenuates the stop edges by --atten,\n"
-    "              named on standard error. For chebyshev2, elliptic and bessel --f1 and --f2\n"
-    "              are then the pass edges, with the loss --ripple, and the design's own edges\n"
-    "              are placed so that the mask holds (also named)\n"
+    "              smallest from 1 to 40 whose design holds the mask, as --print compare\n"
+    "              holds every family: --f1 and --f2 are the pass edges, lost by at most\n"
+    "              --ripple (3 dB for butterworth without it), and beyond the stop edges the\n"
+    "              gain stays --atten below the pass band's largest; the order and any edge\n"
+    "              the design is placed on are named on standard error\n"
     "  --stop-f2   upper stop edge in Hz, band types only\n"
     "  --listing   FILE: read a coefficient listing (- for standard input) instead of designing;\n"
     "              its rows give the section degree (or --type), --fs its sampling frequency\n"
@@ -72,9 +75,17 @@ constexpr const char* kUsageTail =
     "              case), type, function and array of the c, c-float and cmsis forms, so that\n"
     "              two exported filters can share a translation unit\n"
     "  --scale     magnitude scale of response and json: lin (default) or db\n"
-    "  --output    FILE: write there (through a temporary file) instead of standard output\n"
+    "  --output    FILE: write there instead of standard output. A regular file is replaced\n"
+    "              whole through a temporary file (never left half-written) and keeps its mode\n"
+    "              and owner; a symbolic link is followed to the file it names; a device or pipe\n"
+    "              is written directly\n"
     "  --batch     read JSON requests from standard input, one per line, and write one JSON\n"
     "              answer per line to standard output\n"
+    "  --lang      the language of the messages: ru (default) or en; without it the variable\n"
+    "              QUELBA_LANG, as for the window\n"
+    "  --errors    json: write a refused request's messages on standard error as one JSON\n"
+    "              object {\"errors\": [...], \"error_codes\": [...]}, as batch mode answers a\n"
+    "              failed line; text (default): one message per line\n"
     "  --help      this text\n"
     "  --version   the program's name and version\n"
     "\n"
@@ -93,19 +104,21 @@ constexpr const char* kUsageTail =
     "For cmsis-q31 every level is 12 dB lower: its documentation asks for the input within +-0.25.\n"
     "The errors are against the double-precision design run on the same rounded input.\n"
     "\n"
-    "Exit status: 0 done, 1 refused request or failed design (message on stderr; in batch mode,\n"
-    "any line answered with errors), 2 usage error.\n"
+    "Exit status: 0 done, 1 refused request, failed design or failed write (message on stderr;\n"
+    "in batch mode, any line answered with errors), 2 usage error.\n"
     "\n"
     "Batch mode answers every line that is not blank (spaces, tabs, a carriage return) with one\n"
     "JSON line; blank lines are counted but get no answer, so an answer pairs with its request by\n"
     "its \"line\" number. Answers may gain keys in later versions. A number that is not finite is\n"
     "written as null, in the answers and in the json and analysis forms. The design's own\n"
-    "messages are the window's: its checks in Russian, number conversions and floating-point\n"
-    "faults in English. The batch reader's messages about a line (not JSON, unknown key, wrong\n"
-    "type, incomplete mask) are English and name the key; so are the usage errors. A failed\n"
-    "line's \"error_codes\" give an identifier for each of its \"errors\", in order: the core's\n"
-    "(above_nyquist, order_range, not_a_float, ...) or the reader's own (batch_not_json,\n"
-    "batch_unknown_key, ...).\n";
+    "messages are the window's: its checks in Russian (in English with --lang en), number\n"
+    "conversions, files and floating-point faults in English. The batch reader's messages about\n"
+    "a line (not JSON, unknown key, wrong type, incomplete mask) are English and name the key;\n"
+    "so are the usage errors. A failed line's \"error_codes\" give an identifier for each of\n"
+    "its \"errors\", in order: the core's (above_nyquist, order_range, not_a_float, ...), the\n"
+    "command's (ripple_db_too_big, listing_value, cannot_write_output, ...) or the reader's own\n"
+    "(batch_not_json, batch_unknown_key, ...); --errors json gives the same for a refusal outside\n"
+    "batch mode (\"usage\" for a usage error).\n";
 
 std::string ReportForms(std::string_view separator) {
     std::string out;
@@ -162,7 +175,7 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
     };
     if (o.batch) {
         for (std::string_view g : given)
-            if (g != "--batch")
+            if (g != "--batch" && g != "--lang" && g != "--errors")
                 throw UsageError{"--batch takes its requests from standard input; " + std::string(g) +
                                  " does not go with it"};
         return;
@@ -195,6 +208,9 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
             throw UsageError{"--print " + o.print + " holds second- and fourth-order sections, so it takes even orders: " +
                              "order " + text + " is odd (every other form takes odd orders)"};
     }
+    if (!o.listingFile && !o.Compares() && UsesRipple(o.texts.approx) && !has("--ripple") && !has("--ripple-db"))
+        throw UsageError{"--approx " + std::string(kApproximationWords[o.texts.approx]) +
+                         " needs --ripple (the pass band's ripple in percent) or --ripple-db (in dB)"};
     if (o.print == "log" && !HasLogBlock(o.texts.approx))
         throw UsageError{"--print log is for butterworth and chebyshev designs: the design log names no other family"};
     if (o.Compares()) {
@@ -278,8 +294,10 @@ Options ParseOptions(int argc, char** argv) {
             optional = &o.atten;
         else if (name == "--ripple-db")
             optional = &o.rippleDb;
+        else if (name == "--lang")
+            optional = &o.language;
         else if (name != "--type" && name != "--approx" && name != "--print" && name != "--scale" &&
-                 name != "--format" && name != "--name")
+                 name != "--format" && name != "--name" && name != "--errors")
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         if (!haveValue) {
             if (i + 1 >= argc)
@@ -297,6 +315,8 @@ Options ParseOptions(int argc, char** argv) {
         }
         else if (name == "--approx")
             o.texts.approx = Pick(name, value, kApproximationWords);
+        else if (name == "--errors")
+            o.errorsJson = Pick(name, value, std::array<std::string_view, 2>{"text", "json"}) == 1;
         else if (name == "--print") {
             if (std::find(kOwnPrints.begin(), kOwnPrints.end(), value) == kOwnPrints.end() && !ExportFormatNamed(value))
                 throw UsageError{"unknown value '" + std::string(value) + "' for --print"};
@@ -315,6 +335,26 @@ Options ParseOptions(int argc, char** argv) {
             o.scale = Pick(name, value, std::array<std::string_view, 2>{"lin", "db"}) == 0 ? ResponseScale::Linear
                                                                                           : ResponseScale::Decibel;
     }
+    if (o.language && *o.language != "ru" && *o.language != "en")
+        throw UsageError{"unknown value '" + *o.language + "' for --lang (ru, the default, or en)"};
     CheckCombinations(o, given);
+    for (std::string_view g : given)
+        o.given.emplace_back(g);
     return o;
+}
+
+bool Options::Given(std::string_view name) const {
+    return std::find(given.begin(), given.end(), name) != given.end();
+}
+
+bool WantsJsonErrors(int argc, char** argv) {
+    bool json = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--errors="))
+            json = arg == "--errors=json";
+        else if (arg == "--errors" && i + 1 < argc)
+            json = std::string_view(argv[++i]) == "json";
+    }
+    return json;
 }

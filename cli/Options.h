@@ -7,9 +7,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-// What the command line asks for. Numbers stay texts here: they are read with the locale's decimal
-// separator by the same conversions as the window's fields.
+// What the command line asks for. Numbers stay texts here: they are read with a point or the
+// locale's decimal separator (StrToFloatPointOrLocale) and then by the window's own conversions.
 struct Options {
     RequestTexts texts{0, 0, "8000", "2", "", "500", "1500"};
     std::string print = "listing"; // listing, log, response, report, or an export format's id
@@ -28,6 +30,11 @@ struct Options {
     bool help = false;
     bool version = false;
     bool listFormats = false; // --list-formats, not in the help: the completion is made from it
+    std::optional<std::string> language; // --lang: ru or en
+    bool errorsJson = false;             // --errors json
+    std::vector<std::string> given;      // the options given, by name, in order
+
+    bool Given(std::string_view name) const;
 
     bool FromMask() const { return stopF1 || stopF2 || (atten && !UsesAttenuation(texts.approx)); }
     // --print compare or compare-json: every family held to the mask.
@@ -43,8 +50,13 @@ struct UsageError {
 // together (--listing with --print log or the mask options, --order with the mask options,
 // --stop-f2 for a low-pass or high-pass, an incomplete mask, --ripple with --ripple-db, --print log
 // for a family the design log does not name, --batch with design options, --print report without
-// --format or --format without it, --name with a form that is not C).
+// --format or --format without it, --name with a form that is not C, a chebyshev or elliptic design
+// without --ripple or --ripple-db, an unknown --lang or --errors).
 Options ParseOptions(int argc, char** argv);
+
+// Whether the command line asks for refusals as JSON (--errors json), looked for before the options
+// are read so that a usage error is written that way too.
+bool WantsJsonErrors(int argc, char** argv);
 
 // --help: the options, the export forms from the format table, the report's test signals.
 std::string UsageText();

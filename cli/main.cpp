@@ -3,6 +3,7 @@
 #include "chain/Compare.h"
 #include "cli/Batch.h"
 #include "cli/Options.h"
+#include "cli/Refusal.h"
 #include "engine/Cascade.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
@@ -13,21 +14,34 @@
 #include "platform/Conversions.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Error.h"
+#include "platform/MessagesEnglish.h"
 #include "platform/TextFile.h"
 #include "exports/Export.h"
 #include "exports/Numbers.h"
 #include "exports/TargetReport.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// The language of the messages, chosen once by main.
+MessageLanguage language = MessageLanguage::Russian;
+
+[[noreturn]] void Refuse(CommandMsg code, const std::vector<std::string>& values) {
+    throw Refused{{CommandRefusal(code, values, language)}};
+}
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
@@ -38,18 +52,150 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-// The lines of a listing file (- for standard input) as Graph takes the memo's.
-std::vector<std::string> ReadListingLines(const std::string& file) {
-    std::string text;
-    if (file == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            throw QuelbaError(Msg::CannotOpenFile, {file});
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The whole of a listing file (- for standard input). A folder, or a file that fails while it is
+// read (a special file, one the user may not read), is refused with the system's reason.
+std::string ReadListingFile(const std::string& file) {
+    const bool standardInput = file == "-";
+    const int fd = standardInput ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string name = standardInput ? "standard input" : file;
+    if (fd < 0)
+        Refuse(CommandMsg::CannotReadFile, {name, std::strerror(errno)});
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (!standardInput)
+            close(fd);
+        Refuse(CommandMsg::CannotReadFile, {name, std::strerror(EISDIR)});
     }
-    return ListingLines(text);
+    std::string text;
+    char buf[65536];
+    while (true) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            if (!standardInput)
+                close(fd);
+            Refuse(CommandMsg::CannotReadFile, {name, std::strerror(error)});
+        }
+        if (n == 0)
+            break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    if (!standardInput)
+        close(fd);
+    return text;
+}
+
+// A listing's value that does not read, named by its line: the reader stops at a character no
+// value holds (an exponent's E, a point in a comma locale) and reports an empty text, so the
+// command finds the line and the whole value itself.
+[[noreturn]] void RefuseListingValue(const std::string& file, const std::vector<std::string>& lines, char separator,
+                                     const QuelbaError& error) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty() || (line[0] != 'A' && line[0] != 'B'))
+            continue;
+        try {
+            ReadListing({line}, separator);
+        } catch (const QuelbaError& e) {
+            if (e.code() != Msg::NotAFloat)
+                continue;
+            // The first blank-separated word after the label that is not a number as the listing has it.
+            std::size_t p = line.find_first_of(" \t", 1);
+            std::string value;
+            while (p != std::string::npos && p < line.size()) {
+                const std::size_t start = line.find_first_not_of(" \t\r", p);
+                if (start == std::string::npos)
+                    break;
+                const std::size_t end = line.find_first_of(" \t\r", start);
+                const std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+                bool plain = true;
+                for (char c : word)
+                    plain = plain && IsNumberChar(c, separator);
+                bool reads = plain;
+                if (plain) {
+                    try {
+                        StrToFloat(word, separator);
+                    } catch (const QuelbaError&) {
+                        reads = false;
+                    }
+                }
+                if (!reads) {
+                    value = word;
+                    break;
+                }
+                p = end;
+            }
+            Refuse(CommandMsg::ListingValue, {file == "-" ? "standard input" : file, IntToStr(static_cast<long long>(i) + 1),
+                                              value.empty() ? e.message().arguments.at(0) : value, std::string(1, separator)});
+        }
+    }
+    throw error;
+}
+
+// A number option's text, as the conversions of the request read it: a point or the locale's
+// separator; a text that is no number is refused naming the option.
+void LocalNumber(const Options& o, std::string_view option, std::string& text, char separator) {
+    if (!o.Given(option))
+        return;
+    try {
+        text = WithLocaleSeparator(text, separator);
+    } catch (const QuelbaError& e) {
+        throw Refused{{CoreRefusal(e.message(), language, option)}};
+    }
+}
+
+void LocalNumber(const Options& o, std::string_view option, std::optional<std::string>& text, char separator) {
+    if (text)
+        LocalNumber(o, option, *text, separator);
+}
+
+Options WithLocalNumbers(Options o, char separator) {
+    LocalNumber(o, "--fs", o.texts.sample, separator);
+    LocalNumber(o, "--f1", o.texts.freq1, separator);
+    LocalNumber(o, "--f2", o.texts.freq2, separator);
+    LocalNumber(o, "--ripple", o.texts.ripple, separator);
+    LocalNumber(o, "--ripple-db", o.rippleDb, separator);
+    LocalNumber(o, "--stop-f1", o.stopF1, separator);
+    LocalNumber(o, "--stop-f2", o.stopF2, separator);
+    LocalNumber(o, "--atten", o.atten, separator);
+    if (o.Given("--order")) {
+        try {
+            StrToInt(o.texts.order);
+        } catch (const QuelbaError& e) {
+            throw Refused{{CoreRefusal(e.message(), language, "--order")}};
+        }
+    }
+    return o;
+}
+
+// The refused checks' messages, those about the ripple said in dB when the ripple was given so.
+Refused RefusalsOf(const std::vector<Message>& messages, const Options& o, char separator) {
+    Refused refused;
+    for (const Message& m : messages) {
+        if (o.rippleDb && (m.code == Msg::RippleTooBig || m.code == Msg::RipplePositive)) {
+            const std::string db = FloatToStr(StrToFloat(*o.rippleDb, separator), separator);
+            refused.refusals.push_back(CommandRefusal(
+                m.code == Msg::RippleTooBig ? CommandMsg::RippleDbTooBig : CommandMsg::RippleDbPositive, {db}, language));
+        } else {
+            refused.refusals.push_back(CoreRefusal(m, language));
+        }
+    }
+    return refused;
+}
+
+// A floating-point fault of a design whose attenuation is beyond what a double resolves is the
+// attenuation's fault: said so, naming the option, instead of the bare fault.
+void RethrowDesignFault(const QuelbaError& e, const Options& o, char separator) {
+    const bool fault = e.code() == Msg::FpOverflow || e.code() == Msg::FpInvalidOperation ||
+                       e.code() == Msg::FpDivisionByZero;
+    if (fault && o.atten) {
+        const double atten = StrToFloat(*o.atten, separator);
+        if (atten > 300)
+            Refuse(CommandMsg::AttenuationOverflow, {FloatToStr(atten, separator)});
+    }
+    throw e;
 }
 
 // The design the mask options choose (its order, and the edges a placed family's design takes),
@@ -94,10 +240,10 @@ std::string CompareTable(const Options& o, char separator) {
     return o.print == "compare" ? CompareText(mask, rows) : CompareJson(rows);
 }
 
-// The text the options ask for, or nothing when the request was refused (its messages are then on
-// standard error).
-std::optional<std::string> Compose(const Options& o) {
+// The text the options ask for; throws Refused (or QuelbaError) when the request is refused.
+std::string Compose(const Options& given) {
     const char separator = SystemDecimalSeparator();
+    const Options o = WithLocalNumbers(given, separator);
     if (o.Compares())
         return CompareTable(o, separator);
     const bool sweep = o.print == "response";
@@ -106,14 +252,18 @@ std::optional<std::string> Compose(const Options& o) {
     std::optional<DesignDescription> design;
 
     if (o.listingFile) {
-        const std::vector<std::string> lines = ReadListingLines(*o.listingFile);
+        const std::vector<std::string> lines = ListingLines(ReadListingFile(*o.listingFile));
         SampleFreq = StrToFloat(o.texts.sample, separator);
         const std::optional<int> type = o.typeGiven ? std::optional<int>(o.texts.filterType) : std::nullopt;
-        RunListing(lines, type, separator, o.scale, result, sweep ? SweepStep::Run : SweepStep::Skip);
-        for (const Message& m : result.refused)
-            std::cerr << m.Text() << '\n';
+        try {
+            RunListing(lines, type, separator, o.scale, result, sweep ? SweepStep::Run : SweepStep::Skip);
+        } catch (const QuelbaError& e) {
+            if (e.code() != Msg::NotAFloat)
+                throw;
+            RefuseListingValue(*o.listingFile, lines, separator, e);
+        }
         if (!result.refused.empty())
-            return std::nullopt;
+            throw RefusalsOf(result.refused, o, separator);
         if (o.print == "listing") {
             // The listing as Calculate would list these sections; its log block is not wanted.
             FilterType = type.value_or(result.highestPower == HighestPower(kBandPass) ? kBandPass : kLowPass);
@@ -124,28 +274,29 @@ std::optional<std::string> Compose(const Options& o) {
         RequestTexts texts = o.texts;
         texts.attenuation = o.atten.value_or("");
         texts.rippleDb = o.rippleDb.value_or("");
-        if (o.FromMask()) {
-            const DesignRequest chosen = ChooseDesign(texts, o, separator);
-            std::cerr << "quelba-design: order " << chosen.order << " chosen";
-            if (chosen.f1 != FreqLow || chosen.f2 != FreqHigh)
-                std::cerr << (IsBandType(chosen.filterType) ? ", edges " + ShortestText(chosen.f1) + " Hz and " +
-                                                                  ShortestText(chosen.f2) + " Hz"
-                                                            : ", edge " + ShortestText(chosen.f1) + " Hz");
-            std::cerr << '\n';
-            WriteDesignState(chosen);
-        } else {
-            ReadRequest(texts, separator);
+        try {
+            if (o.FromMask()) {
+                const DesignRequest chosen = ChooseDesign(texts, o, separator);
+                std::cerr << "quelba-design: order " << chosen.order << " chosen";
+                if (chosen.f1 != FreqLow || chosen.f2 != FreqHigh)
+                    std::cerr << (IsBandType(chosen.filterType) ? ", edges " + ShortestText(chosen.f1) + " Hz and " +
+                                                                      ShortestText(chosen.f2) + " Hz"
+                                                                : ", edge " + ShortestText(chosen.f1) + " Hz");
+                std::cerr << '\n';
+                WriteDesignState(chosen);
+            } else {
+                ReadRequest(texts, separator);
+            }
+            const SweepStep step = sweep ? SweepStep::Run : SweepStep::Skip;
+            // The exports need the cascade only; the listing and its log block would be thrown away.
+            const bool listed = o.print == "listing" || o.print == "log";
+            RunDesign(separator, o.scale, listed ? &listing : nullptr, listed ? &log : nullptr, result, step,
+                      listed ? OrderRule::Even : OrderRule::Any);
+        } catch (const QuelbaError& e) {
+            RethrowDesignFault(e, o, separator);
         }
-        const SweepStep step = sweep ? SweepStep::Run : SweepStep::Skip;
-        // The exports need the cascade only; the listing and its log block would be thrown away.
-        const bool listed = o.print == "listing" || o.print == "log";
-        RunDesign(separator, o.scale, listed ? &listing : nullptr, listed ? &log : nullptr, result, step,
-                  listed ? OrderRule::Even : OrderRule::Any);
-        if (!result.refused.empty()) {
-            for (const Message& m : result.refused)
-                std::cerr << m.Text() << '\n';
-            return std::nullopt;
-        }
+        if (!result.refused.empty())
+            throw RefusalsOf(result.refused, o, separator);
         design = result.request;
         if (o.print == "listing" && result.listingChangeDb > kListingNoteDb)
             std::cerr << "quelba-design: note: the listing's six decimals change this filter: read back, its magnitude "
@@ -181,45 +332,71 @@ std::optional<std::string> Compose(const Options& o) {
     return ExportText(*ExportFormatNamed(o.print), source);
 }
 
+// Standard output, flushed and checked: a write that fails (a full disk, a closed pipe, /dev/full)
+// is refused, never taken for success.
+void WriteStandardOutput(const std::string& text) {
+    std::cout.flush();
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    if (!written || std::ferror(stdout))
+        Refuse(CommandMsg::CannotWriteOutput, {std::strerror(errno != 0 ? errno : EIO)});
+}
+
 int Run(const Options& o) {
-    const std::optional<std::string> text = Compose(o);
-    if (!text)
-        return 1;
+    const std::string text = Compose(o);
     if (o.outputFile)
-        SaveFileReplacing(*o.outputFile, *text);
+        SaveFileReplacing(*o.outputFile, text);
     else
-        std::fwrite(text->data(), 1, text->size(), stdout);
+        WriteStandardOutput(text);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool jsonErrors = WantsJsonErrors(argc, argv);
+    const auto usageError = [&](const std::string& what) {
+        if (jsonErrors)
+            std::cerr << RefusalText({{"usage", "quelba-design: " + what}}, true);
+        else
+            std::cerr << "quelba-design: " << what << "\n\n" << UsageText();
+        return 2;
+    };
     Options options;
     try {
         options = ParseOptions(argc, argv);
     } catch (const UsageError& e) {
-        std::cerr << "quelba-design: " << e.what << "\n\n" << UsageText();
-        return 2;
+        return usageError(e.what);
     }
-    if (options.help) {
-        std::cout << UsageText();
-        return 0;
-    }
-    if (options.listFormats) {
-        std::cout << FormatListText();
-        return 0;
-    }
-    if (options.version) {
-        std::cout << "quelba-design " QUELBA_VERSION "\n";
-        return 0;
-    }
+    std::string languageError;
+    language = ChooseMessageLanguage(options.language ? &*options.language : nullptr, std::getenv("QUELBA_LANG"),
+                                     languageError);
+    if (!languageError.empty())
+        return usageError(languageError);
     try {
-        if (options.batch)
-            return RunBatch(std::cin, std::cout);
+        if (options.help) {
+            WriteStandardOutput(UsageText());
+            return 0;
+        }
+        if (options.listFormats) {
+            WriteStandardOutput(FormatListText());
+            return 0;
+        }
+        if (options.version) {
+            WriteStandardOutput("quelba-design " QUELBA_VERSION "\n");
+            return 0;
+        }
+        if (options.batch) {
+            const int status = RunBatch(std::cin, std::cout, language);
+            WriteStandardOutput("");
+            return status;
+        }
         return Run(options);
+    } catch (const Refused& r) {
+        std::cerr << RefusalText(r.refusals, options.errorsJson);
+        return 1;
     } catch (const QuelbaError& e) {
-        std::cerr << e.what() << '\n';
+        std::cerr << RefusalText({CoreRefusal(e.message(), language)}, options.errorsJson);
         return 1;
     }
 }

@@ -316,6 +316,22 @@ double StrToFloat(std::string_view text, char decimalSeparator) {
     return negative ? -0.0 : 0.0;
 }
 
+std::string WithLocaleSeparator(std::string_view text, char localeSeparator) {
+    std::string local(text);
+    if (localeSeparator != '.' && local.find(localeSeparator) == std::string::npos)
+        std::replace(local.begin(), local.end(), '.', localeSeparator);
+    try {
+        StrToFloat(local, localeSeparator);
+    } catch (const QuelbaError&) {
+        ThrowNotFloat(text);
+    }
+    return local;
+}
+
+double StrToFloatPointOrLocale(std::string_view text, char localeSeparator) {
+    return StrToFloat(WithLocaleSeparator(text, localeSeparator), localeSeparator);
+}
+
 int StrToInt(std::string_view text) {
     const std::size_t n = text.size();
     auto [i, negative] = SkipBlanksAndSign(text);

@@ -32,6 +32,18 @@ std::string IntToStr(long long value);
 // a denormal or zero; one too large for it is an error.
 double StrToFloat(std::string_view text, char decimalSeparator);
 
+// The numbers of a script: as StrToFloat, but the decimal separator may be a point whatever the
+// locale, or the locale's own where that differs ("0.5" and, under a comma locale, "0,5"), one
+// separator per number and no grouping ("1.000,5" and "1,5.0" are refused). A script then reads
+// the same on every machine, and a number pasted from the user's own output still reads. The
+// error quotes the text as given.
+double StrToFloatPointOrLocale(std::string_view text, char localeSeparator);
+
+// The text with a point written as the locale's separator when StrToFloatPointOrLocale accepts it,
+// so that a reader that knows only the locale's separator reads the same number; otherwise throws
+// as StrToFloatPointOrLocale does.
+std::string WithLocaleSeparator(std::string_view text, char localeSeparator);
+
 // Accepts an optionally signed decimal integer that fits 32 bits, with optional leading blanks (as
 // for StrToFloat) and nothing after the digits. Anything else throws QuelbaError
 // "'<text>' is not a valid integer value".

@@ -125,15 +125,121 @@ struct WriteOutcome {
     int error = 0;
 };
 
-// Writes `bytes` to a temporary file beside `fileName` and renames it over `fileName`; on any
-// failure the temporary file is removed and an earlier file of that name is left as it was.
-static WriteOutcome ReplaceFile(const std::string& fileName, const std::string& bytes) {
-    std::string tempName = fileName + ".tmp-XXXXXX";
-    const int fd = mkstemp(tempName.data());
+namespace {
+
+// The file a name leads to through its symbolic links (for a link to a missing file, that file's
+// name), so that a write through a link updates the file it names and keeps the link a link.
+bool FollowLinks(std::string& path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+            return false;
+        target.resize(static_cast<std::size_t>(n));
+        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+bool ReadAll(int fd, std::string& bytes) {
+    char buf[65536];
+    while (true) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+bool WriteAllAt(int fd, const std::string& bytes) {
+    return lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes);
+}
+
+// A device, a pipe or another file that is not a regular one is written as it is: replacing it
+// would put a regular file in place of a device node.
+WriteOutcome WriteSpecial(const std::string& path, const std::string& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return {WriteStep::Create, errno};
+    const bool written = WriteAll(fd, bytes);
+    const int writeError = errno;
+    const bool closed = close(fd) == 0;
+    if (!written || !closed)
+        return {WriteStep::Write, written ? errno : writeError};
+    return {};
+}
 
-    const bool written = WriteAll(fd, bytes) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
+// An existing regular file that cannot be replaced without losing its owner (a file of another
+// user that this one may write) or whose folder takes no new file: written in place, its earlier
+// bytes put back should the write fail, so that it is never left half-written. Putting them back
+// needs no more room than the file already had.
+WriteOutcome WriteInPlace(const std::string& path, const std::string& bytes) {
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return {WriteStep::Create, errno};
+    std::string earlier;
+    if (!ReadAll(fd, earlier)) {
+        const int error = errno;
+        close(fd);
+        return {WriteStep::Create, error};
+    }
+    const bool written = WriteAllAt(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+    const int writeError = errno;
+    if (!written) {
+        if (WriteAllAt(fd, earlier) && ftruncate(fd, static_cast<off_t>(earlier.size())) == 0)
+            fsync(fd);
+        close(fd);
+        return {WriteStep::Write, writeError};
+    }
+    if (close(fd) != 0)
+        return {WriteStep::Write, errno};
+    return {};
+}
+
+} // namespace
+
+// Writes `bytes` to the file `fileName` names (through its symbolic links). A regular file is
+// written to a temporary file beside it that is renamed over it, keeping an existing file's mode
+// and owner; on any failure the temporary file is removed and an earlier file is left as it was.
+static WriteOutcome ReplaceFile(const std::string& fileName, const std::string& bytes) {
+    std::string path = fileName;
+    if (!FollowLinks(path))
+        return {WriteStep::Create, errno};
+    struct stat existing {};
+    const bool exists = stat(path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return {WriteStep::Create, EISDIR};
+    if (exists && !S_ISREG(existing.st_mode))
+        return WriteSpecial(path, bytes);
+
+    std::string tempName = path + ".tmp-XXXXXX";
+    const int fd = mkstemp(tempName.data());
+    if (fd < 0) {
+        if (exists && access(path.c_str(), W_OK) == 0)
+            return WriteInPlace(path, bytes);
+        return {WriteStep::Create, errno};
+    }
+    if (exists) {
+        // The replacement takes the earlier file's owner and mode; a user who may write a file of
+        // another owner cannot give a new file to that owner, and writes it in place instead.
+        struct stat made {};
+        const bool sameOwner = fstat(fd, &made) == 0 && made.st_uid == existing.st_uid && made.st_gid == existing.st_gid;
+        if (!sameOwner && fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            close(fd);
+            unlink(tempName.c_str());
+            return WriteInPlace(path, bytes);
+        }
+    }
+    const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
+    const bool written = WriteAll(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     const int writeError = errno;
     const bool closed = close(fd) == 0;
     if (!written || !closed) {
@@ -142,7 +248,7 @@ static WriteOutcome ReplaceFile(const std::string& fileName, const std::string& 
         return {WriteStep::Write, error};
     }
 
-    if (rename(tempName.c_str(), fileName.c_str()) != 0) {
+    if (rename(tempName.c_str(), path.c_str()) != 0) {
         const int error = errno;
         unlink(tempName.c_str());
         return {WriteStep::Rename, error};
@@ -150,7 +256,7 @@ static WriteOutcome ReplaceFile(const std::string& fileName, const std::string& 
 
     // The data is safe already; syncing the folder only makes the new name survive a crash, so a
     // failure here is not worth reporting.
-    const int dirFd = open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY);
+    const int dirFd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
     if (dirFd >= 0) {
         fsync(dirFd);
         close(dirFd);

@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the program need, only those missing.
+#   scripts/deps.sh        everything: the build, every test, the fuzzers, the package's checks
+#   scripts/deps.sh --run  only what building and running the window and the design command need
+#                          (scripts/run.sh): no test framework, clang, lintian, numpy or scipy
 set -euo pipefail
 
+# Building quelba and quelba-design, and showing the window: the compiler and CMake, Qt's
+# Widgets, Charts, Svg, the Linguist tools (the English catalogue is built in), the platform
+# plugins, the header-only libraries of the core, help2man (the command's man page is configured
+# with it) and a font, without which Qt draws every glyph as a box.
 packages=(
   cmake g++ make
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-qpa-plugins
   qt6-tools-dev qt6-l10n-tools
-  libgtest-dev libbenchmark-dev
-  fonts-dejavu-core fonts-dejavu-extra
-  clang-14 libclang-rt-14-dev
-  help2man man-db groff-base bsdextrautils
-  dpkg-dev
-  lintian desktop-file-utils appstream
-  libeigen3-dev libboost-math-dev nlohmann-json3-dev python3-numpy python3-scipy
+  libeigen3-dev libboost-math-dev nlohmann-json3-dev
+  help2man
+  fonts-dejavu-core
 )
+if [ "${1:-}" != --run ]; then
+  packages+=(
+    libgtest-dev libbenchmark-dev
+    fonts-dejavu-extra
+    clang-14 libclang-rt-14-dev
+    man-db groff-base bsdextrautils
+    dpkg-dev
+    lintian desktop-file-utils appstream
+    python3-numpy python3-scipy
+  )
+fi
 if [ "${QUELBA_WITH_XVFB:-0}" = 1 ]; then
   packages+=(xvfb xauth)
 fi

@@ -115,7 +115,7 @@ TEST(CompareForms, TextAndJsonOfTheBandPassMask) {
               "Mask: band-pass, fs 8000 Hz; pass band 500 to 1500 Hz, loss at most 1 % (0.0873 dB); stop bands to 400 Hz "
               "and from 1700 Hz, at least 60 dB below the pass band's largest gain");
     EXPECT_NE(text.find("\nelliptic         7        7          35  "), std::string::npos) << text;
-    EXPECT_NE(text.find("500.000 and 1500.000 Hz (pass band)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("500 and 1500 Hz (pass band)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nbessel           -        -           -                -  -          none: order 40 does not hold the "
                         "mask\n"),
               std::string::npos)
@@ -136,6 +136,24 @@ TEST(CompareForms, TextAndJsonOfTheBandPassMask) {
     for (const char* key : {"order", "biquads", "multiplies", "max_group_delay", "q15_verdict", "q15_reasons", "edges",
                             "pass_loss_db", "stop_atten_db"})
         EXPECT_TRUE(json[4][key].is_null()) << key;
+}
+
+// At a low rate every edge keeps the digits it needs: read back from the table, each is the edge
+// its row's design took, bit for bit (three decimals would print 0.000 here).
+TEST(CompareForms, EdgesPasteBackAtLowFrequencies) {
+    const MaskRequest mask{kLowPass, 0, 1, 1, 0.0123, 0, 0.02, 0, 60};
+    const std::vector<CompareRow> rows = CompareFamilies(mask);
+    const std::string text = CompareText(mask, rows);
+    for (const CompareRow& r : rows) {
+        if (!r.fit)
+            continue;
+        SCOPED_TRACE(kApproximationWords[r.approx]);
+        const std::string row = text.substr(text.find("\n" + std::string(kApproximationWords[r.approx]) + " ") + 1);
+        const std::size_t hz = row.find(" Hz (");
+        ASSERT_NE(hz, std::string::npos) << row;
+        const std::string edge = row.substr(row.rfind(' ', hz - 1) + 1, hz - row.rfind(' ', hz - 1) - 1);
+        EXPECT_EQ(std::stod(edge), r.fit->request.f1) << edge;
+    }
 }
 
 // The column is the Q15 report's verdict on each row's own design, its reasons listed below the

@@ -41,7 +41,8 @@ TEST(DesignCommand, ListingFollowsTheLocaleSeparator) {
     const Result r = RunDesign({"--fs", "8000,5", "--f1", "500,25"}, "ru_RU.UTF-8");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("B:  1,000000  -"), std::string::npos) << r.out;
-    EXPECT_EQ(RunDesign({"--fs", "8000.5"}, "ru_RU.UTF-8").err, "'8000.5' is not a valid floating point value\n");
+    // A point reads in every locale, and gives the same listing.
+    EXPECT_EQ(RunDesign({"--fs", "8000.5", "--f1", "500.25"}, "ru_RU.UTF-8").out, r.out);
 }
 
 TEST(DesignCommand, LogBlockOfABandStopDesign) {
@@ -121,14 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "Нижняя частота не может быть больше верхней\nПульсации не могут быть больше 99%\n"},
         RefusalCase{"OddOrderInTheListing", {"--order", "42"}, "Порядок фильтра должен быть чётным числом от 2 до 40\n"},
         RefusalCase{"OrderAbove40", {"--order", "41", "--print", "sos"}, "Порядок фильтра должен быть целым числом от 1 до 40\n"},
-        RefusalCase{"ConversionError", {"--order", "4", "--f1", "abc"}, "'abc' is not a valid floating point value\n"},
-        RefusalCase{"IntegerConversion", {"--order", "99999999999"}, "'99999999999' is not a valid integer value\n"},
-        RefusalCase{"ChebyshevWithoutRipple", {"--approx", "chebyshev"}, "'' is not a valid floating point value\n"}),
+        RefusalCase{"ConversionError", {"--order", "4", "--f1", "abc"}, "--f1: 'abc' is not a valid floating point value\n"},
+        RefusalCase{"IntegerConversion", {"--order", "99999999999"}, "--order: '99999999999' is not a valid integer value\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesignCommand, UsageErrorsExitTwoAndHelpExitsZero) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--colour", "red"}, {"--order"}, {"--type", "allpass"}, {"--print=xml"}}) {
+         {std::vector<std::string>{"--colour", "red"}, {"--order"}, {"--type", "allpass"}, {"--print=xml"},
+          {"--approx", "chebyshev"}, {"--lang", "de"}, {"--errors", "xml"}}) {
         const Result r = RunDesign(args);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_NE(r.err.find("Usage: quelba-design"), std::string::npos);

@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        "--type the listing's own lines give the section degree\n"},
                     ListingRefusalCase{"NegativeRate", {"--fs", "-8000"}, "Частоты должны быть больше нуля\n"},
                     ListingRefusalCase{"ZeroRate", {"--fs", "0", "--type", "bandpass"}, "Частоты должны быть больше нуля\n"},
-                    ListingRefusalCase{"RateThatDoesNotConvert", {"--fs", "8k"}, "'8k' is not a valid floating point value\n"}),
+                    ListingRefusalCase{"RateThatDoesNotConvert", {"--fs", "8k"}, "--fs: '8k' is not a valid floating point value\n"}),
     quelba_test::CaseName());
 
 TEST(ListingInput, AListingThatDoesNotReadIsRefused) {
@@ -231,7 +231,7 @@ TEST(ListingInput, AListingThatDoesNotReadIsRefused) {
     EXPECT_EQ(r.err, "Строка 1: больше пяти коэффициентов\n");
     const auto missing = RunDesign({"--listing", "/no/such/file"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Cannot open file /no/such/file\n");
+    EXPECT_EQ(missing.err, "Cannot read file /no/such/file: No such file or directory\n");
 }
 
 TEST(OrderFromMask, NamesTheChosenOrderAndDesignsIt) {
@@ -260,9 +260,10 @@ struct SeparatorCase {
 
 class MaskOptionsUnderACommaLocale : public testing::TestWithParam<SeparatorCase> {};
 
-// Every number option is read with the locale's separator, the mask's as much as the request's: in
-// a Russian locale the comma is accepted and the point refused.
-TEST_P(MaskOptionsUnderACommaLocale, TakeTheCommaAndRefuseThePoint) {
+// Every number option is read with the locale's separator or a point, the mask's as much as the
+// request's: in a Russian locale the comma and the point give the same design, and a number with
+// both is refused naming its option.
+TEST_P(MaskOptionsUnderACommaLocale, TakeTheCommaOrThePointNeverBoth) {
     const SeparatorCase& c = GetParam();
     auto request = [&](const std::string& value) {
         std::vector<std::string> args{"--type",    "bandpass", "--approx",  "chebyshev", "--ripple", "1",
@@ -280,9 +281,14 @@ TEST_P(MaskOptionsUnderACommaLocale, TakeTheCommaAndRefuseThePoint) {
     EXPECT_TRUE(comma.err.starts_with("quelba-design: order ")) << comma.err;
     std::string point = c.comma;
     point[point.find(',')] = '.';
-    const auto refused = request(point);
+    const auto pointed = request(point);
+    EXPECT_EQ(pointed.status, 0) << pointed.err;
+    EXPECT_EQ(pointed.out, comma.out);
+    EXPECT_EQ(pointed.err, comma.err);
+    const std::string both = "1." + std::string(c.comma);
+    const auto refused = request(both);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "'" + point + "' is not a valid floating point value\n");
+    EXPECT_EQ(refused.err, std::string(c.option) + ": '" + both + "' is not a valid floating point value\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MaskOptionsUnderACommaLocale,

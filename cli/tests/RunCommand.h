@@ -32,16 +32,20 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
 }
 
 // `outFile`, when given, receives standard output instead of CommandResult::out (for outputs too
-// large to hold twice).
+// large to hold twice, or a device such as /dev/full); `environment` adds variables ("NAME=value").
 inline CommandResult RunDesign(std::vector<std::string> args, const std::string& lang = "C.UTF-8",
-                               const std::string& input = "", const std::string& outFile = "") {
+                               const std::string& input = "", const std::string& outFile = "",
+                               std::vector<std::string> environment = {}) {
     args.insert(args.begin(), QUELBA_DESIGN_PATH);
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::string langVar = "LANG=" + lang;
-    char* envp[] = {langVar.data(), nullptr};
+    environment.push_back("LANG=" + lang);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     const std::filesystem::path dir = ::testing::TempDir();
     const std::string tag = std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&args));
@@ -56,7 +60,7 @@ inline CommandResult RunDesign(std::vector<std::string> args, const std::string&
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     CommandResult r{-1, "", "spawn failed"};
     if (spawned == 0) {

@@ -36,7 +36,7 @@ registered=$(complete -p quelba-design 2>/dev/null)
 }
 
 all_options="--type --approx --order --fs --f1 --f2 --ripple --ripple-db --print --format --name --scale
-  --listing --output --stop-f1 --stop-f2 --atten --batch --help --version"
+  --listing --output --stop-f1 --stop-f2 --atten --batch --lang --errors --help --version"
 complete_line "$all_options" quelba-design ""
 complete_line "$all_options" quelba-design --
 complete_line "--type" quelba-design --ty
@@ -56,6 +56,8 @@ complete_line "c c-float cmsis-f32 cmsis-f32-df1 cmsis-q31 cmsis-q15 compare com
 complete_line "c-float cmsis-f32 cmsis-f32-df1 cmsis-q31 cmsis-q15" quelba-design --print report --format ""
 complete_line "" quelba-design --name ""
 complete_line "lin" quelba-design --scale l
+complete_line "en" quelba-design --lang e
+complete_line "text json" quelba-design --errors ""
 complete_line "db" quelba-design --print json --scale = d
 complete_line "" quelba-design --fs ""
 complete_line "" quelba-design --ripple 0

@@ -17,13 +17,18 @@ for section in NAME SYNOPSIS DESCRIPTION EXAMPLES ENVIRONMENT "SEE ALSO"; do
 done
 grep -q "^ *quelba-design - design a digital IIR filter" <<<"$text" || fail "no one-line description in NAME"
 # --help's options reached the page.
-for option in --type --approx --order --fs --f1 --f2 --ripple --print --scale --help; do
+for option in --type --approx --order --fs --f1 --f2 --ripple --print --scale --lang --errors --help; do
   grep -q -- "$option" <<<"$text" || fail "option $option missing"
 done
 examples=$(sed -n '/^EXAMPLES$/,/^ENVIRONMENT$/p' <<<"$text")
 grep -q 'quelba-design --batch' <<<"$examples" || fail "no batch-mode example"
 grep -q -- '--print cmsis-q15' <<<"$examples" || fail "no CMSIS Q15 example"
 grep -q '"exports": \["cmsis-q15"\]' <<<"$examples" || fail "the batch example's request is not as typed"
+# What a script relies on: the point in every locale, the language variable, write errors.
+environment=$(sed -n '/^ENVIRONMENT$/,/^[A-Z]/p' <<<"$text")
+grep -q 'takes a point' <<<"$environment" || fail "ENVIRONMENT does not say a point always reads"
+grep -q 'QUELBA_LANG' <<<"$environment" || fail "ENVIRONMENT does not name QUELBA_LANG"
+grep -q 'write error' <<<"$text" || fail "the page does not say what a write error does"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; the page as rendered:"

@@ -34,9 +34,26 @@ for variable in $variables; do
 done
 grep -q 'quelba-design(1)' <<<"$text" || fail "SEE ALSO does not name quelba-design(1)"
 
+# The menu items and buttons the page names in quotes are the window's own texts, and every item of
+# the window's context menus (the form's and the chart's actions) is on the page, so a renamed or
+# removed item cannot linger there and a new one cannot go undescribed.
+# Taken from the page's source (\(lq ... \(rq), where a justified line cannot split an item.
+named=$(grep -oE '\\\(lq[^\\]*\\\(rq' "$page" | sed -E 's/^\\\(lq//; s/\\\(rq$//' | LC_ALL=C grep -P '[^\x00-\x7F]' | sort -u)
+[ -n "$named" ] || fail "the page names no menu item or button in quotes"
+while IFS= read -r item; do
+  [ -z "$item" ] && continue
+  grep -rqF --include='*.cpp' -e "\"$item\"" "$ui" || fail "the page names “$item”, which is no text of the window"
+done <<<"$named"
+actions=$(grep -ohE 'addAction\((tr|QCoreApplication::translate)\(("[A-Za-z]+", )?"[^"]+"' \
+  "$ui"/form/*.cpp "$ui"/charts/*.cpp | sed -E 's/.*"([^"]+)"$/\1/' | sort -u)
+[ -n "$actions" ] || fail "found no menu action in $ui/form and $ui/charts"
+while IFS= read -r action; do
+  grep -qxF -- "$action" <<<"$named" || fail "the window's menu item “$action” is not on the page"
+done <<<"$actions"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; the page as rendered:"
   echo "$text"
   exit 1
 fi
-echo "window man page checks passed ($(wc -w <<<"$options") options, $(wc -w <<<"$variables") variables)"
+echo "window man page checks passed ($(wc -w <<<"$options") options, $(wc -w <<<"$variables") variables, $(wc -l <<<"$actions") menu items)"

@@ -283,6 +283,46 @@ TEST(StrToFloat, RejectsEverythingElseNamingTheTextAsGiven) {
     EXPECT_THROW(StrToFloat("1\0"sv, ','), QuelbaError) << "NUL is not a blank";
 }
 
+// A script's numbers: the point always, the locale's separator too where it differs, one of them
+// per number and no grouping; the error quotes the text as the user wrote it.
+TEST(StrToFloatPointOrLocale, AcceptsThePointAndTheLocalesSeparator) {
+    const struct {
+        const char* text;
+        char locale;
+        double expected; // NaN: refused
+        const char* why;
+    } cases[] = {
+        {"0.5", '.', 0.5, "point locale, point"},
+        {"0,5", '.', NAN, "point locale: a comma is no separator there"},
+        {"0.5", ',', 0.5, "comma locale, point: a script written elsewhere"},
+        {"0,5", ',', 0.5, "comma locale, its own separator"},
+        {"-1.25e3", ',', -1250.0, "point with sign and exponent"},
+        {".5", ',', 0.5, "point first"},
+        {"1.000,5", ',', NAN, "grouping point before the separator"},
+        {"1,000.5", ',', NAN, "grouping comma before the point"},
+        {"1.000.5", ',', NAN, "two points"},
+        {"1,2,3", ',', NAN, "two commas"},
+        {"1 000", ',', NAN, "blank grouping"},
+        {"", ',', NAN, "empty"},
+        {"1e309", ',', NAN, "beyond the double range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " under '" + c.locale + "': " + c.why);
+        if (std::isnan(c.expected)) {
+            try {
+                StrToFloatPointOrLocale(c.text, c.locale);
+                ADD_FAILURE() << "accepted";
+            } catch (const QuelbaError& e) {
+                EXPECT_EQ(std::string(e.what()), "'" + std::string(c.text) + "' is not a valid floating point value");
+            }
+        } else {
+            EXPECT_EQ(StrToFloatPointOrLocale(c.text, c.locale), c.expected);
+            // Rewritten for a reader of the locale's separator only, it reads the same.
+            EXPECT_EQ(StrToFloat(WithLocaleSeparator(c.text, c.locale), c.locale), c.expected);
+        }
+    }
+}
+
 TEST(StrToInt, AcceptsSignedDecimalIntegersThatFit32Bits) {
     const struct {
         const char* name;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -173,6 +175,118 @@ TEST_F(TextFileTest, SaveFileReplacingNamesTheSystemsReasonAndKeepsTheEarlierEnt
     }
     EXPECT_TRUE(fs::is_directory(PathOf("taken")));
     EXPECT_EQ(Entries(), std::vector<std::string>{"taken"});
+}
+
+} // namespace
+
+namespace {
+
+std::string SaveFileError(const std::string& fileName, const std::string& bytes) {
+    try {
+        SaveFileReplacing(fileName, bytes);
+    } catch (const QuelbaError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Through a link, the file it names is written and the link stays a link; an existing file keeps
+// its mode (a private file stays private, a script stays executable); a device is written, never
+// replaced by a regular file.
+TEST_F(TextFileTest, SaveFileReplacingWritesThroughLinksKeepsModesAndWritesDevicesDirectly) {
+    WriteBytes(PathOf("target.txt"), "earlier");
+    fs::create_symlink("target.txt", PathOf("link"));
+    fs::create_directory(PathOf("sub"));
+    fs::create_symlink("../link", PathOf("sub/chain"));
+    fs::create_symlink("missing.txt", PathOf("dangling"));
+    const struct {
+        const char* name;
+        std::string target;
+        mode_t mode; // 0: a new file, 0666 less the umask
+        std::string written;
+    } rows[] = {
+        {"link", "link", 0, "target.txt"},
+        {"link to a link, relative to its folder", "sub/chain", 0, "target.txt"},
+        {"link to a missing file", "dangling", 0, "missing.txt"},
+        {"private file", "private.txt", 0600, "private.txt"},
+        {"executable", "run.sh", 0755, "run.sh"},
+        {"read-only file in a writable folder", "frozen.txt", 0444, "frozen.txt"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.mode != 0) {
+            WriteBytes(PathOf(r.target), "earlier");
+            ASSERT_EQ(chmod(PathOf(r.target).c_str(), r.mode), 0);
+        }
+        const mode_t before = r.mode != 0 ? r.mode : ModeOf(PathOf(r.written));
+        EXPECT_EQ(SaveFileError(PathOf(r.target), r.name), "");
+        EXPECT_EQ(ReadBytes(PathOf(r.written)), r.name);
+        if (r.mode != 0 || r.written == "target.txt") {
+            EXPECT_EQ(ModeOf(PathOf(r.written)), before);
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(PathOf("link")));
+    EXPECT_TRUE(fs::is_symlink(PathOf("sub/chain")));
+    EXPECT_TRUE(fs::is_symlink(PathOf("dangling")));
+    for (const auto& entry : fs::recursive_directory_iterator(dir_))
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+
+    fs::create_symlink(PathOf("loop"), PathOf("loop"));
+    EXPECT_EQ(SaveFileError(PathOf("loop"), "x"),
+              "Cannot create file " + PathOf("loop") + ": Too many levels of symbolic links");
+
+    EXPECT_EQ(SaveFileError("/dev/null", "gone"), "");
+    EXPECT_EQ(SaveFileError("/dev/full", "full"), "Cannot write file /dev/full: No space left on device");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// A write that fails half-way leaves the earlier file whole, whether it was being replaced or, for
+// a file whose folder takes no new file, written in place. A file size limit makes write() fail with
+// EFBIG (SIGXFSZ ignored); it is set in a child process so that the test's own files are not limited.
+TEST_F(TextFileTest, SaveFileReplacingNeverLeavesAHalfWrittenFile) {
+    WriteBytes(PathOf("replaced.txt"), "earlier");
+    fs::create_directory(PathOf("closed"));
+    WriteBytes(PathOf("closed/in-place.txt"), "earlier");
+    ASSERT_EQ(chmod(PathOf("closed/in-place.txt").c_str(), 0666), 0);
+    const bool root = geteuid() == 0;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{64, 64};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+            _exit(11);
+        const std::string big(1000, 'x');
+        if (SaveFileError(PathOf("replaced.txt"), big) != "Cannot write file " + PathOf("replaced.txt") + ": File too large" ||
+            ReadBytes(PathOf("replaced.txt")) != "earlier")
+            _exit(12);
+        // A folder that takes no new file holds only for a user who is not root.
+        if (root && (chmod(dir_.c_str(), 0755) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(10);
+        chmod(PathOf("closed").c_str(), 0555);
+        if (SaveFileError(PathOf("closed/in-place.txt"), big) !=
+                "Cannot write file " + PathOf("closed/in-place.txt") + ": File too large" ||
+            ReadBytes(PathOf("closed/in-place.txt")) != "earlier")
+            _exit(13);
+        _exit(SaveFileError(PathOf("closed/in-place.txt"), "fits") == "" ? 0 : 14);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 10)
+        GTEST_SKIP() << "cannot become another user to test a folder that takes no new file";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "12: replaced, 13: in place, 14: the write after";
+    EXPECT_EQ(ReadBytes(PathOf("closed/in-place.txt")), "fits");
+    std::vector<std::string> entries = Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"closed", "replaced.txt"})) << "no temporary file left behind";
+    chmod(PathOf("closed").c_str(), 0755);
 }
 
 } // namespace

@@ -59,6 +59,10 @@ for file in usr/bin/quelba usr/bin/quelba-design usr/share/quelba/quelba1.hlp us
   usr/share/doc/quelba/copyright usr/share/doc/quelba/changelog.gz; do
   [ -f "$root/$file" ] || fail "$file is not in the package"
 done
+# The CMake package: find_package(Quelba) and quelba_add_filter.
+for file in QuelbaConfig.cmake QuelbaConfigVersion.cmake; do
+  [ -n "$(find "$root/usr/lib" -path '*/cmake/Quelba/'"$file" 2>/dev/null)" ] || fail "no usr/lib/.../cmake/Quelba/$file"
+done
 metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml 2>/dev/null)
 [ "$(wc -w <<<"$metainfo")" -eq 1 ] || fail "not one AppStream metainfo file in usr/share/metainfo: $metainfo"
 # Only programs in the programs' folder.
