@@ -47,7 +47,16 @@ void RunDesignStep(const DesignRequest& request, ResponseScale scale, CommandRes
 
 void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScale scale, LineSink& listing,
                   LineSink& log, CommandResult& result, SweepStep sweep) {
-    ReadRequest(texts, decimalSeparator);
+    // All or nothing: a text that does not convert, or a request the checks refuse, leaves the
+    // design state, the tables, the listing and the log as the last Calculate that succeeded left
+    // them, so Graph and the exports keep its rate.
+    const DesignRequest request = RequestFromTexts(texts, decimalSeparator);
+    result.request = request;
+    result.designed = false;
+    result.refused = FailedChecksOf(request);
+    if (!result.refused.empty())
+        return;
+    WriteDesignState(request);
     RunDesign(decimalSeparator, scale, &listing, &log, result, sweep);
 }
 
@@ -116,6 +125,11 @@ double ListingReadBackChangeDb(const Cascade& listed, const Cascade& exact) {
 
 void RunGraph(const std::vector<std::string>& lines, int selectedType, char decimalSeparator, ResponseScale scale,
               CommandResult& result, SweepStep sweep) {
+    // Before the first Calculate there is no rate to sweep or export the listing at.
+    if (!(SampleFreq > 0)) {
+        result.refused.emplace_back(Msg::GraphBeforeDesign);
+        return;
+    }
     const int sections = ReadListing(lines, decimalSeparator);
     SweepTables(HighestPower(selectedType), sections, scale, result, sweep);
 }

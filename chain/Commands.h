@@ -63,7 +63,9 @@ enum class SweepStep { Run, Skip };
 void RunDesignStep(const DesignRequest& request, ResponseScale scale, CommandResult& result,
                    SweepStep sweep = SweepStep::Run);
 
-// Calculate: reads the texts into the design state, checks it, designs, writes the listing (cleared
+// Calculate: reads the texts (RequestFromTexts) and checks them; a request that does not convert
+// (QuelbaError) or that the checks refuse (`refused`) changes nothing. Otherwise it writes them
+// into the design state, designs, writes the listing (cleared
 // first) and appends the log block, then sweeps the response on `scale`. A text that does not
 // convert, and a design or sweep that fails, throw QuelbaError with what was done before kept.
 void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScale scale, LineSink& listing,
@@ -80,7 +82,8 @@ void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, Li
                SweepStep sweep = SweepStep::Run, OrderRule orders = OrderRule::Even);
 
 // Graph: reads the listing's lines into the tables and sweeps them at the sampling frequency of the
-// design state. `selectedType` is the filter type selected when the command runs (not the design
+// design state, the last Calculate's that succeeded; before any, refuses with
+// Msg::GraphBeforeDesign and reads nothing. `selectedType` is the filter type selected when the command runs (not the design
 // that produced the listing): it decides the highest power. A listing that does not read throws
 // QuelbaError before anything is swept.
 void RunGraph(const std::vector<std::string>& lines, int selectedType, char decimalSeparator, ResponseScale scale,

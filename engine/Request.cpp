@@ -16,25 +16,27 @@ bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == st
 
 } // namespace
 
-void ReadRequest(const RequestTexts& texts, char decimalSeparator) {
+DesignRequest RequestFromTexts(const RequestTexts& texts, char decimalSeparator) {
+    DesignRequest r;
     // With no button of a group selected the previous value stays, as it would in the window.
-    if (texts.filterType >= 0)
-        FilterType = texts.filterType;
-    if (texts.approx >= 0)
-        Approx = texts.approx;
-    SampleFreq = StrToFloat(texts.sample, decimalSeparator);
-    FilterOrder = StrToInt(texts.order);
-    Ripple = 0.0;
-    if (UsesRipple(Approx))
-        Ripple = IsBlank(texts.rippleDb) ? StrToFloat(texts.ripple, decimalSeparator)
-                                         : RipplePercentFromDb(StrToFloat(texts.rippleDb, decimalSeparator));
-    Attenuation = 0.0;
-    if (UsesAttenuation(Approx) && !IsBlank(texts.attenuation))
-        Attenuation = StrToFloat(texts.attenuation, decimalSeparator);
-    FreqLow = StrToFloat(texts.freq1, decimalSeparator);
-    FreqHigh = FreqLow;
-    if (IsBandType(FilterType))
-        FreqHigh = StrToFloat(texts.freq2, decimalSeparator);
+    r.filterType = texts.filterType >= 0 ? texts.filterType : FilterType;
+    r.approx = texts.approx >= 0 ? texts.approx : Approx;
+    r.fs = StrToFloat(texts.sample, decimalSeparator);
+    r.order = StrToInt(texts.order);
+    if (UsesRipple(r.approx))
+        r.ripple = IsBlank(texts.rippleDb) ? StrToFloat(texts.ripple, decimalSeparator)
+                                           : RipplePercentFromDb(StrToFloat(texts.rippleDb, decimalSeparator));
+    if (UsesAttenuation(r.approx) && !IsBlank(texts.attenuation))
+        r.attenuationDb = StrToFloat(texts.attenuation, decimalSeparator);
+    r.f1 = StrToFloat(texts.freq1, decimalSeparator);
+    r.f2 = r.f1;
+    if (IsBandType(r.filterType))
+        r.f2 = StrToFloat(texts.freq2, decimalSeparator);
+    return r;
+}
+
+void ReadRequest(const RequestTexts& texts, char decimalSeparator) {
+    WriteDesignState(RequestFromTexts(texts, decimalSeparator));
 }
 
 namespace {

@@ -24,11 +24,14 @@ struct RequestTexts {
     std::string rippleDb = {};
 };
 
-// Writes the design state from the texts in this order: FilterType, Approx, SampleFreq,
-// FilterOrder, Ripple (0 first, then the text for Chebyshev type I and elliptic), Attenuation (0
-// first, then the text for Chebyshev type II and elliptic), FreqLow, FreqHigh (FreqLow first, then
-// the text for the band types). A text that does not convert throws QuelbaError with the
-// conversion message; the variables written before it keep their new values.
+// The texts as a request, converted in this order: sample, order, ripple (for Chebyshev type I and
+// elliptic; 0 otherwise), attenuation (for Chebyshev type II and elliptic; 0 otherwise or blank),
+// f1, f2 (for the band types; f1 otherwise). A type or family of -1 (no button selected) is the
+// design state's. A text that does not convert throws QuelbaError with the conversion message.
+DesignRequest RequestFromTexts(const RequestTexts& texts, char decimalSeparator);
+
+// Writes the design state from the texts, all or nothing: a text that does not convert throws
+// before anything is written.
 void ReadRequest(const RequestTexts& texts, char decimalSeparator);
 
 // Which orders a request may take: the window's form, its listing and its design log hold second-

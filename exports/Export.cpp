@@ -453,5 +453,9 @@ std::string WriteJson(const ExportSource& src, std::optional<TargetReport>*) { r
 std::string WriteAnalysis(const ExportSource& src, std::optional<TargetReport>*) { return AnalysisJsonText(src); }
 
 std::string ExportText(ExportFormat format, const ExportSource& src, std::optional<TargetReport>* report) {
+    // Every form states or runs at the rate; a cascade without one (a listing before any design)
+    // has nothing true to say.
+    if (!(src.cascade.fs > 0))
+        throw QuelbaError(Msg::FrequencyPositive);
     return FormatOf(format).writer(src, report);
 }

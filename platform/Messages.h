@@ -61,6 +61,7 @@ enum class Msg : int {
     OddOrderListing,
     MaskUnreachablePass,
     MaskUnrepresentable,
+    GraphBeforeDesign,
 };
 
 struct MessageEntry {
@@ -137,6 +138,8 @@ inline constexpr std::array kMessageCatalogue{
                  QUELBA_MESSAGE("Messages", "Маску нельзя выдержать в арифметике двойной точности: ни один порядок от 1 до 40 не даёт "
                                             "устойчивого фильтра с конечными значениями"),
                  0},
+    MessageEntry{Msg::GraphBeforeDesign, "graph_before_design",
+                 QUELBA_MESSAGE("Messages", "Сначала выполните расчёт: листингу нужна его частота дискретизации"), 0},
 };
 
 const MessageEntry& EntryOf(Msg code);

@@ -47,6 +47,7 @@ constexpr std::array kEnglish{
     EnglishEntry{Msg::OrderRangeAny, "The filter order must be a whole number from 1 to 40"},
     EnglishEntry{Msg::OddOrderListing, "The listing and the design log hold second- and fourth-order sections: order %1 is odd; choose an even order or another output form"},
     EnglishEntry{Msg::MaskUnreachablePass, "Order 40 does not keep the pass band's loss within %1 dB"},
+    EnglishEntry{Msg::GraphBeforeDesign, "Calculate first: the listing needs its sampling frequency"},
     EnglishEntry{Msg::MaskUnrepresentable, "The mask cannot be held in double precision: no order from 1 to 40 gives a stable filter with finite values"},
 };
 

@@ -123,20 +123,20 @@ TEST_F(RequestTest, ReadsWithTheGivenSeparator) {
     EXPECT_EQ(FreqHigh, 200.75);
 }
 
-// A conversion error stops at its field: everything written before keeps its new value.
-struct PartialCase {
+// A conversion error at any field changes nothing: a Calculate refused for a typo leaves the last
+// good design's rate and edges to Graph and the exports.
+struct BadFieldCase {
     const char* name;
     RequestTexts texts;
     const char* message;
-    double sample, ripple, low, high;
-    int order;
 };
 
-// Names the row in test listings instead of dumping its bytes.
-class PartialState : public RequestTest, public ::testing::WithParamInterface<PartialCase> {};
+class BadField : public RequestTest, public ::testing::WithParamInterface<BadFieldCase> {};
 
-TEST_P(PartialState, KeepsWhatWasWrittenBeforeTheBadField) {
-    const PartialCase& c = GetParam();
+TEST_P(BadField, ChangesNothing) {
+    const BadFieldCase& c = GetParam();
+    FilterType = 0;
+    Approx = 0;
     SampleFreq = 1;
     FilterOrder = 1;
     Ripple = 1;
@@ -148,28 +148,24 @@ TEST_P(PartialState, KeepsWhatWasWrittenBeforeTheBadField) {
     } catch (const QuelbaError& e) {
         EXPECT_STREQ(e.what(), c.message);
     }
-    EXPECT_EQ(FilterType, c.texts.filterType);
-    EXPECT_EQ(Approx, c.texts.approx);
-    EXPECT_EQ(SampleFreq, c.sample);
-    EXPECT_EQ(FilterOrder, c.order);
-    EXPECT_EQ(Ripple, c.ripple);
-    EXPECT_EQ(FreqLow, c.low);
-    EXPECT_EQ(FreqHigh, c.high);
+    EXPECT_EQ(FilterType, 0);
+    EXPECT_EQ(Approx, 0);
+    EXPECT_EQ(SampleFreq, 1);
+    EXPECT_EQ(FilterOrder, 1);
+    EXPECT_EQ(Ripple, 1);
+    EXPECT_EQ(FreqLow, 1);
+    EXPECT_EQ(FreqHigh, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, PartialState,
-    ::testing::Values(
-        PartialCase{"Sample", Texts(3, 1, "8k", "4", "5", "500", "900"), "'8k' is not a valid floating point value", 1,
-                    1, 1, 1, 1},
-        PartialCase{"Order", Texts(3, 1, "8000", "4.", "5", "500", "900"), "'4.' is not a valid integer value", 8000,
-                    1, 1, 1, 1},
-        PartialCase{"Ripple", Texts(3, 1, "8000", "4", "", "500", "900"), "'' is not a valid floating point value",
-                    8000, 0, 1, 1, 4},
-        PartialCase{"PointInACommaLocale", Texts(3, 1, "8000", "4", "5", "500.5", "900"),
-                    "'500.5' is not a valid floating point value", 8000, 5, 1, 1, 4},
-        PartialCase{"UpperEdge", Texts(3, 1, "8000", "4", "5", "500", "9OO"), "'9OO' is not a valid floating point value",
-                    8000, 5, 500, 500, 4}),
+    Fields, BadField,
+    ::testing::Values(BadFieldCase{"Sample", Texts(3, 1, "8k", "4", "5", "500", "900"), "'8k' is not a valid floating point value"},
+                      BadFieldCase{"Order", Texts(3, 1, "8000", "4.", "5", "500", "900"), "'4.' is not a valid integer value"},
+                      BadFieldCase{"Ripple", Texts(3, 1, "8000", "4", "", "500", "900"), "'' is not a valid floating point value"},
+                      BadFieldCase{"PointInACommaLocale", Texts(3, 1, "8000", "4", "5", "500.5", "900"),
+                                   "'500.5' is not a valid floating point value"},
+                      BadFieldCase{"UpperEdge", Texts(3, 1, "8000", "4", "5", "500", "9OO"),
+                                   "'9OO' is not a valid floating point value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RequestTest, NoSelectedButtonKeepsThePreviousTypeAndApproximation) {

@@ -425,6 +425,10 @@ void TForm1::GraficClick(QObject*) {
         }
         throw;
     }
+    for (const Message& message : result.refused)
+        ShowMessage(message);
+    if (!result.refused.empty())
+        return;
     responseChart_->PlotResponse(result.points, scale);
     AfterPlot(result, false, scale);
 }

@@ -142,6 +142,10 @@
         <translation>The mask cannot be held in double precision: no order from 1 to 40 gives a stable filter with finite values</translation>
     </message>
     <message>
+        <source>Сначала выполните расчёт: листингу нужна его частота дискретизации</source>
+        <translation>Calculate first: the listing needs its sampling frequency</translation>
+    </message>
+    <message>
         <source>Порядок 40 не обеспечивает затухание %1 дБ на границах полосы задерживания</source>
         <translation>Order 40 does not give an attenuation of %1 dB at the stop edges</translation>
     </message>

@@ -51,7 +51,13 @@ class AnalysisWindowTest : public QObject {
         Click(w()->Start);
     }
 
+    // Graph of a listing, after a Calculate of the form as it stands where none has run yet: Graph
+    // plots at the last design's rate.
     void Graph(const QString& listing) {
+        if (!(SampleFreq > 0)) {
+            Design(false, w()->FL, "2", "500");
+            QVERIFY(SampleFreq > 0);
+        }
         w()->Memo->setPlainText(listing);
         Click(w()->Grafic);
     }
@@ -190,8 +196,9 @@ private slots:
         PressF2();
         QCOMPARE(a()->StabilityLine()->text(), QString("Нет ни одной секции: анализировать нечего"));
         QVERIFY(!NoteShown());
-        // A pole on the circle: 1 - z^-1 is not stable and is said to be on the circle.
-        Graph("A= 1 0 0\nB= 1 -1 0\n");
+        // A pole on the circle: 1 + z^-1 (its pole at z = -1, which the sweep never reaches) is not
+        // stable and is said to be on the circle.
+        Graph("A= 1 0 0\nB= 1 1 0\n");
         QVERIFY2(a()->StabilityLine()->text().contains("на единичной окружности"), qPrintable(a()->StabilityLine()->text()));
         QVERIFY(NoteShown());
         // A pair exactly on the circle (a2 = 1) whose roots in double come out at radius 1 - 1.1e-16:

@@ -410,6 +410,10 @@ private slots:
         TypeInto(w()->Freq1, "abc");
         Click(w()->Start);
         Click(w()->Help);
+        // Graph before any design asks for one; then a design, and listings that do not read.
+        Click(w()->Grafic);
+        TypeInto(w()->Freq1, "500");
+        Click(w()->Start);
         w()->Memo->setPlainText("A: 1 0 0 0 1 1\nB: 1 0 0 0 0\n");
         Click(w()->Grafic);
         QStringList many;
@@ -421,6 +425,7 @@ private slots:
                                                 "'abc' is not a valid floating point value.",
                                                 "Help file quelba1_en.hlp was found neither in the current folder "
                                                 "nor beside the program.",
+                                                "Calculate first: the listing needs its sampling frequency",
                                                 "Line 1: more than five coefficients.",
                                                 "The listing has more than 20 sections."}));
         QCOMPARE(WindowCyrillic(), QStringList());

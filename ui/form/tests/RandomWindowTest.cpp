@@ -1056,6 +1056,11 @@ class RandomWindowTest : public QObject {
             // The reader stops at its first fault, the plot at its first floating-point fault.
             QVERIFY2(messages_.size() <= 1, qPrintable(MessageTexts().join(" | ")));
             for (const ShownMessage& m : std::as_const(messages_)) {
+                // Before the first Calculate that succeeded there is no rate to plot at.
+                if (m.text == Text(Msg::GraphBeforeDesign)) {
+                    QCOMPARE(m.kind, MessageKind::Information);
+                    continue;
+                }
                 QVERIFY2(IsListingReaderMessage(m.text) || IsFloatingPointMessage(m.text), qPrintable(m.text));
                 QCOMPARE(m.kind, MessageKind::Error);
             }

@@ -783,16 +783,19 @@ private slots:
         QFETCH(QString, freq2);
         QFETCH(QString, ripple);
         QFETCH(QStringList, boxes);
+        const DesignRequest before = RequestFromState();
         Calculate(type, approx, order, freq1, freq2, ripple);
         QCOMPARE(Texts(messages_), boxes);
         for (const ShownMessage& m : std::as_const(messages_))
             QCOMPARE(m.kind, MessageKind::Information);
-        // Nothing designed, listed, logged or plotted; the request itself was taken in.
+        // Nothing designed, listed, logged or plotted, and the design state is the last good
+        // design's: Graph and the exports keep its rate.
         QCOMPARE(w()->Memo->toPlainText(), QString("\n"));
         QCOMPARE(w()->Out->toPlainText(), QString("\n"));
         QCOMPARE(w()->Series1->count(), 0);
-        QCOMPARE(FilterType, type);
-        QCOMPARE(FreqLow, freq1.toDouble());
+        QCOMPARE(FilterType, before.filterType);
+        QCOMPARE(FreqLow, before.f1);
+        QCOMPARE(SampleFreq, before.fs);
     }
 
     void passingEdgeCases_data() {
@@ -831,17 +834,18 @@ private slots:
         QTest::addColumn<QString>("box");
         // FilterType, Approx, SampleFreq, FilterOrder, Ripple, FreqLow, FreqHigh after the click.
         QTest::addColumn<QList<double>>("state");
-        // Before the click the state holds 3, 1, 1, 99, 7, 111, 222.
+        // Before the click the state holds 3, 1, 1, 99, 7, 111, 222, and a request that does not
+        // convert leaves all of it so.
         QTest::newRow("point in the cutoff") << 0 << 0 << "4" << "" << "1.5" << "" << "'1.5' is not a valid floating point value."
-                                             << QList<double>{0, 0, 8000, 4, 0, 111, 222};
+                                             << QList<double>{3, 1, 1, 99, 7, 111, 222};
         QTest::newRow("order not an integer") << 1 << 0 << "abc" << "" << "500" << "" << "'abc' is not a valid integer value."
-                                              << QList<double>{1, 0, 8000, 99, 7, 111, 222};
+                                              << QList<double>{3, 1, 1, 99, 7, 111, 222};
         QTest::newRow("ripple not a number") << 0 << 1 << "2" << "x" << "500" << "" << "'x' is not a valid floating point value."
-                                             << QList<double>{0, 1, 8000, 2, 0, 111, 222};
+                                             << QList<double>{3, 1, 1, 99, 7, 111, 222};
         QTest::newRow("upper edge not a number") << 2 << 0 << "2" << "" << "500" << "1,5,0" << "'1,5,0' is not a valid floating point value."
-                                                 << QList<double>{2, 0, 8000, 2, 0, 500, 500};
+                                                 << QList<double>{3, 1, 1, 99, 7, 111, 222};
         QTest::newRow("one space in the cutoff") << 0 << 0 << "2" << "" << " " << "" << "' ' is not a valid floating point value."
-                                                 << QList<double>{0, 0, 8000, 2, 0, 111, 222};
+                                                 << QList<double>{3, 1, 1, 99, 7, 111, 222};
     }
 
     void conversionErrors() {
@@ -879,7 +883,8 @@ private slots:
         QCOMPARE(w()->Series1->count(), 200);
     }
 
-    void rejectedRequestMovesGraphScale() {
+    // A refused Calculate leaves Graph the rate of the last one that succeeded.
+    void rejectedRequestKeepsGraphRate() {
         Calculate(0, 0, "2", "500");
         TypeInto(w()->Sample, "4000");
         TypeInto(w()->Freq1, "3000");
@@ -888,7 +893,7 @@ private slots:
         QCOMPARE(w()->Series1->points().back().x(), 3980.0);
         Click(w()->Grafic);
         QCOMPARE(w()->Series1->count(), 200);
-        QCOMPARE(w()->Series1->points().back().x(), 1990.0);
+        QCOMPARE(w()->Series1->points().back().x(), 3980.0);
     }
 
     // ---- Graph ----
@@ -962,10 +967,11 @@ private slots:
 
     void graphReadsTextLines() {
         TForm1* f = w();
-        // Before any Calculate the sampling frequency is 0: the series is only emptied.
+        // Before any Calculate there is no rate: Graph says so and plots nothing.
         Click(f->Grafic);
-        QCOMPARE(Texts(messages_), QStringList());
+        QCOMPARE(Texts(messages_), QStringList{Text(Msg::GraphBeforeDesign)});
         QCOMPARE(f->Series1->count(), 0);
+        messages_.clear();
 
         Calculate(0, 0, "2", "500");
         const QString listing = f->Memo->toPlainText();
