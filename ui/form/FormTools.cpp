@@ -30,24 +30,62 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QKeyEvent>
 #include <QShortcut>
 
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The program's own keys, wherever the focus is. A text field claims some of them before any
+// shortcut is looked up (a line edit takes Ctrl+E as "end of line"), so the focused widget is not
+// asked: the override request is answered "not yours" for these keys alone, and every other key,
+// Ctrl+A or Ctrl+V in a field included, reaches the field as before.
+class ProgramKeys : public QObject {
+public:
+    ProgramKeys(QObject* owner, QList<QKeySequence> keys) : QObject(owner), keys_(std::move(keys)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        if (!keys_.contains(pressed))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QList<QKeySequence> keys_;
+};
+
+} // namespace
+
 // The functions beyond the listing, reached without moving a control of the form: the chart's and
 // the memo's context menus, F2 and Ctrl+E, the windows they open, and what follows every plot.
 
 void TForm1::BindTools() {
-    auto* analysis = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    // The three keys work from every window of the program (the analysis window, the mask window,
+    // the export dialog) as from the form: application shortcuts, which a modal box still blocks.
+    const QKeySequence analysisKey(Qt::Key_F2), exportKey(Qt::CTRL | Qt::Key_E), maskKey(Qt::CTRL | Qt::Key_M);
+    auto* analysis = new QShortcut(analysisKey, this);
     analysis->setObjectName("ShortcutAnalysis");
+    analysis->setContext(Qt::ApplicationShortcut);
     connect(analysis, &QShortcut::activated, this, [this] { RunHandler([this] { ShowAnalysis(); }); });
-    auto* exporting = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    auto* exporting = new QShortcut(exportKey, this);
     exporting->setObjectName("ShortcutExport");
+    exporting->setContext(Qt::ApplicationShortcut);
     connect(exporting, &QShortcut::activated, this, [this] { RunHandler([this] { ShowExportDialog(); }); });
-    auto* mask = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    auto* mask = new QShortcut(maskKey, this);
     mask->setObjectName("ShortcutMaskDesign");
+    mask->setContext(Qt::ApplicationShortcut);
     connect(mask, &QShortcut::activated, this, [this] { RunHandler([this] { ShowMaskWindow(); }); });
+    new ProgramKeys(this, {analysisKey, exportKey, maskKey});
     Memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowMemoMenu(at); });
 }
@@ -122,11 +160,14 @@ void TForm1::ShowExportDialog() {
 }
 
 void TForm1::ShowMaskWindow() {
+    // The window fills itself from the form when it is first made; later it keeps what the user
+    // typed in it, and takes the form's values again only on its "Из формы".
     if (maskWindow_ == nullptr) {
         maskWindow_ = new TMaskWindow(this);
         maskWindow_->SetApplyHandler([this](const MaskChoice& choice) { ApplyMaskDesign(choice); });
+        maskWindow_->SetFormSource([this] { return FormValues(); });
+        maskWindow_->Prepare(FormValues());
     }
-    maskWindow_->Prepare(FormValues());
     maskWindow_->Present();
 }
 
