@@ -701,6 +701,38 @@ delay, samples</translation>
         <source>%1 Гц (%2)</source>
         <translation>%1 Hz (%2)</translation>
     </message>
+    <message>
+        <source>не выдерживает маску: расчёт выходит за пределы чисел double</source>
+        <translation>does not hold the mask: the design leaves the range of doubles</translation>
+    </message>
+    <message>
+        <source>не выдерживает маску: нет усиления в полосе пропускания</source>
+        <translation>does not hold the mask: no gain in the pass band</translation>
+    </message>
+    <message>
+        <source>не выдерживает маску: фильтр неустойчив</source>
+        <translation>does not hold the mask: the filter is unstable</translation>
+    </message>
+    <message>
+        <source>не выдерживает маску: неравномерность %1 дБ больше допустимой %2 дБ</source>
+        <translation>does not hold the mask: ripple %1 dB above the %2 dB allowed</translation>
+    </message>
+    <message>
+        <source>не выдерживает маску: затухание %1 дБ меньше требуемого %2 дБ</source>
+        <translation>does not hold the mask: attenuation %1 dB below the %2 dB required</translation>
+    </message>
+    <message>
+        <source>Из формы</source>
+        <translation>From the form</translation>
+    </message>
+    <message>
+        <source>Взять тип, частоту дискретизации, границы полосы пропускания и неравномерность из главного окна</source>
+        <translation>Take the type, the sampling rate, the pass-band edges and the ripple from the main window</translation>
+    </message>
+    <message>
+        <source>маска не задана</source>
+        <translation>no mask given</translation>
+    </message>
 </context>
 <context>
     <name>TReportView</name>
