@@ -37,7 +37,17 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 
-double Field(const QLineEdit* edit) { return StrToFloat(edit->text().toStdString(), DecimalSeparator()); }
+// A field's number; one that does not read is named by the field's caption (its accessible name).
+double Field(const QLineEdit* edit) {
+    const std::string text = edit->text().toStdString();
+    try {
+        return StrToFloat(text, DecimalSeparator());
+    } catch (const QuelbaError& error) {
+        if (edit->accessibleName().isEmpty())
+            throw;
+        throw QuelbaError(Msg::FieldNotAFloat, {edit->accessibleName().toStdString(), text});
+    }
+}
 
 QString Number(double v) { return QString::fromStdString(FloatToStr(v, DecimalSeparator())); }
 
@@ -188,21 +198,26 @@ TMaskWindow::TMaskWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
         Schedule();
     });
 
+    // Each field's caption is also its accessible name, by which a message names it.
+    const auto caption = [](QLineEdit* edit, const QString& text) {
+        edit->setAccessibleName(text);
+        return text;
+    };
     auto* form = new QFormLayout;
     form->addRow(QCoreApplication::translate("TMaskWindow", "Тип фильтра"), type_);
-    form->addRow(QCoreApplication::translate("TMaskWindow", "Частота дискретизации, Гц"), sample_);
-    form->addRow(QCoreApplication::translate("TMaskWindow", "Граница полосы пропускания, Гц"), pass1_);
-    pass2Label_ = new QLabel(QCoreApplication::translate("TMaskWindow", "Верхняя граница полосы пропускания, Гц"), this);
+    form->addRow(caption(sample_, QCoreApplication::translate("TMaskWindow", "Частота дискретизации, Гц")), sample_);
+    form->addRow(caption(pass1_, QCoreApplication::translate("TMaskWindow", "Граница полосы пропускания, Гц")), pass1_);
+    pass2Label_ = new QLabel(caption(pass2_, QCoreApplication::translate("TMaskWindow", "Верхняя граница полосы пропускания, Гц")), this);
     form->addRow(pass2Label_, pass2_);
-    form->addRow(QCoreApplication::translate("TMaskWindow", "Граница полосы задерживания, Гц"), stop1_);
-    stop2Label_ = new QLabel(QCoreApplication::translate("TMaskWindow", "Верхняя граница полосы задерживания, Гц"), this);
+    form->addRow(caption(stop1_, QCoreApplication::translate("TMaskWindow", "Граница полосы задерживания, Гц")), stop1_);
+    stop2Label_ = new QLabel(caption(stop2_, QCoreApplication::translate("TMaskWindow", "Верхняя граница полосы задерживания, Гц")), this);
     form->addRow(stop2Label_, stop2_);
     auto* rippleRow = new QHBoxLayout;
     rippleRow->addWidget(ripple_);
     rippleRow->addWidget(rippleUnit_);
     rippleRow->addStretch(1);
-    form->addRow(QCoreApplication::translate("TMaskWindow", "Неравномерность в полосе пропускания"), rippleRow);
-    form->addRow(QCoreApplication::translate("TMaskWindow", "Затухание в полосе задерживания, дБ"), atten_);
+    form->addRow(caption(ripple_, QCoreApplication::translate("TMaskWindow", "Неравномерность в полосе пропускания")), rippleRow);
+    form->addRow(caption(atten_, QCoreApplication::translate("TMaskWindow", "Затухание в полосе задерживания, дБ")), atten_);
 
     chart_ = new TResponseChart(QColor(0, 0, 200));
     chart_->setObjectName("MaskChart");

@@ -169,6 +169,22 @@
         <source>Имя фильтра должно быть идентификатором C: латинские буквы, цифры и знак _, не с цифры и не с _</source>
         <translation>The filter name must be a C identifier: Latin letters, digits and _, not starting with a digit or _</translation>
     </message>
+    <message>
+        <source>%1: «%2» — не число</source>
+        <translation>%1: “%2” is not a number</translation>
+    </message>
+    <message>
+        <source>%1: «%2» — не целое число</source>
+        <translation>%1: “%2” is not an integer</translation>
+    </message>
+    <message>
+        <source>Частота дискретизации должна быть больше нуля</source>
+        <translation>The sampling frequency must be greater than zero</translation>
+    </message>
+    <message>
+        <source>Строка %1, столбец %2: «%3» — не число</source>
+        <translation>Line %1, column %2: “%3” is not a number</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -530,6 +546,18 @@ Press Calculate or Graph in the main window.</translation>
     <message>
         <source>%1, порядок %2, по маске</source>
         <translation>%1, order %2, from a mask</translation>
+    </message>
+    <message>
+        <source>Частота дискретизации</source>
+        <translation>Sampling frequency</translation>
+    </message>
+    <message>
+        <source>Неравномерность</source>
+        <translation>Ripple</translation>
+    </message>
+    <message>
+        <source>Частота среза нижняя</source>
+        <translation>Lower cutoff frequency</translation>
     </message>
 </context>
 <context>

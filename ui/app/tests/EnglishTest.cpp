@@ -409,8 +409,14 @@ private slots:
         TypeInto(w()->Freq2, "1500");
         TypeInto(w()->Freq1, "abc");
         Click(w()->Start);
+        TypeInto(w()->Freq1, "500");
+        TypeInto(w()->Sample, "0");
+        Click(w()->Start);
+        TypeInto(w()->Sample, "8000");
         Click(w()->Help);
         w()->Memo->setPlainText("A: 1 0 0 0 1 1\nB: 1 0 0 0 0\n");
+        Click(w()->Grafic);
+        w()->Memo->setPlainText("A: 1 0 0\nB: 1 x 0\n");
         Click(w()->Grafic);
         QStringList many;
         for (int s = 0; s < 21; ++s)
@@ -418,10 +424,12 @@ private slots:
         w()->Memo->setPlainText(many.join('\n'));
         Click(w()->Grafic);
         QCOMPARE(Texts(messages_), (QStringList{"Frequencies cannot exceed half the sampling frequency",
-                                                "'abc' is not a valid floating point value.",
+                                                "Lower cutoff frequency: “abc” is not a number.",
+                                                "The sampling frequency must be greater than zero",
                                                 "Help file quelba1_en.hlp was found neither in the current folder "
                                                 "nor beside the program.",
                                                 "Line 1: more than five coefficients.",
+                                                "Line 2, column 6: “x” is not a number.",
                                                 "The listing has more than 20 sections."}));
         QCOMPARE(WindowCyrillic(), QStringList());
 

@@ -362,7 +362,9 @@ private slots:
         QVERIFY(!m()->ApplyButton()->isEnabled());
         QCOMPARE(CellText(0, TMaskWindow::kOrder), QString());
         Mask("400", "1700", "1", "4x");
-        QCOMPARE(m()->StatusLine()->text(), Text(Msg::NotAFloat, {"4x"}));
+        QCOMPARE(m()->StatusLine()->text(), QString("Затухание в полосе задерживания, дБ: «4x» — не число"));
+        Mask("400", "1700", "", "60");
+        QCOMPARE(m()->StatusLine()->text(), QString("Неравномерность в полосе пропускания: «» — не число"));
         QVERIFY(session_.messages.isEmpty());
     }
 
