@@ -44,8 +44,11 @@
 #include <QStyleOptionGroupBox>
 #include <QTextBrowser>
 #include <QXmlStreamReader>
+#include <QMessageBox>
+#include <QLineEdit>
 #include <QtTest>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -308,6 +311,31 @@ private slots:
         QCOMPARE(!choice.error.empty(), error);
         if (!error)
             QCOMPARE(int(choice.language), language);
+    }
+
+    // Qt's own texts follow the window's language: the context menu of a field and the buttons of
+    // a message box are Russian in the Russian window (Qt's catalogue, qt6-translations-l10n) and
+    // English in the English one.
+    void qtsOwnTextsInTheWindowsLanguage_data() {
+        QTest::addColumn<bool>("russian");
+        QTest::newRow("ru") << true;
+        QTest::newRow("en") << false;
+    }
+    void qtsOwnTextsInTheWindowsLanguage() {
+        QFETCH(bool, russian);
+        QVERIFY(ApplyLanguage(russian ? Language::Russian : Language::English));
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        QMessageBox box(QMessageBox::Question, "t", "t", QMessageBox::Yes | QMessageBox::Cancel);
+        texts << box.button(QMessageBox::Yes)->text() << box.button(QMessageBox::Cancel)->text();
+        QVERIFY(texts.size() >= 6);
+        for (const QString& text : std::as_const(texts))
+            QVERIFY2(HasCyrillic(text) == russian,
+                     qPrintable(text + (russian ? " is not Russian: is qt6-translations-l10n installed?" : " is not English")));
     }
 
     // ---- the catalogue ----
