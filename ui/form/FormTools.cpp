@@ -128,7 +128,9 @@ void TForm1::ShowAnalysis() {
     analysisWindow_->Present();
 }
 
-void TForm1::PlaceAnalysisWindow() {
+void TForm1::PlaceAnalysisWindow() { PlaceBesideForm(analysisWindow_, false); }
+
+void TForm1::PlaceBesideForm(QWidget* window, bool shrinkBeside) {
     if (screen() == nullptr)
         return;
     QList<QRect> controls;
@@ -141,18 +143,27 @@ void TForm1::PlaceAnalysisWindow() {
     // manager has already drawn.
     const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                          frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    const QSize preferred = analysisWindow_->size().grownBy(frame);
-    const QSize minimum = analysisWindow_->minimumSizeHint().expandedTo(analysisWindow_->minimumSize()).grownBy(frame);
-    const QRect place = PlaceBeside(screen()->availableGeometry(), frameGeometry(), controls, preferred, minimum);
-    analysisWindow_->move(place.topLeft());
-    analysisWindow_->resize(place.size().shrunkBy(frame));
+    const QSize preferred = window->size().grownBy(frame);
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize()).grownBy(frame);
+    std::optional<QRect> place;
+    if (shrinkBeside)
+        place = PlaceInRoomBeside(screen()->availableGeometry(), frameGeometry(), preferred, minimum);
+    if (!place)
+        place = PlaceBeside(screen()->availableGeometry(), frameGeometry(), controls, preferred, minimum);
+    window->move(place->topLeft());
+    window->resize(place->size().shrunkBy(frame));
 }
 
 void TForm1::ShowExportDialog() {
     if (!lastPlotted_)
         throw WindowError(tr("Нечего экспортировать: сначала постройте график кнопкой «Расчет» или «График»"));
-    if (exportDialog_ == nullptr)
+    if (exportDialog_ == nullptr) {
         exportDialog_ = new TExportDialog(this);
+        // Beside the form, shrunk to the room there as long as it keeps its minimum size (its
+        // panes wrap); where there is no such room, where the analysis window goes: over the form,
+        // covering the fewest of its controls.
+        PlaceBesideForm(exportDialog_, true);
+    }
     exportDialog_->SetSource(*lastPlotted_, lastOrigin_);
     exportDialog_->show();
     exportDialog_->raise();

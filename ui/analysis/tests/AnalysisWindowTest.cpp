@@ -395,6 +395,31 @@ private slots:
             QVERIFY(!place.intersects(main));
     }
 
+    // A dialog shrunk into the room beside the main window (800 x 600 at the corner), at least its
+    // minimum size (614 x 151, the export dialog's) and 640 x 360, at most its preferred 1004 x 684.
+    void placementInTheRoomBeside_data() {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("expected"); // null: no room
+        QTest::newRow("1920x1080: right, its preferred size") << QRect(0, 0, 1920, 1080) << QRect(808, 0, 1004, 684);
+        QTest::newRow("1280x1024: below, the larger room, shrunk to its height") << QRect(0, 0, 1280, 1024)
+                                                                                << QRect(0, 608, 1004, 416);
+        // 160 pixels below it would hold the dialog's minimum, but are too low to read a report in.
+        QTest::newRow("1024x768: no room") << QRect(0, 0, 1024, 768) << QRect();
+        QTest::newRow("1024x700: no room") << QRect(0, 0, 1024, 700) << QRect();
+        QTest::newRow("a screen left of the main window") << QRect(-1000, 0, 1800, 600) << QRect(-1000, 0, 992, 600);
+    }
+    void placementInTheRoomBeside() {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, expected);
+        const QRect main(0, 0, 800, 600);
+        const std::optional<QRect> place = PlaceInRoomBeside(screen, main, QSize(1004, 684), QSize(614, 151));
+        QCOMPARE(place.value_or(QRect()), expected);
+        if (place) {
+            QVERIFY(screen.contains(*place));
+            QVERIFY(!place->intersects(main));
+        }
+    }
+
     void groupsCoincidentRoots() {
         QFETCH(double, offset);
         QFETCH(int, marks);

@@ -267,6 +267,34 @@ private slots:
         QVERIFY(d()->VerdictLine()->heightForWidth(d()->VerdictLine()->width()) <= d()->VerdictLine()->height());
     }
 
+    // The dialog opens beside the main window where the screen has room for it at its smallest
+    // size (shrunk to the room, at least its minimum size), and on the screen where it has not.
+    void opensBesideTheMainWindow_data() {
+        QTest::addColumn<QSize>("form");
+        QTest::newRow("a small form: room below it") << QSize(300, 200);
+        QTest::newRow("a narrow form: room right of it") << QSize(100, 500);
+        QTest::newRow("the form maximized: no room") << QSize();
+    }
+    void opensBesideTheMainWindow() {
+        QFETCH(QSize, form);
+        DesignBandPass("4");
+        if (form.isValid()) {
+            w()->setWindowState(Qt::WindowNoState);
+            w()->resize(form);
+            w()->move(0, 0);
+            QTRY_COMPARE(w()->size(), form);
+        }
+        PressCtrlE();
+        QVERIFY(d() != nullptr && d()->isVisible());
+        const QRect screen = w()->screen()->availableGeometry();
+        const QRect dialog = d()->frameGeometry();
+        const QString where = QString("dialog %1,%2 %3x%4").arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height());
+        QVERIFY2(screen.contains(dialog), qPrintable(where));
+        QVERIFY2(dialog.size().expandedTo(d()->minimumSizeHint()) == dialog.size(), qPrintable(where));
+        if (form.isValid())
+            QVERIFY2(!dialog.intersects(w()->frameGeometry()), qPrintable(where));
+    }
+
     void aFormatThatCannotBeMadeSaysWhy() {
         w()->Memo->setPlainText("\n");
         Click(w()->Grafic); // no section
