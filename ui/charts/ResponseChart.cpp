@@ -203,6 +203,49 @@ void TResponseChart::SetRegions(const QList<QRectF>& regions, const QColor& colo
         }
 }
 
+void TResponseChart::SetMarkers(const QList<QPair<double, QColor>>& given) {
+    for (QAbstractSeries* old : markers_) {
+        removeSeries(old);
+        delete old;
+    }
+    markers_.clear();
+    for (auto [x, colour] : given) {
+        if (logBottom_) {
+            if (!(x > 0))
+                continue;
+            x = std::log10(x);
+        }
+        if (!std::isfinite(x))
+            continue;
+        auto* line = new QLineSeries;
+        line->setPen(QPen(colour, 1.2, Qt::DashLine));
+        line->append({{x, plotted_.top()}, {x, plotted_.bottom()}});
+        addSeries(line);
+        line->attachAxis(bottomAxis_);
+        line->attachAxis(leftAxis_);
+        markers_.append(line);
+    }
+}
+
+std::optional<double> TResponseChart::CurveValueAt(double x) const {
+    if (logBottom_) {
+        if (!(x > 0))
+            return std::nullopt;
+        x = std::log10(x);
+    }
+    const QList<QPointF> points = series_->points();
+    if (points.isEmpty() || !(x >= points.front().x() && x <= points.back().x()))
+        return std::nullopt;
+    const auto after = std::lower_bound(points.begin(), points.end(), x,
+                                        [](const QPointF& p, double v) { return p.x() < v; });
+    if (after == points.begin())
+        return after->y();
+    const QPointF b = *after, a = *(after - 1);
+    if (b.x() == a.x())
+        return b.y();
+    return a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+}
+
 QLineSeries* TResponseChart::AddSeries(const QPen& pen) {
     auto* series = new QLineSeries;
     series->setPen(pen);

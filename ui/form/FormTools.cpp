@@ -253,7 +253,14 @@ void TForm1::ShareLastPlotted() {
         std::optional<MaskOverlay> overlay;
         if (lastMask_)
             overlay = MaskOverlay{MaskRegions(*lastMask_), lastMaskOffsetDb_};
-        analysisWindow_->SetCascade(lastPlotted_->cascade, overlay, lastOrigin_);
+        // The design's edges, marked on the charts; an edited listing has none.
+        std::vector<double> edges;
+        if (const auto& design = lastPlotted_->design) {
+            edges.push_back(design->f1);
+            if (IsBandType(design->filterType))
+                edges.push_back(design->f2);
+        }
+        analysisWindow_->SetCascade(lastPlotted_->cascade, overlay, lastOrigin_, edges);
     }
     if (exportDialog_ != nullptr && exportDialog_->isVisible())
         exportDialog_->SetSource(*lastPlotted_, lastOrigin_);

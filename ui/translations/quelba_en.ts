@@ -321,6 +321,30 @@ Press Calculate or Graph in the main window.</translation>
         <source>Источник: %1</source>
         <translation>Source: %1</translation>
     </message>
+    <message>
+        <source>Границы расчёта: %1 Гц</source>
+        <translation>Design edges: %1 Hz</translation>
+    </message>
+    <message>
+        <source>−3 дБ от максимума: %1 Гц</source>
+        <translation>−3 dB below the peak: %1 Hz</translation>
+    </message>
+    <message>
+        <source>n = %1   %2</source>
+        <translation>n = %1   %2</translation>
+    </message>
+    <message>
+        <source>f = %1 Гц   %2 дБ</source>
+        <translation>f = %1 Hz   %2 dB</translation>
+    </message>
+    <message>
+        <source>f = %1 Гц   %2°</source>
+        <translation>f = %1 Hz   %2°</translation>
+    </message>
+    <message>
+        <source>f = %1 Гц   %2 отсч. (%3 мс)</source>
+        <translation>f = %1 Hz   %2 samples (%3 ms)</translation>
+    </message>
 </context>
 <context>
     <name>TExportDialog</name>

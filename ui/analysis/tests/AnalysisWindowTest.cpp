@@ -26,7 +26,9 @@
 #include <QtTest>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
+#include <vector>
 
 using namespace quelba_ui_test;
 
@@ -418,6 +420,145 @@ private slots:
             QVERIFY(screen.contains(*place));
             QVERIFY(!place->intersects(main));
         }
+    }
+
+    // The readout under the mouse: the frequency (or sample) and the curve's value there, checked
+    // against the transfer function evaluated directly from the cascade's coefficients (the
+    // magnitude and phase of H(e^jw), the group delay as the central difference of the unwrapped
+    // phase, the impulse response by running the sections' difference equations).
+    void readoutUnderTheMouse_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("magnitude at the cutoff, dB") << int(TAnalysisWindow::kMagnitude) << 500.0 << 0.005;
+        QTest::newRow("magnitude in the stop band, dB") << int(TAnalysisWindow::kMagnitude) << 1700.0 << 0.005;
+        QTest::newRow("phase, degrees") << int(TAnalysisWindow::kPhase) << 420.0 << 0.05;
+        QTest::newRow("group delay, samples") << int(TAnalysisWindow::kGroupDelay) << 300.0 << 0.002;
+        QTest::newRow("impulse response, sample 3") << int(TAnalysisWindow::kImpulse) << 3.0 << 1e-5;
+        QTest::newRow("step response, sample 10") << int(TAnalysisWindow::kStep) << 10.0 << 1e-5;
+    }
+    void readoutUnderTheMouse() {
+        QFETCH(int, tab);
+        QFETCH(double, x);
+        QFETCH(double, tolerance);
+        Design(false, w()->FL, "4", "500");
+        PressF2();
+        const auto t = static_cast<TAnalysisWindow::Tab>(tab);
+        a()->Tabs()->setCurrentIndex(tab);
+        TResponseChart* chart = a()->Chart(t);
+        TChartView* view = a()->View(t);
+        QApplication::processEvents();
+        const QPointF scene = chart->mapToPosition(QPointF(x, chart->LeftAxis()->min()), chart->Series());
+        const QPoint at = view->mapFromScene(chart->mapToScene(scene)) + QPoint(0, -20);
+        const auto moveTo = [view](QPoint to) {
+            QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &move);
+        };
+        moveTo(at);
+        const QString text = a()->Readout(t)->text();
+        QVERIFY2(!text.isEmpty(), "no readout");
+        QStringList words = text.split(' ', Qt::SkipEmptyParts);
+        // "f = 500,1 Гц   -3,02 дБ" or "n = 3   0,0123"
+        const double shownX = words[2].replace(',', '.').toDouble();
+        const double shown = words[tab >= TAnalysisWindow::kImpulse ? 3 : 4].replace(',', '.').remove(u'°').toDouble();
+        QVERIFY2(std::abs(shownX - x) <= (tab >= TAnalysisWindow::kImpulse ? 0.0 : 20.0), qPrintable(text));
+
+        QVERIFY(w()->LastPlotted().has_value());
+        const Cascade& c = w()->LastPlotted()->cascade;
+        const auto h = [&c](double f) {
+            const double omega = 2 * std::numbers::pi * f / c.fs;
+            std::complex<double> value = 1.0;
+            const std::complex<double> z1 = std::polar(1.0, -omega);
+            for (int s = 0; s < c.sectionCount; ++s) {
+                std::complex<double> num = 0.0, den = 0.0;
+                for (int k = c.highestPower; k >= 0; --k) {
+                    num = num * z1 + c.a[k][s];
+                    den = den * z1 + c.b[k][s];
+                }
+                value *= num / den;
+            }
+            return value;
+        };
+        double expected = 0.0;
+        switch (t) {
+        case TAnalysisWindow::kMagnitude: expected = 20 * std::log10(std::abs(h(shownX))); break;
+        case TAnalysisWindow::kPhase: {
+            const double diff = std::remainder(shown - std::arg(h(shownX)) * 180 / std::numbers::pi, 360.0);
+            expected = shown - diff;
+            break;
+        }
+        case TAnalysisWindow::kGroupDelay: {
+            const double df = 1e-3, dOmega = 2 * std::numbers::pi * df / c.fs;
+            expected = -std::arg(h(shownX + df) / h(shownX - df)) / (2 * dOmega);
+            break;
+        }
+        default: {
+            // The cascade's sections run one after another on a unit impulse (or step).
+            std::vector<double> signal(static_cast<std::size_t>(shownX) + 1, t == TAnalysisWindow::kStep ? 1.0 : 0.0);
+            signal[0] = 1.0;
+            for (int s = 0; s < c.sectionCount; ++s) {
+                std::vector<double> out(signal.size(), 0.0);
+                for (std::size_t n = 0; n < signal.size(); ++n) {
+                    double acc = 0.0;
+                    for (int k = 0; k <= c.highestPower && k <= static_cast<int>(n); ++k)
+                        acc += c.a[k][s] * signal[n - k] - (k > 0 ? c.b[k][s] * out[n - k] : 0.0);
+                    out[n] = acc / c.b[0][s];
+                }
+                signal = out;
+            }
+            expected = signal.back();
+        }
+        }
+        QVERIFY2(std::abs(shown - expected) <= tolerance, qPrintable(text + QString(", expected %1").arg(expected, 0, 'g', 10)));
+
+        // Off the plot area the readout is empty.
+        moveTo(QPoint(1, 1));
+        QCOMPARE(a()->Readout(t)->text(), QString());
+    }
+
+    // Markers at the design's edges and at the -3 dB points. For Butterworth the magnitude is
+    // 1/sqrt(1 + (t/tc)^(2n)) with t = tan(pi f/fs) (the design's edge tc = tan(PiF f1/fs), PiF
+    // pi in single precision): 3 dB below the peak of 1 where (t/tc)^(2n) = 10^0.3 - 1 for the
+    // low-pass, (tc/t)^(2n) for the high-pass. The design sets its pole angles with that pi too,
+    // which moves its response from the formula's by some 1e-7 relative: hence 1e-4 Hz.
+    void markersAtTheEdgesAndTheMinus3DbPoints_data() {
+        QTest::addColumn<bool>("high");
+        QTest::addColumn<int>("order");
+        QTest::newRow("low-pass, order 4") << false << 4;
+        QTest::newRow("high-pass, order 6") << true << 6;
+    }
+    void markersAtTheEdgesAndTheMinus3DbPoints() {
+        QFETCH(bool, high);
+        QFETCH(int, order);
+        Design(false, high ? w()->FH : w()->FL, QString::number(order), "500");
+        PressF2();
+        const double tc = std::tan(static_cast<double>(static_cast<float>(std::numbers::pi)) * 500.0 / 8000.0);
+        const double ratio = std::pow(std::pow(10.0, 0.3) - 1.0, 1.0 / (2 * order));
+        const double expected = 8000.0 / std::numbers::pi * std::atan(high ? tc / ratio : tc * ratio);
+        QCOMPARE(a()->Edges(), std::vector<double>{500.0});
+        QCOMPARE(a()->ThreeDbPoints().size(), std::size_t(1));
+        QVERIFY2(std::abs(a()->ThreeDbPoints()[0] - expected) < 1e-4,
+                 qPrintable(QString("%1 against %2").arg(a()->ThreeDbPoints()[0], 0, 'g', 12).arg(expected, 0, 'g', 12)));
+        QCOMPARE(a()->Chart(TAnalysisWindow::kMagnitude)->MarkerCount(), 2);
+        QVERIFY2(a()->MarkerLine()->text().startsWith("Границы расчёта: 500 Гц"), qPrintable(a()->MarkerLine()->text()));
+        QVERIFY2(a()->MarkerLine()->text().contains("−3 дБ от максимума: " + QString::number(expected, 'f', 2).replace('.', ',')),
+                 qPrintable(a()->MarkerLine()->text()));
+        // The frequency charts all carry them, on a logarithmic axis too.
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kPhase);
+        QCOMPARE(a()->Chart(TAnalysisWindow::kPhase)->MarkerCount(), 2);
+        a()->LogAxis()->setChecked(true);
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kMagnitude);
+        QCOMPARE(a()->Chart(TAnalysisWindow::kMagnitude)->MarkerCount(), 2);
+
+        // A band design has two edges and two -3 dB points; an edited listing (Graph) no edges.
+        Design(false, w()->FB, "4", "500", "1500");
+        QCOMPARE(a()->Edges(), (std::vector<double>{500.0, 1500.0}));
+        QCOMPARE(a()->ThreeDbPoints().size(), std::size_t(2));
+        QVERIFY(a()->ThreeDbPoints()[0] > 400 && a()->ThreeDbPoints()[1] < 1600);
+        Click(w()->Grafic);
+        QCOMPARE(a()->Edges(), std::vector<double>{});
+        QCOMPARE(a()->ThreeDbPoints().size(), std::size_t(2));
+        QCOMPARE(a()->Chart(TAnalysisWindow::kMagnitude)->MarkerCount(), 2);
     }
 
     void groupsCoincidentRoots() {
