@@ -32,6 +32,9 @@ namespace {
 // which would flatten everything that matters into the top of the chart.
 constexpr double kFloorDb = -200.0;
 
+// The smallest chart whose axis labels and titles are all drawn whole.
+constexpr QSize kChartMinimumSize(440, 260);
+
 QString Number(double v, int digits, char separator) {
     return QString::fromStdString(FloatToStrF(v, digits, separator));
 }
@@ -156,6 +159,10 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
             charts_[spec.tab] = chart;
             views_[spec.tab] = view;
             emptyNotes_[spec.tab] = EmptyNoteOver(view->viewport());
+            // Smaller than this, Qt Charts shortens the axis labels to "..." however few they are;
+            // above it, the labels are thinned as the window shrinks.
+            view->setMinimumSize(kChartMinimumSize);
+            chart->RelabelOnResize();
             pageLayout->addWidget(view, 1);
             auto* readout = new QLabel(page);
             readout->setObjectName(QString::fromLatin1(spec.name) + "Readout");

@@ -108,6 +108,12 @@ TChartView* TResponseChart::CreateView(QWidget* parent) {
     return view;
 }
 
+void TResponseChart::RelabelOnResize() {
+    // The labels depend on the plot area's height only through MaxLeftIntervals; labels that do
+    // not change are left alone, so the relayout they cause ends there.
+    QObject::connect(this, &QChart::plotAreaChanged, this, [this] { UpdateAxisLabels(); });
+}
+
 void TResponseChart::SetLeftAxisIncrement(double increment) {
     leftIncrement_ = increment;
     UpdateAxisLabels();

@@ -42,6 +42,10 @@ public:
     // At most this many intervals between the bottom axis' labels (8 unless set): a narrow chart
     // needs fewer for its labels to fit.
     void SetMaxBottomIntervals(int intervals);
+    // Makes the labels again whenever the plot area changes size (call once), so that a chart made smaller
+    // after its plot gets fewer labels instead of labels shortened to "..." (the main window's
+    // chart, of a fixed size, keeps its labels from plot to plot).
+    void RelabelOnResize();
 
     // Replaces the curve's points in one step and fits the axes to them.
     void ShowPoints(const QList<QPointF>& points);

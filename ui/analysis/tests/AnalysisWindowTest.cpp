@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QCategoryAxis>
 #include <QComboBox>
 #include <QLabel>
@@ -419,6 +422,34 @@ private slots:
         if (place) {
             QVERIFY(screen.contains(*place));
             QVERIFY(!place->intersects(main));
+        }
+    }
+
+    // At the window's smallest size every chart's axis labels are drawn whole: Qt Charts shortens
+    // a label that does not fit to "...", which tells nothing.
+    void labelsWholeAtTheSmallestSize() {
+        Design(true, w()->FB, "8", "500", "1500");
+        PressF2();
+        a()->resize(a()->minimumSizeHint());
+        QApplication::processEvents();
+        for (int tab = 0; tab < TAnalysisWindow::kTabCount; ++tab) {
+            if (tab == TAnalysisWindow::kPolesZeros)
+                continue;
+            a()->Tabs()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            TChartView* view = a()->View(static_cast<TAnalysisWindow::Tab>(tab));
+            view->chart()->layout()->activate();
+            QStringList labels;
+            for (QGraphicsItem* item : view->scene()->items())
+                if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text != nullptr && text->isVisible())
+                    labels << text->toPlainText();
+            QVERIFY(labels.size() >= 4);
+            for (const QString& label : std::as_const(labels))
+                QVERIFY2(!label.contains("...") && !label.contains(u'…'),
+                         qPrintable(QString("tab %1 at %2x%3, plot area %5x%6, %7 left labels: %4")
+                                        .arg(tab).arg(a()->width()).arg(a()->height()).arg(labels.join(" | "))
+                                        .arg(view->chart()->plotArea().width()).arg(view->chart()->plotArea().height())
+                                        .arg(a()->Chart(static_cast<TAnalysisWindow::Tab>(tab))->LeftAxis()->categoriesLabels().join(" "))));
         }
     }
 

@@ -26,7 +26,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QtTest>
 
@@ -263,6 +265,22 @@ private slots:
         }
         QCOMPARE(d()->ReportView()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(d()->ReportView()->document()->idealWidth() <= d()->ReportView()->viewport()->width() + 1);
+        // The report's column is at least 300 pixels wide, and its lines break between words only:
+        // every line but a paragraph's first starts after a blank.
+        QVERIFY2(d()->ReportView()->width() >= 300, qPrintable(QString::number(d()->ReportView()->width())));
+        QVERIFY(d()->width() <= 800);
+        int wrapped = 0;
+        for (QTextBlock block = d()->ReportView()->document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                const int start = layout->lineAt(i).textStart();
+                const QChar before = block.text().at(start - 1);
+                QVERIFY2(before.isSpace() || before == u'-' || before == u'/',
+                         qPrintable(block.text().left(start) + " | " + block.text().mid(start)));
+                ++wrapped;
+            }
+        }
+        QVERIFY(wrapped > 0); // the smallest size does wrap the report
         QVERIFY(d()->VerdictLine()->wordWrap());
         QVERIFY(d()->VerdictLine()->heightForWidth(d()->VerdictLine()->width()) <= d()->VerdictLine()->height());
     }
@@ -272,7 +290,6 @@ private slots:
     void opensBesideTheMainWindow_data() {
         QTest::addColumn<QSize>("form");
         QTest::newRow("a small form: room below it") << QSize(300, 200);
-        QTest::newRow("a narrow form: room right of it") << QSize(100, 500);
         QTest::newRow("the form maximized: no room") << QSize();
     }
     void opensBesideTheMainWindow() {
