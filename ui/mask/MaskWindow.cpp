@@ -192,6 +192,8 @@ TMaskWindow::TMaskWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
         try {
             const double v = Field(ripple_);
             ripple_->setText(Number(unit == 1 ? RippleDbFromPercent(v) : RipplePercentFromDb(v)));
+            // The converted figure keeps every digit; its first ones are what the field shows.
+            ripple_->setCursorPosition(0);
         } catch (const std::exception&) {
             // a ripple that does not read stays as typed; the status line says why
         }
@@ -313,6 +315,7 @@ void TMaskWindow::Prepare(const MaskFormValues& values) {
         if (rippleUnit_->currentIndex() == 1) {
             try {
                 ripple_->setText(Number(RippleDbFromPercent(StrToFloat(values.ripple.toStdString(), DecimalSeparator()))));
+                ripple_->setCursorPosition(0);
                 shown = true;
             } catch (const std::exception&) {
             }

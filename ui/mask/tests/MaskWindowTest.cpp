@@ -195,6 +195,8 @@ private slots:
         w()->ShowMaskWindow();
         m()->Ripple()->setText(percent);
         m()->RippleUnit()->setCurrentIndex(1);
+        // Every digit kept, the field showing the first ones.
+        QCOMPARE(m()->Ripple()->cursorPosition(), 0);
         const double shown = m()->Ripple()->text().replace(',', '.').toDouble();
         QVERIFY2(std::abs(shown - db) <= 1e-12 * db, qPrintable(m()->Ripple()->text()));
         m()->RippleUnit()->setCurrentIndex(0);
