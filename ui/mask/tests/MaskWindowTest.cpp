@@ -259,6 +259,32 @@ private slots:
         QCOMPARE(TMaskWindow::Refusal(row, mask), reason);
     }
 
+    // Masks on which the search has delivered broken designs: at 350 dB the Chebyshev type II
+    // "order 2" with its stop edge at 23999.999 Hz and numerators that are all zero, and at a rate
+    // of 1e308 every family "at order 2". Whatever the search answers, no such row can be applied.
+    void brokenDesignsAreNotOffered_data() {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QString>("atten");
+        QTest::addColumn<QList<int>>("refused");
+        QTest::newRow("350 dB") << "48000" << "350" << QList<int>{0, 2, 4};
+        QTest::newRow("rate 1e308") << "1e308" << "40" << QList<int>{0, 1, 2, 3, 4};
+    }
+    void brokenDesignsAreNotOffered() {
+        QFETCH(QString, sample);
+        QFETCH(QString, atten);
+        QFETCH(QList<int>, refused);
+        Form(w()->FL, "1000");
+        w()->ShowMaskWindow();
+        m()->Sample()->setText(sample);
+        Mask("1200", "", "1", atten);
+        for (int family : refused) {
+            QVERIFY2(!m()->RefusalOf(family).isEmpty(), qPrintable(QString::number(family)));
+            QCOMPARE(CellText(family, TMaskWindow::kEdges), m()->RefusalOf(family));
+            m()->SelectFamily(family);
+            QVERIFY(!m()->ApplyButton()->isEnabled());
+        }
+    }
+
     // In the window: a row that does not hold the mask can be chosen, but not applied, and its
     // reason is in the row.
     void applyIsDisabledOnARowThatDoesNotHold() {
