@@ -295,6 +295,35 @@ private slots:
         QVERIFY2(readout->text().contains("φ = 45") || readout->text().contains("φ = 44,"), qPrintable(readout->text()));
     }
 
+    // The plot shows a design's true multiplicity: every section of an order-8 Butterworth
+    // low-pass puts a double zero at z = -1, so one mark stands for 8 zeros; a band-pass's sections
+    // each put double zeros at z = 1 and z = -1 (8 each). The listing's six decimals, read back by
+    // Graph, move the tiny numerators of a low cutoff off z = -1 altogether (2e-06 3e-06 2e-06 has
+    // its zeros at -0.75 +- 0.66j): the plot then shows the listing's zeros, not the design's.
+    void showsTheDesignsMultiplicity_data() {
+        QTest::addColumn<bool>("band");
+        QTest::addColumn<QString>("f1");
+        QTest::addColumn<QList<int>>("counts"); // at z = -1, then at z = 1
+        QTest::newRow("low-pass, order 8, 500 Hz") << false << "500" << QList<int>{8, 0};
+        QTest::newRow("low-pass, order 8, 20 Hz") << false << "20" << QList<int>{8, 0};
+        QTest::newRow("band-pass, order 8") << true << "500" << QList<int>{8, 8};
+    }
+    void showsTheDesignsMultiplicity() {
+        QFETCH(bool, band);
+        QFETCH(QString, f1);
+        QFETCH(QList<int>, counts);
+        Design(false, band ? w()->FB : w()->FL, "8", f1, "1500");
+        PressF2();
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kPolesZeros);
+        QList<int> found{0, 0};
+        for (const TPoleZeroChart::Mark& m : a()->PoleZero()->Zeros())
+            for (int side : {0, 1})
+                if (std::abs(m.at - std::complex<double>(side == 0 ? -1.0 : 1.0, 0.0)) < 1e-6)
+                    found[side] += m.count;
+        QCOMPARE(found, counts);
+        QCOMPARE(static_cast<int>(a()->PoleZero()->Zeros().size()), band ? 2 : 1);
+    }
+
     void groupsCoincidentRoots_data() {
         QTest::addColumn<double>("offset");
         QTest::addColumn<int>("marks");
