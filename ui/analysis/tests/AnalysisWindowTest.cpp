@@ -307,12 +307,19 @@ private slots:
         QTest::newRow("low-pass, order 8, 500 Hz") << false << "500" << QList<int>{8, 0};
         QTest::newRow("low-pass, order 8, 20 Hz") << false << "20" << QList<int>{8, 0};
         QTest::newRow("band-pass, order 8") << true << "500" << QList<int>{8, 8};
+        // The same low-pass at 20 Hz at 48 kHz, read back from its listing by Graph.
+        QTest::newRow("low-pass, order 8, 20 Hz at 48 kHz, after Graph") << false << "graph" << QList<int>{0, 0};
     }
     void showsTheDesignsMultiplicity() {
         QFETCH(bool, band);
         QFETCH(QString, f1);
         QFETCH(QList<int>, counts);
-        Design(false, band ? w()->FB : w()->FL, "8", f1, "1500");
+        const bool graph = f1 == "graph";
+        if (graph)
+            w()->Sample->setText("48000");
+        Design(false, band ? w()->FB : w()->FL, "8", graph ? "20" : f1, "1500");
+        if (graph)
+            Click(w()->Grafic);
         PressF2();
         a()->Tabs()->setCurrentIndex(TAnalysisWindow::kPolesZeros);
         QList<int> found{0, 0};
@@ -321,6 +328,13 @@ private slots:
                 if (std::abs(m.at - std::complex<double>(side == 0 ? -1.0 : 1.0, 0.0)) < 1e-6)
                     found[side] += m.count;
         QCOMPARE(found, counts);
+        if (graph) {
+            // Two marks of four: the listing's zeros, a conjugate pair repeated in every section.
+            QCOMPARE(static_cast<int>(a()->PoleZero()->Zeros().size()), 2);
+            for (const TPoleZeroChart::Mark& m : a()->PoleZero()->Zeros())
+                QCOMPARE(m.count, 4);
+            return;
+        }
         QCOMPARE(static_cast<int>(a()->PoleZero()->Zeros().size()), band ? 2 : 1);
     }
 
