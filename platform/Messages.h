@@ -33,6 +33,8 @@ enum class Msg : int {
     CannotCreateFileBecause,
     CannotWriteFileBecause,
     CannotOpenFile,
+    FieldNotAFloat,
+    FieldNotAnInteger,
     // The request's checks.
     AboveNyquist,
     EdgeOrder,
@@ -43,6 +45,7 @@ enum class Msg : int {
     StopAttenuationPositive,
     AttenuationAboveRipple,
     EllipticTooSharp,
+    RatePositive,
     // A mask.
     StopEdgeOutside,
     StopEdgeInside,
@@ -52,6 +55,7 @@ enum class Msg : int {
     ListingTooManySections,
     ListingTooManyValues,
     ListingRowTooWide,
+    ListingValueNotANumber,
     // The analysis and the exports.
     SectionLeadZero,
     ShiftTooLarge,
@@ -87,6 +91,9 @@ inline constexpr std::array kMessageCatalogue{
     MessageEntry{Msg::CannotWriteFileBecause, "cannot_write_file_because",
                  QUELBA_MESSAGE("Messages", "Cannot write file %1: %2"), 2},
     MessageEntry{Msg::CannotOpenFile, "cannot_open_file", QUELBA_MESSAGE("Messages", "Cannot open file %1"), 1},
+    // A field of a form named by its caption (%1), and what it holds (%2).
+    MessageEntry{Msg::FieldNotAFloat, "field_not_a_float", QUELBA_MESSAGE("Messages", "%1: «%2» — не число"), 2},
+    MessageEntry{Msg::FieldNotAnInteger, "field_not_an_integer", QUELBA_MESSAGE("Messages", "%1: «%2» — не целое число"), 2},
     MessageEntry{Msg::AboveNyquist, "above_nyquist",
                  QUELBA_MESSAGE("Messages", "Частоты не могут быть больше половины частоты дискретизации"), 0},
     MessageEntry{Msg::EdgeOrder, "edge_order", QUELBA_MESSAGE("Messages", "Нижняя частота не может быть больше верхней"), 0},
@@ -102,6 +109,8 @@ inline constexpr std::array kMessageCatalogue{
     MessageEntry{Msg::EllipticTooSharp, "elliptic_too_sharp",
                  QUELBA_MESSAGE("Messages", "Переходная полоса эллиптического фильтра этого порядка уже точности вычислений: уменьшите порядок"),
                  0},
+    MessageEntry{Msg::RatePositive, "rate_positive",
+                 QUELBA_MESSAGE("Messages", "Частота дискретизации должна быть больше нуля"), 0},
     MessageEntry{Msg::StopEdgeOutside, "stop_edge_outside",
                  QUELBA_MESSAGE("Messages", "Границы полосы задерживания должны лежать вне полосы пропускания"), 0},
     MessageEntry{Msg::StopEdgeInside, "stop_edge_inside",
@@ -117,6 +126,9 @@ inline constexpr std::array kMessageCatalogue{
                  QUELBA_MESSAGE("Messages", "line %1 holds %2 coefficients, but a --type %3 section takes %4; without --type "
                                             "the listing's own lines give the section degree"),
                  4},
+    // A listing's value that does not read: its line and column, counted from 1, and its text.
+    MessageEntry{Msg::ListingValueNotANumber, "listing_value_not_a_number",
+                 QUELBA_MESSAGE("Messages", "Строка %1, столбец %2: «%3» — не число"), 3},
     MessageEntry{Msg::SectionLeadZero, "section_lead_zero",
                  QUELBA_MESSAGE("Messages", "Секция %1: коэффициент B0 равен нулю, секция нереализуема"), 1},
     MessageEntry{Msg::ShiftTooLarge, "shift_too_large",

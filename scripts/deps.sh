@@ -12,7 +12,7 @@ set -euo pipefail
 packages=(
   cmake g++ make
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-qpa-plugins
-  qt6-tools-dev qt6-l10n-tools
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libeigen3-dev libboost-math-dev nlohmann-json3-dev
   help2man
   fonts-dejavu-core

@@ -4,16 +4,21 @@
 // The request is an order-8 Chebyshev band-pass (8000 Hz, 500-1500 Hz, ripple 1 %).
 #include "engine/DesignState.h"
 #include "ui/analysis/AnalysisWindow.h"
+#include "ui/charts/ChartView.h"
+#include "ui/charts/ResponseChart.h"
 #include "ui/app/Application.h"
 #include "ui/form/E1.h"
 #include "ui/export/ExportDialog.h"
 #include "ui/mask/MaskWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -113,6 +118,14 @@ int main(int argc, char** argv) {
     mask->Attenuation()->setText("80");
     mask->Recompute();
     ok = Shoot(mask, dir + "/mask-lowpass.png") && ok;
+    // What was typed survives closing the window: the ripple in dB, closed, the form changed,
+    // reopened with Ctrl+M's function.
+    mask->RippleUnit()->setCurrentIndex(1);
+    mask->Recompute();
+    mask->hide();
+    w->Freq1->setText("700");
+    w->ShowMaskWindow();
+    ok = Shoot(mask, dir + "/mask-reopened.png") && ok;
     mask->SelectFamily(3);
     mask->Apply();
     mask->hide();
@@ -122,6 +135,19 @@ int main(int argc, char** argv) {
     a->LogAxis()->setChecked(true);
     ok = Shoot(a, dir + "/analysis-mask-log.png") && ok;
     a->LogAxis()->setChecked(false);
+    // The readout under the mouse at the pass band's edge, with the markers at the design's edge
+    // and its -3 dB point.
+    {
+        TResponseChart* chart = a->Chart(TAnalysisWindow::kMagnitude);
+        TChartView* view = a->View(TAnalysisWindow::kMagnitude);
+        Settle(200);
+        const QPointF scene = chart->mapToPosition(QPointF(515.0, -3.0), chart->Series());
+        const QPoint at = view->mapFromScene(chart->mapToScene(scene));
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        ok = Shoot(a, dir + "/analysis-readout.png") && ok;
+    }
     a->hide();
 
     // A hand-edited listing whose second-order section has its poles at radius 1.1.

@@ -1,5 +1,6 @@
 #include "ui/analysis/AnalysisWindow.h"
 
+#include "analysis/Frequency.h"
 #include "platform/Conversions.h"
 #include "platform/Error.h"
 #include "ui/app/Application.h"
@@ -31,8 +32,16 @@ namespace {
 // which would flatten everything that matters into the top of the chart.
 constexpr double kFloorDb = -200.0;
 
+// The smallest chart whose axis labels and titles are all drawn whole.
+constexpr QSize kChartMinimumSize(440, 260);
+
 QString Number(double v, int digits, char separator) {
     return QString::fromStdString(FloatToStrF(v, digits, separator));
+}
+
+// `digits` significant digits, no trailing zeros, the window's separator.
+QString Significant(double v, int digits, char separator) {
+    return QString::number(v, 'g', digits).replace(u'.', QChar::fromLatin1(separator));
 }
 
 // A note in the middle of a chart that has nothing to show, saying how to give it something.
@@ -150,7 +159,20 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
             charts_[spec.tab] = chart;
             views_[spec.tab] = view;
             emptyNotes_[spec.tab] = EmptyNoteOver(view->viewport());
+            // Smaller than this, Qt Charts shortens the axis labels to "..." however few they are;
+            // above it, the labels are thinned as the window shrinks.
+            view->setMinimumSize(kChartMinimumSize);
+            chart->RelabelOnResize();
             pageLayout->addWidget(view, 1);
+            auto* readout = new QLabel(page);
+            readout->setObjectName(QString::fromLatin1(spec.name) + "Readout");
+            readout->setMinimumHeight(QFontMetrics(readout->font()).height());
+            readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            readouts_[spec.tab] = readout;
+            const Tab tab = spec.tab;
+            view->SetHoverHandler([this, tab](std::optional<QPointF> at) {
+                readouts_[tab]->setText(at ? ReadoutText(tab, charts_[tab]->DataX(at->x())) : QString());
+            });
             if (spec.tab == kMagnitude) {
                 auto* row = new QHBoxLayout;
                 passBand_ = new QPushButton(QCoreApplication::translate("TAnalysisWindow", "Полоса пропускания"), page);
@@ -161,8 +183,14 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
                 connect(whole, &QPushButton::clicked, this, [chart] { chart->ResetZoom(); });
                 row->addWidget(passBand_);
                 row->addWidget(whole);
-                row->addStretch(1);
+                row->addWidget(readout, 1);
                 pageLayout->addLayout(row);
+                markerLine_ = new QLabel(page);
+                markerLine_->setObjectName("MarkerLine");
+                markerLine_->setWordWrap(true);
+                pageLayout->addWidget(markerLine_);
+            } else {
+                pageLayout->addWidget(readout);
             }
         }
         tabs_->addTab(page, spec.caption);
@@ -183,9 +211,11 @@ TAnalysisWindow::TAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     });
 }
 
-void TAnalysisWindow::SetCascade(const Cascade& cascade, const std::optional<MaskOverlay>& mask, const QString& origin) {
+void TAnalysisWindow::SetCascade(const Cascade& cascade, const std::optional<MaskOverlay>& mask, const QString& origin,
+                                 const std::vector<double>& edges) {
     cascade_ = cascade;
     mask_ = mask;
+    edges_ = edges;
     origin_->setText(origin.isEmpty() ? QString() : QCoreApplication::translate("TAnalysisWindow", "Источник: %1").arg(origin));
     origin_->setVisible(!origin.isEmpty());
     stale_ = true;
@@ -266,6 +296,10 @@ void TAnalysisWindow::Analyse() {
     stale_ = false;
     std::fill(std::begin(filled_), std::end(filled_), false);
     analysis_.reset();
+    threeDb_.clear();
+    for (QLabel* readout : readouts_)
+        if (readout != nullptr)
+            readout->clear();
     if (!cascade_) {
         SetLine(QCoreApplication::translate("TAnalysisWindow", "Нет графика: нажмите «Расчет» или «График»"), Qt::black);
     } else if (cascade_->sectionCount == 0) {
@@ -277,12 +311,96 @@ void TAnalysisWindow::Analyse() {
             bool warning = false;
             const QString text = StabilityText(*analysis_, DecimalSeparator(), &warning);
             SetLine(text, warning ? QColor(220, 0, 0) : QColor(0, 110, 0));
+            FindThreeDbPoints();
         } catch (const std::exception& e) {
             SetLine(QCoreApplication::translate("TAnalysisWindow", "Анализ невозможен: ") + MessageForUser(e), QColor(220, 0, 0));
         }
     }
     ShowEmptyNotes(!cascade_);
+    // The markers in words: the design's edges and the -3 dB points.
+    QStringList words;
+    const char separator = DecimalSeparator();
+    const auto list = [separator](const std::vector<double>& fs) {
+        QStringList numbers;
+        for (double f : fs)
+            numbers << Significant(f, 7, separator);
+        return numbers.join(QStringLiteral(", "));
+    };
+    if (analysis_ && !edges_.empty())
+        words << QCoreApplication::translate("TAnalysisWindow", "Границы расчёта: %1 Гц").arg(list(edges_));
+    if (analysis_ && !threeDb_.empty())
+        words << QCoreApplication::translate("TAnalysisWindow", "−3 дБ от максимума: %1 Гц").arg(list(threeDb_));
+    markerLine_->setText(words.join(QStringLiteral("   ")));
     Fill(tabs_->currentIndex());
+}
+
+void TAnalysisWindow::FindThreeDbPoints() {
+    // Where the magnitude crosses 3 dB below its largest value on the grid: each crossing between
+    // two grid points found by bisection on the exact response, to the last few digits.
+    const std::vector<FrequencyPoint>& r = analysis_->response;
+    double peak = 0.0;
+    for (const FrequencyPoint& p : r)
+        if (std::isfinite(p.magnitude))
+            peak = std::max(peak, p.magnitude);
+    if (!(peak > 0))
+        return;
+    const double level = peak * std::pow(10.0, -3.0 / 20.0);
+    const double fs = cascade_->fs;
+    const auto above = [&](double m) { return m >= level; };
+    for (std::size_t i = 1; i < r.size(); ++i) {
+        const double m0 = r[i - 1].magnitude, m1 = r[i].magnitude;
+        if (!std::isfinite(m0) || !std::isfinite(m1) || above(m0) == above(m1))
+            continue;
+        double lo = r[i - 1].f, hi = r[i].f;
+        const bool loAbove = above(m0);
+        for (int k = 0; k < 60 && hi - lo > 1e-12 * hi; ++k) {
+            const double mid = 0.5 * (lo + hi);
+            (above(MagnitudeAt(*cascade_, ExactAngle(mid, fs))) == loAbove ? lo : hi) = mid;
+        }
+        threeDb_.push_back(0.5 * (lo + hi));
+    }
+    // A ripple deeper than 3 dB crosses the level many times: the outermost crossings tell the band.
+    if (threeDb_.size() > kMaxThreeDbPoints) {
+        std::vector<double> kept(threeDb_.begin(), threeDb_.begin() + kMaxThreeDbPoints / 2);
+        kept.insert(kept.end(), threeDb_.end() - kMaxThreeDbPoints / 2, threeDb_.end());
+        threeDb_ = kept;
+    }
+}
+
+void TAnalysisWindow::ShowMarkers(Tab tab) {
+    QList<QPair<double, QColor>> markers;
+    if (analysis_) {
+        for (double f : edges_)
+            markers.append({f, QColor(0, 0, 0, 160)});
+        for (double f : threeDb_)
+            markers.append({f, QColor(230, 120, 0)});
+    }
+    charts_[tab]->SetMarkers(markers);
+}
+
+QString TAnalysisWindow::ReadoutText(Tab tab, double x) const {
+    const char separator = DecimalSeparator();
+    if (tab == kImpulse || tab == kStep) {
+        const double n = std::round(x);
+        const std::optional<double> v = charts_[tab]->CurveValueAt(n);
+        if (!v || n < 0)
+            return {};
+        return QCoreApplication::translate("TAnalysisWindow", "n = %1   %2").arg(static_cast<long long>(n)).arg(Significant(*v, 6, separator));
+    }
+    const std::optional<double> v = charts_[tab]->CurveValueAt(x);
+    if (!v)
+        return {};
+    const QString f = Significant(x, 6, separator);
+    switch (tab) {
+    case kMagnitude: return QCoreApplication::translate("TAnalysisWindow", "f = %1 Гц   %2 дБ").arg(f, Significant(*v, 5, separator));
+    case kPhase: return QCoreApplication::translate("TAnalysisWindow", "f = %1 Гц   %2°").arg(f, Significant(*v, 5, separator));
+    case kGroupDelay: {
+        const double ms = cascade_ && cascade_->fs > 0 ? *v * 1000.0 / cascade_->fs : 0.0;
+        return QCoreApplication::translate("TAnalysisWindow", "f = %1 Гц   %2 отсч. (%3 мс)")
+            .arg(f, Significant(*v, 5, separator), Significant(ms, 5, separator));
+    }
+    default: return {};
+    }
 }
 
 void TAnalysisWindow::Fill(int tab) {
@@ -353,6 +471,8 @@ void TAnalysisWindow::Fill(int tab) {
         }
         charts_[tab]->SetRegions(regions);
     }
+    if (tab == kMagnitude || tab == kPhase || tab == kGroupDelay)
+        ShowMarkers(static_cast<Tab>(tab));
     charts_[tab]->layout()->activate();
 }
 

@@ -42,8 +42,10 @@ public:
     // The cascade to analyse; with the mask it was designed to, drawn on the magnitude chart, and
     // the words naming where it came from ("эллиптический, порядок 10, по маске"), shown beside
     // the stability line.
+    // `edges` are the design's edges in Hz (none for an edited listing), marked on the frequency
+    // charts with the -3 dB points of the magnitude.
     void SetCascade(const Cascade& cascade, const std::optional<MaskOverlay>& mask = std::nullopt,
-                    const QString& origin = QString());
+                    const QString& origin = QString(), const std::vector<double>& edges = {});
     QLabel* OriginLine() const { return origin_; }
     // Shows the window (where it was last; restored when it was minimised), raised and active.
     void Present();
@@ -54,6 +56,17 @@ public:
     QLabel* EmptyNote(Tab tab) const { return emptyNotes_[tab]; }
 
     QLabel* StabilityLine() const { return stability_; }
+    // Under each line chart: the frequency (or sample) under the mouse and the curve's value there.
+    QLabel* Readout(Tab tab) const { return readouts_[tab]; }
+    // Under the magnitude: the design's edges and the -3 dB points, in words.
+    QLabel* MarkerLine() const { return markerLine_; }
+    // The frequencies where the magnitude is 3 dB below its peak, found on the exact response
+    // between the display grid's points (at most kMaxThreeDbPoints, the outermost kept).
+    const std::vector<double>& ThreeDbPoints() const { return threeDb_; }
+    const std::vector<double>& Edges() const { return edges_; }
+    static constexpr int kMaxThreeDbPoints = 8;
+    // The readout's text for an x of a chart's bottom axis (Hz, or a sample), from its curve.
+    QString ReadoutText(Tab tab, double x) const;
     QTabWidget* Tabs() const { return tabs_; }
     TResponseChart* Chart(Tab tab) const { return charts_[tab]; }
     TChartView* View(Tab tab) const { return views_[tab]; }
@@ -79,6 +92,8 @@ private:
     void Fill(int tab);
     void SetLine(const QString& text, const QColor& colour);
     void ShowEmptyNotes(bool shown);
+    void FindThreeDbPoints();
+    void ShowMarkers(Tab tab);
 
     QLabel* stability_ = nullptr;
     QTabWidget* tabs_ = nullptr;
@@ -91,6 +106,10 @@ private:
     std::optional<MaskOverlay> mask_;
     QLabel* emptyNotes_[kTabCount] = {};
     QPushButton* passBand_ = nullptr;
+    QLabel* readouts_[kTabCount] = {};
+    QLabel* markerLine_ = nullptr;
+    std::vector<double> edges_;
+    std::vector<double> threeDb_;
 
     std::optional<Cascade> cascade_;
     std::optional<CascadeAnalysis> analysis_;

@@ -65,3 +65,33 @@ QRect PlaceBeside(const QRect& screen, const QRect& mainFrame, const QList<QRect
         best = QRect(Left(screen, mainFrame, w), Top(screen, mainFrame, h), w, h);
     return best;
 }
+
+std::optional<QRect> PlaceInRoomBeside(const QRect& screen, const QRect& mainFrame, const QSize& preferred,
+                                       const QSize& minimum) {
+    // The four strips of the screen beside the main window, each as high (or as wide) as the screen.
+    const int right = mainFrame.right() + 1 + kPlacementGap, left = mainFrame.left() - kPlacementGap;
+    const int below = mainFrame.bottom() + 1 + kPlacementGap, above = mainFrame.top() - kPlacementGap;
+    const QRect rooms[] = {QRect(QPoint(right, screen.top()), screen.bottomRight()),
+                           QRect(screen.topLeft(), QPoint(left - 1, screen.bottom())),
+                           QRect(QPoint(screen.left(), below), screen.bottomRight()),
+                           QRect(screen.topLeft(), QPoint(screen.right(), above - 1))};
+    // A strip lower or narrower than a placement may be is no room, though the window would fit.
+    const QSize least = minimum.expandedTo(QSize(kPlacementMinWidth, kPlacementMinHeight).boundedTo(preferred));
+    std::optional<QRect> best;
+    for (int i = 0; i < 4; ++i) {
+        const QRect& room = rooms[i];
+        if (room.width() < least.width() || room.height() < least.height())
+            continue;
+        const QSize size = preferred.expandedTo(minimum).boundedTo(room.size());
+        // Level with the main window where the room allows, against it on the side it lies.
+        const bool beside = i < 2;
+        const int x = beside ? (i == 0 ? room.left() : room.right() + 1 - size.width())
+                             : std::clamp(mainFrame.left(), room.left(), room.right() + 1 - size.width());
+        const int y = beside ? std::clamp(mainFrame.top(), room.top(), room.bottom() + 1 - size.height())
+                             : (i == 2 ? room.top() : room.bottom() + 1 - size.height());
+        const QRect place(QPoint(x, y), size);
+        if (!best || place.width() * place.height() > best->width() * best->height())
+            best = place;
+    }
+    return best;
+}

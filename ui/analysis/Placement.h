@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 // Where a window that accompanies the main one first opens: beside the main window where the
 // screen has room for it (right, then left, then below, then above), so that it hides nothing;
 // else over the main window, shrunk to the screen, at the left edge that covers the fewest of the
@@ -20,3 +22,12 @@ inline constexpr int kPlacementMinHeight = 360;
 
 QRect PlaceBeside(const QRect& screen, const QRect& mainFrame, const QList<QRect>& controls, const QSize& preferred,
                   const QSize& minimum = QSize());
+
+// Beside the main window, clear of it, in the largest of the four strips of the screen beside it
+// (right, left, below, above) that holds `minimum` and kPlacementMinWidth x kPlacementMinHeight
+// (or `preferred`, if smaller): the window as large as `preferred` or as the strip allows, level
+// with the main window. None when no strip holds them. For a dialog that
+// reads well smaller than it opens, so that it is shrunk to the room beside rather than put over
+// the main window.
+std::optional<QRect> PlaceInRoomBeside(const QRect& screen, const QRect& mainFrame, const QSize& preferred,
+                                       const QSize& minimum);

@@ -1,6 +1,7 @@
 #include "ui/app/Language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <cstring>
@@ -11,6 +12,24 @@ namespace {
 
 Language current = Language::Russian;
 std::unique_ptr<QTranslator> translator;
+// Qt's own texts (the buttons of its dialogs, the context menus of its fields, the file dialog) in
+// the window's language, from the catalogues Debian installs with qt6-translations-l10n.
+std::unique_ptr<QTranslator> qtTranslator;
+
+void InstallQtCatalogue(Language language) {
+    if (qtTranslator) {
+        QCoreApplication::removeTranslator(qtTranslator.get());
+        qtTranslator.reset();
+    }
+    // Qt's texts are English to begin with; a missing catalogue leaves them so, which is no reason
+    // to refuse the language.
+    if (language != Language::Russian)
+        return;
+    auto catalogue = std::make_unique<QTranslator>();
+    if (catalogue->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(catalogue.get()))
+        qtTranslator = std::move(catalogue);
+}
 
 bool Parse(std::string_view name, Language& language) {
     if (name == "ru") {
@@ -61,6 +80,7 @@ bool ApplyLanguage(Language language) {
         translator.reset();
     }
     current = Language::Russian;
+    InstallQtCatalogue(language);
     if (language == Language::Russian)
         return true;
     auto english = std::make_unique<QTranslator>();

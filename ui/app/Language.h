@@ -24,7 +24,9 @@ struct LanguageChoice {
 LanguageChoice ChooseLanguage(int argc, const char* const* argv, const char* environment);
 
 // Makes `language` the one tr() answers in from now on: installs the English catalogue in the
-// running application, or removes it for Russian. Widgets made before keep their texts, so call it
+// running application, or removes it for Russian, where Qt's own Russian catalogue (qtbase_ru from
+// Qt's translations folder, when installed) is installed instead so that Qt's dialogs and menus
+// speak Russian too. Widgets made before keep their texts, so call it
 // before creating the forms. False when the embedded catalogue does not load.
 bool ApplyLanguage(Language language);
 Language CurrentLanguage();

@@ -30,7 +30,26 @@ void TChartView::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+void TChartView::SetHoverHandler(std::function<void(std::optional<QPointF>)> handler) {
+    hover_ = std::move(handler);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+}
+
+void TChartView::leaveEvent(QEvent* event) {
+    if (hover_)
+        hover_(std::nullopt);
+    QChartView::leaveEvent(event);
+}
+
 void TChartView::mouseMoveEvent(QMouseEvent* event) {
+    if (hover_ && !zooming_ && !panning_) {
+        const QPointF at = chart()->mapFromScene(mapToScene(event->position().toPoint()));
+        if (chart()->plotArea().contains(at) && !chart()->series().isEmpty())
+            hover_(chart()->mapToValue(at, chart()->series().front()));
+        else
+            hover_(std::nullopt);
+    }
     if (zooming_) {
         band_->setGeometry(QRect(zoomFrom_, event->position().toPoint()).normalized());
     } else if (panning_) {

@@ -3,6 +3,7 @@
 #include <QChartView>
 
 #include <functional>
+#include <optional>
 
 class QRubberBand;
 
@@ -19,6 +20,10 @@ public:
     // nowhere); without a handler such a click does nothing.
     void SetContextMenuHandler(std::function<void(const QPoint&)> handler) { contextMenu_ = std::move(handler); }
 
+    // Called as the mouse moves over the plot area without a button down, with the axes' values
+    // under it, and with none when it leaves the plot area or the view. Turns mouse tracking on.
+    void SetHoverHandler(std::function<void(std::optional<QPointF>)> handler);
+
     // What a still right click may move by and still count as one, in pixels (Manhattan length).
     static constexpr int kClickSlop = 3;
 
@@ -26,10 +31,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     std::function<void()> resetZoom_;
     std::function<void(const QPoint&)> contextMenu_;
+    std::function<void(std::optional<QPointF>)> hover_;
     QPointF pressedAt_;
     QRubberBand* band_ = nullptr;
     QPoint zoomFrom_;

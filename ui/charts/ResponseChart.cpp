@@ -108,6 +108,12 @@ TChartView* TResponseChart::CreateView(QWidget* parent) {
     return view;
 }
 
+void TResponseChart::RelabelOnResize() {
+    // The labels depend on the plot area's height only through MaxLeftIntervals; labels that do
+    // not change are left alone, so the relayout they cause ends there.
+    QObject::connect(this, &QChart::plotAreaChanged, this, [this] { UpdateAxisLabels(); });
+}
+
 void TResponseChart::SetLeftAxisIncrement(double increment) {
     leftIncrement_ = increment;
     UpdateAxisLabels();
@@ -201,6 +207,49 @@ void TResponseChart::SetRegions(const QList<QRectF>& regions, const QColor& colo
             s->attachAxis(bottomAxis_);
             s->attachAxis(leftAxis_);
         }
+}
+
+void TResponseChart::SetMarkers(const QList<QPair<double, QColor>>& given) {
+    for (QAbstractSeries* old : markers_) {
+        removeSeries(old);
+        delete old;
+    }
+    markers_.clear();
+    for (auto [x, colour] : given) {
+        if (logBottom_) {
+            if (!(x > 0))
+                continue;
+            x = std::log10(x);
+        }
+        if (!std::isfinite(x))
+            continue;
+        auto* line = new QLineSeries;
+        line->setPen(QPen(colour, 1.2, Qt::DashLine));
+        line->append({{x, plotted_.top()}, {x, plotted_.bottom()}});
+        addSeries(line);
+        line->attachAxis(bottomAxis_);
+        line->attachAxis(leftAxis_);
+        markers_.append(line);
+    }
+}
+
+std::optional<double> TResponseChart::CurveValueAt(double x) const {
+    if (logBottom_) {
+        if (!(x > 0))
+            return std::nullopt;
+        x = std::log10(x);
+    }
+    const QList<QPointF> points = series_->points();
+    if (points.isEmpty() || !(x >= points.front().x() && x <= points.back().x()))
+        return std::nullopt;
+    const auto after = std::lower_bound(points.begin(), points.end(), x,
+                                        [](const QPointF& p, double v) { return p.x() < v; });
+    if (after == points.begin())
+        return after->y();
+    const QPointF b = *after, a = *(after - 1);
+    if (b.x() == a.x())
+        return b.y();
+    return a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
 }
 
 QLineSeries* TResponseChart::AddSeries(const QPen& pen) {

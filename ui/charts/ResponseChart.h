@@ -7,6 +7,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <cmath>
+#include <optional>
 #include <vector>
 
 class QAbstractSeries;
@@ -40,6 +42,10 @@ public:
     // At most this many intervals between the bottom axis' labels (8 unless set): a narrow chart
     // needs fewer for its labels to fit.
     void SetMaxBottomIntervals(int intervals);
+    // Makes the labels again whenever the plot area changes size (call once), so that a chart made smaller
+    // after its plot gets fewer labels instead of labels shortened to "..." (the main window's
+    // chart, of a fixed size, keeps its labels from plot to plot).
+    void RelabelOnResize();
 
     // Replaces the curve's points in one step and fits the axes to them.
     void ShowPoints(const QList<QPointF>& points);
@@ -65,6 +71,18 @@ public:
     // fitted to the main curve. The chart owns it.
     QLineSeries* AddSeries(const QPen& pen);
 
+    // Vertical dashed lines at the given x, each in its colour (Hz on a logarithmic axis too, as
+    // for SetRegions: call it after ShowPoints), over the height of the last plot; each call
+    // replaces the last call's.
+    void SetMarkers(const QList<QPair<double, QColor>>& markers);
+    int MarkerCount() const { return static_cast<int>(markers_.size()); }
+
+    // The main curve's value at x (Hz on a logarithmic axis too), linear between its points; none
+    // outside the curve or where it has no point.
+    std::optional<double> CurveValueAt(double x) const;
+    // The x a value of the bottom axis stands for: itself, or 10^x on a logarithmic axis.
+    double DataX(double axisX) const { return logBottom_ ? std::pow(10.0, axisX) : axisX; }
+
     // A second vertical axis on the right that labels the left axis' values multiplied by
     // `factor` (the group delay in milliseconds next to samples), with its own 1-2-5 step.
     QCategoryAxis* AddRightAxis(double factor);
@@ -81,6 +99,7 @@ private:
 
     QLineSeries* series_ = nullptr;
     QList<QAbstractSeries*> regions_;
+    QList<QAbstractSeries*> markers_;
     QCategoryAxis* leftAxis_ = nullptr;
     QCategoryAxis* bottomAxis_ = nullptr;
     QCategoryAxis* rightAxis_ = nullptr;

@@ -112,6 +112,10 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     report_->setFont(SansFont(12));
     // Wrapped to the pane's width: a line cut off at the right edge says nothing.
     report_->setLineWrapMode(QTextEdit::WidgetWidth);
+    // Lines break between words only (Qt's default breaks inside a word that does not fit), and
+    // the column is wide enough for the report's longest words and figures.
+    report_->setWordWrapMode(QTextOption::WordWrap);
+    report_->setMinimumWidth(300);
     report_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chart_ = new TResponseChart(QColor(0, 90, 200));
     chart_->setObjectName("RoundingChart");
@@ -144,7 +148,10 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     auto* roundingLayout = new QVBoxLayout(rounding_);
     roundingLayout->addWidget(verdict_);
     roundingLayout->addLayout(figures, 1);
-    view->setFixedWidth(300);
+    // The chart gives way to the report when the dialog is narrow, down to a width its four
+    // frequency labels still fit in.
+    view->setMinimumWidth(220);
+    view->setMaximumWidth(300);
     view->setMinimumHeight(160);
 
     save_ = new QPushButton(QCoreApplication::translate("TExportDialog", "Сохранить…"), this);

@@ -1,7 +1,10 @@
 #include "ui/form/E1.h"
 
 #include "chain/Commands.h"
+#include "engine/DesignState.h"
 #include "engine/FilterKind.h"
+#include "listing/Listing.h"
+#include "platform/Conversions.h"
 #include "platform/Error.h"
 #include "ui/app/Application.h"
 #include "ui/app/Fonts.h"
@@ -25,6 +28,10 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -37,6 +44,117 @@ QFont FormFont() { return SansFont(13); }
 bool IsBlankField(const QString& text) {
     static const QString thirteenSpaces(13, u' ');
     return text.isEmpty() || text == thirteenSpaces;
+}
+
+// A field of the form as the request reads it: its caption in the window's language, its text, and
+// whether it holds an integer.
+struct FieldText {
+    QString caption;
+    std::string text;
+    bool integer = false;
+};
+
+// A conversion message says what did not read but not where. The fields are read again in the
+// order the request reads them; the first that does not read is the one named. Any other error,
+// or one no field reproduces, goes on as it was.
+[[noreturn]] void RethrowNamingField(const std::vector<FieldText>& fields, char separator) {
+    try {
+        throw;
+    } catch (const QuelbaError& error) {
+        if (error.code() != Msg::NotAFloat && error.code() != Msg::NotAnInteger)
+            throw;
+        for (const FieldText& field : fields) {
+            try {
+                if (field.integer)
+                    StrToInt(field.text);
+                else
+                    StrToFloat(field.text, separator);
+            } catch (const QuelbaError&) {
+                throw QuelbaError(field.integer ? Msg::FieldNotAnInteger : Msg::FieldNotAFloat,
+                                  {field.caption.toStdString(), field.text});
+            }
+        }
+        throw;
+    }
+}
+
+// Where a listing's value does not read, as the listing reader scans its lines: on a line starting
+// with A or B, after its two-character label, values are the runs of number characters between
+// characters with codes 0..32; a character no value can start with is a value that does not read.
+// The line and the column (in characters, from 1) of the first such value, and its text up to the
+// next separator; none when every value reads.
+struct ListingPlace {
+    int line = 0;
+    int column = 0;
+    std::string text;
+};
+
+std::optional<ListingPlace> FindBadListingValue(const std::vector<std::string>& lines, char separator) {
+    const auto isSeparator = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    const auto isContinuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.empty() || (line[0] != 'A' && line[0] != 'B'))
+            continue;
+        std::size_t at = 1;
+        if (at < line.size())
+            for (++at; at < line.size() && isContinuation(line[at]);)
+                ++at;
+        for (int values = 0; values <= kMaxCoefs;) {
+            while (at < line.size() && isSeparator(line[at]))
+                ++at;
+            if (at >= line.size())
+                break;
+            std::size_t end = at;
+            while (end < line.size() && IsNumberChar(line[end], separator))
+                ++end;
+            bool reads = end > at;
+            if (reads) {
+                try {
+                    StrToFloat(line.substr(at, end - at), separator);
+                } catch (const QuelbaError&) {
+                    reads = false;
+                }
+            }
+            if (!reads) {
+                std::size_t shown = end;
+                while (shown < line.size() && !isSeparator(line[shown]))
+                    ++shown;
+                const int column = 1 + static_cast<int>(std::count_if(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(at),
+                                                                      [&](char c) { return !isContinuation(c); }));
+                return ListingPlace{static_cast<int>(i) + 1, column, std::string(line.substr(at, shown - at))};
+            }
+            at = end;
+            ++values;
+        }
+    }
+    return std::nullopt;
+}
+
+// The request checks' messages as the window shows them.
+std::vector<Message> RefusalsToShow(const std::vector<Message>& refused, const RequestTexts& texts) {
+    // A rate of 0 or below fails the Nyquist check and, with it, the edges' "greater than zero"
+    // check, neither of which says what is wrong: it gets its own message in their place.
+    double rate = 0.0;
+    try {
+        rate = StrToFloat(texts.sample, DecimalSeparator());
+    } catch (const QuelbaError&) {
+        return refused;
+    }
+    if (refused.empty() || rate > 0)
+        return refused;
+    const int type = texts.filterType >= 0 ? texts.filterType : FilterType;
+    bool edgesPositive = true;
+    try {
+        edgesPositive = StrToFloat(texts.freq1, DecimalSeparator()) > 0 &&
+                        (!IsBandType(type) || StrToFloat(texts.freq2, DecimalSeparator()) > 0);
+    } catch (const QuelbaError&) {
+    }
+    std::vector<Message> shown{Message(Msg::RatePositive)};
+    for (const Message& m : refused)
+        if (m.code != Msg::AboveNyquist && !(m.code == Msg::FrequencyPositive && edgesPositive))
+            shown.push_back(m);
+    return shown;
 }
 
 } // namespace
@@ -386,6 +504,16 @@ void TForm1::StartClick(QObject*) {
     texts.freq1 = Freq1->text().toStdString();
     texts.freq2 = Freq2->text().toStdString();
 
+    // The fields in the order the request reads them, to name the one a conversion fails on.
+    const int type = texts.filterType >= 0 ? texts.filterType : FilterType;
+    const int approx = texts.approx >= 0 ? texts.approx : Approx;
+    std::vector<FieldText> fields{{tr("Частота дискретизации"), texts.sample}, {tr("Порядок"), texts.order, true}};
+    if (UsesRipple(approx))
+        fields.push_back({tr("Неравномерность"), texts.ripple});
+    fields.push_back({IsBandType(type) ? tr("Частота среза нижняя") : tr("Частота среза"), texts.freq1});
+    if (IsBandType(type))
+        fields.push_back({tr("Частота среза верхняя"), texts.freq2});
+
     const ResponseScale scale = SelectedScale();
     MemoSink listing(Memo);
     MemoSink log(Out);
@@ -404,9 +532,9 @@ void TForm1::StartClick(QObject*) {
         show();
         if (result.swept)
             SetUnstableNote(false);
-        throw;
+        RethrowNamingField(fields, DecimalSeparator());
     }
-    for (const Message& message : result.refused)
+    for (const Message& message : RefusalsToShow(result.refused, texts))
         ShowMessage(message);
     show();
     if (result.swept)
@@ -416,8 +544,20 @@ void TForm1::StartClick(QObject*) {
 void TForm1::GraficClick(QObject*) {
     const ResponseScale scale = SelectedScale();
     CommandResult result;
+    const std::vector<std::string> lines = MemoTextLines(Memo);
     try {
-        RunGraph(MemoTextLines(Memo), SelectedType(), DecimalSeparator(), scale, result);
+        RunGraph(lines, SelectedType(), DecimalSeparator(), scale, result);
+    } catch (const QuelbaError& error) {
+        if (result.swept) {
+            responseChart_->PlotResponse(result.points, scale);
+            SetUnstableNote(false);
+        }
+        // A value that does not read is named by its line and column.
+        if (error.code() == Msg::NotAFloat)
+            if (const std::optional<ListingPlace> place = FindBadListingValue(lines, DecimalSeparator()))
+                throw QuelbaError(Msg::ListingValueNotANumber,
+                                  {IntToStr(place->line), IntToStr(place->column), place->text});
+        throw;
     } catch (...) {
         if (result.swept) {
             responseChart_->PlotResponse(result.points, scale);

@@ -176,6 +176,9 @@ private:
     void SetUnstableNote(bool shown);
     // Puts the analysis window where it first opens: beside this window, or over its chart.
     void PlaceAnalysisWindow();
+    // Puts a window that accompanies the form where it first opens (PlaceBeside; with
+    // `shrinkBeside`, PlaceInRoomBeside first).
+    void PlaceBesideForm(QWidget* window, bool shrinkBeside);
     void ActivateOnce();
     void ClampToLimits();
 

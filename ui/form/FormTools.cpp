@@ -30,24 +30,62 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QKeyEvent>
 #include <QShortcut>
 
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The program's own keys, wherever the focus is. A text field claims some of them before any
+// shortcut is looked up (a line edit takes Ctrl+E as "end of line"), so the focused widget is not
+// asked: the override request is answered "not yours" for these keys alone, and every other key,
+// Ctrl+A or Ctrl+V in a field included, reaches the field as before.
+class ProgramKeys : public QObject {
+public:
+    ProgramKeys(QObject* owner, QList<QKeySequence> keys) : QObject(owner), keys_(std::move(keys)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        if (!keys_.contains(pressed))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QList<QKeySequence> keys_;
+};
+
+} // namespace
+
 // The functions beyond the listing, reached without moving a control of the form: the chart's and
 // the memo's context menus, F2 and Ctrl+E, the windows they open, and what follows every plot.
 
 void TForm1::BindTools() {
-    auto* analysis = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    // The three keys work from every window of the program (the analysis window, the mask window,
+    // the export dialog) as from the form: application shortcuts, which a modal box still blocks.
+    const QKeySequence analysisKey(Qt::Key_F2), exportKey(Qt::CTRL | Qt::Key_E), maskKey(Qt::CTRL | Qt::Key_M);
+    auto* analysis = new QShortcut(analysisKey, this);
     analysis->setObjectName("ShortcutAnalysis");
+    analysis->setContext(Qt::ApplicationShortcut);
     connect(analysis, &QShortcut::activated, this, [this] { RunHandler([this] { ShowAnalysis(); }); });
-    auto* exporting = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    auto* exporting = new QShortcut(exportKey, this);
     exporting->setObjectName("ShortcutExport");
+    exporting->setContext(Qt::ApplicationShortcut);
     connect(exporting, &QShortcut::activated, this, [this] { RunHandler([this] { ShowExportDialog(); }); });
-    auto* mask = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    auto* mask = new QShortcut(maskKey, this);
     mask->setObjectName("ShortcutMaskDesign");
+    mask->setContext(Qt::ApplicationShortcut);
     connect(mask, &QShortcut::activated, this, [this] { RunHandler([this] { ShowMaskWindow(); }); });
+    new ProgramKeys(this, {analysisKey, exportKey, maskKey});
     Memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowMemoMenu(at); });
 }
@@ -90,7 +128,9 @@ void TForm1::ShowAnalysis() {
     analysisWindow_->Present();
 }
 
-void TForm1::PlaceAnalysisWindow() {
+void TForm1::PlaceAnalysisWindow() { PlaceBesideForm(analysisWindow_, false); }
+
+void TForm1::PlaceBesideForm(QWidget* window, bool shrinkBeside) {
     if (screen() == nullptr)
         return;
     QList<QRect> controls;
@@ -103,18 +143,27 @@ void TForm1::PlaceAnalysisWindow() {
     // manager has already drawn.
     const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                          frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    const QSize preferred = analysisWindow_->size().grownBy(frame);
-    const QSize minimum = analysisWindow_->minimumSizeHint().expandedTo(analysisWindow_->minimumSize()).grownBy(frame);
-    const QRect place = PlaceBeside(screen()->availableGeometry(), frameGeometry(), controls, preferred, minimum);
-    analysisWindow_->move(place.topLeft());
-    analysisWindow_->resize(place.size().shrunkBy(frame));
+    const QSize preferred = window->size().grownBy(frame);
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize()).grownBy(frame);
+    std::optional<QRect> place;
+    if (shrinkBeside)
+        place = PlaceInRoomBeside(screen()->availableGeometry(), frameGeometry(), preferred, minimum);
+    if (!place)
+        place = PlaceBeside(screen()->availableGeometry(), frameGeometry(), controls, preferred, minimum);
+    window->move(place->topLeft());
+    window->resize(place->size().shrunkBy(frame));
 }
 
 void TForm1::ShowExportDialog() {
     if (!lastPlotted_)
         throw WindowError(tr("Нечего экспортировать: сначала постройте график кнопкой «Расчет» или «График»"));
-    if (exportDialog_ == nullptr)
+    if (exportDialog_ == nullptr) {
         exportDialog_ = new TExportDialog(this);
+        // Beside the form, shrunk to the room there as long as it keeps its minimum size (its
+        // panes wrap); where there is no such room, where the analysis window goes: over the form,
+        // covering the fewest of its controls.
+        PlaceBesideForm(exportDialog_, true);
+    }
     exportDialog_->SetSource(*lastPlotted_, lastOrigin_);
     exportDialog_->show();
     exportDialog_->raise();
@@ -122,11 +171,14 @@ void TForm1::ShowExportDialog() {
 }
 
 void TForm1::ShowMaskWindow() {
+    // The window fills itself from the form when it is first made; later it keeps what the user
+    // typed in it, and takes the form's values again only on its "Из формы".
     if (maskWindow_ == nullptr) {
         maskWindow_ = new TMaskWindow(this);
         maskWindow_->SetApplyHandler([this](const MaskChoice& choice) { ApplyMaskDesign(choice); });
+        maskWindow_->SetFormSource([this] { return FormValues(); });
+        maskWindow_->Prepare(FormValues());
     }
-    maskWindow_->Prepare(FormValues());
     maskWindow_->Present();
 }
 
@@ -201,7 +253,14 @@ void TForm1::ShareLastPlotted() {
         std::optional<MaskOverlay> overlay;
         if (lastMask_)
             overlay = MaskOverlay{MaskRegions(*lastMask_), lastMaskOffsetDb_};
-        analysisWindow_->SetCascade(lastPlotted_->cascade, overlay, lastOrigin_);
+        // The design's edges, marked on the charts; an edited listing has none.
+        std::vector<double> edges;
+        if (const auto& design = lastPlotted_->design) {
+            edges.push_back(design->f1);
+            if (IsBandType(design->filterType))
+                edges.push_back(design->f2);
+        }
+        analysisWindow_->SetCascade(lastPlotted_->cascade, overlay, lastOrigin_, edges);
     }
     if (exportDialog_ != nullptr && exportDialog_->isVisible())
         exportDialog_->SetSource(*lastPlotted_, lastOrigin_);

@@ -1,6 +1,7 @@
 #include "ui/mask/MaskWindow.h"
 
 #include "analysis/Frequency.h"
+#include "analysis/Stability.h"
 #include "engine/FilterKind.h"
 #include "engine/Request.h"
 #include "platform/Conversions.h"
@@ -36,9 +37,22 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 
-double Field(const QLineEdit* edit) { return StrToFloat(edit->text().toStdString(), DecimalSeparator()); }
+// A field's number; one that does not read is named by the field's caption (its accessible name).
+double Field(const QLineEdit* edit) {
+    const std::string text = edit->text().toStdString();
+    try {
+        return StrToFloat(text, DecimalSeparator());
+    } catch (const QuelbaError& error) {
+        if (edit->accessibleName().isEmpty())
+            throw;
+        throw QuelbaError(Msg::FieldNotAFloat, {edit->accessibleName().toStdString(), text});
+    }
+}
 
 QString Number(double v) { return QString::fromStdString(FloatToStr(v, DecimalSeparator())); }
+
+// Four significant digits, the window's separator: a measured figure beside the mask's own.
+QString Short(double v) { return QString::number(v, 'g', 4).replace(u'.', QChar::fromLatin1(DecimalSeparator())); }
 
 // `decimals` decimals, the window's separator (the listing's fixed form counts significant digits too).
 QString Fixed(double v, int decimals) {
@@ -73,6 +87,53 @@ QString VerdictCell(Verdict v) {
     }
     return {};
 }
+
+bool Finite(const MaskMeasure& m) {
+    for (double v : {m.passMax, m.passMin, m.stopMax, m.maxGroupDelay, m.passLossDb, m.stopAttenDb})
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+bool Finite(const Cascade& c) {
+    for (int s = 0; s < std::clamp(c.sectionCount, 0, kMaxSections); ++s)
+        for (int k = 0; k <= std::clamp(c.highestPower, 0, kMaxCoefs - 1); ++k)
+            if (!std::isfinite(c.a[k][s]) || !std::isfinite(c.b[k][s]))
+                return false;
+    return std::isfinite(c.fs) && c.fs > 0;
+}
+
+} // namespace
+
+// The search's own verdict is not taken on trust: a design is checked again for what would make it
+// a wrong answer on the chart.
+QString TMaskWindow::Refusal(const CompareRow& r, const MaskRequest& mask) {
+    if (!r.fit)
+        return QCoreApplication::translate("TMaskWindow", "порядок 40 не выдерживает маску");
+    const MaskMeasure& m = r.fit->measure;
+    if (!Finite(m) || !Finite(r.fit->cascade))
+        return QCoreApplication::translate("TMaskWindow", "не выдерживает маску: расчёт выходит за пределы чисел double");
+    if (!(m.passMin > 0))
+        return QCoreApplication::translate("TMaskWindow", "не выдерживает маску: нет усиления в полосе пропускания");
+    try {
+        if (!DenominatorStability(r.fit->cascade).stable)
+            return QCoreApplication::translate("TMaskWindow", "не выдерживает маску: фильтр неустойчив");
+    } catch (const std::exception& e) {
+        return MessageForUser(e);
+    }
+    if (!m.holds) {
+        const double rippleDb = RippleDbFromPercent(mask.ripple);
+        // The search's own tolerance: a gain within kMaskTolerance of the bound is on it.
+        if (!(m.passLossDb <= rippleDb + 20.0 * std::log10(1.0 + kMaskTolerance)))
+            return QCoreApplication::translate("TMaskWindow", "не выдерживает маску: неравномерность %1 дБ больше допустимой %2 дБ")
+                .arg(Short(m.passLossDb), Short(rippleDb));
+        return QCoreApplication::translate("TMaskWindow", "не выдерживает маску: затухание %1 дБ меньше требуемого %2 дБ")
+            .arg(Short(m.stopAttenDb), Short(mask.attenuationDb));
+    }
+    return {};
+}
+
+namespace {
 
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter) {
     auto* item = new QTableWidgetItem(text);
@@ -126,31 +187,39 @@ TMaskWindow::TMaskWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
         Schedule();
     });
     // The ripple keeps its meaning when its unit changes: the figure is converted.
+    // (percent p and loss L name the same pass-band ratio: L = -20 log10(1 - p/100))
     connect(rippleUnit_, &QComboBox::currentIndexChanged, this, [this](int unit) {
         try {
             const double v = Field(ripple_);
             ripple_->setText(Number(unit == 1 ? RippleDbFromPercent(v) : RipplePercentFromDb(v)));
+            // The converted figure keeps every digit; its first ones are what the field shows.
+            ripple_->setCursorPosition(0);
         } catch (const std::exception&) {
             // a ripple that does not read stays as typed; the status line says why
         }
         Schedule();
     });
 
+    // Each field's caption is also its accessible name, by which a message names it.
+    const auto caption = [](QLineEdit* edit, const QString& text) {
+        edit->setAccessibleName(text);
+        return text;
+    };
     auto* form = new QFormLayout;
     form->addRow(QCoreApplication::translate("TMaskWindow", "Тип фильтра"), type_);
-    form->addRow(QCoreApplication::translate("TMaskWindow", "Частота дискретизации, Гц"), sample_);
-    form->addRow(QCoreApplication::translate("TMaskWindow", "Граница полосы пропускания, Гц"), pass1_);
-    pass2Label_ = new QLabel(QCoreApplication::translate("TMaskWindow", "Верхняя граница полосы пропускания, Гц"), this);
+    form->addRow(caption(sample_, QCoreApplication::translate("TMaskWindow", "Частота дискретизации, Гц")), sample_);
+    form->addRow(caption(pass1_, QCoreApplication::translate("TMaskWindow", "Граница полосы пропускания, Гц")), pass1_);
+    pass2Label_ = new QLabel(caption(pass2_, QCoreApplication::translate("TMaskWindow", "Верхняя граница полосы пропускания, Гц")), this);
     form->addRow(pass2Label_, pass2_);
-    form->addRow(QCoreApplication::translate("TMaskWindow", "Граница полосы задерживания, Гц"), stop1_);
-    stop2Label_ = new QLabel(QCoreApplication::translate("TMaskWindow", "Верхняя граница полосы задерживания, Гц"), this);
+    form->addRow(caption(stop1_, QCoreApplication::translate("TMaskWindow", "Граница полосы задерживания, Гц")), stop1_);
+    stop2Label_ = new QLabel(caption(stop2_, QCoreApplication::translate("TMaskWindow", "Верхняя граница полосы задерживания, Гц")), this);
     form->addRow(stop2Label_, stop2_);
     auto* rippleRow = new QHBoxLayout;
     rippleRow->addWidget(ripple_);
     rippleRow->addWidget(rippleUnit_);
     rippleRow->addStretch(1);
-    form->addRow(QCoreApplication::translate("TMaskWindow", "Неравномерность в полосе пропускания"), rippleRow);
-    form->addRow(QCoreApplication::translate("TMaskWindow", "Затухание в полосе задерживания, дБ"), atten_);
+    form->addRow(caption(ripple_, QCoreApplication::translate("TMaskWindow", "Неравномерность в полосе пропускания")), rippleRow);
+    form->addRow(caption(atten_, QCoreApplication::translate("TMaskWindow", "Затухание в полосе задерживания, дБ")), atten_);
 
     chart_ = new TResponseChart(QColor(0, 0, 200));
     chart_->setObjectName("MaskChart");
@@ -201,8 +270,19 @@ TMaskWindow::TMaskWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     close->setObjectName("MaskClose");
     connect(applyButton_, &QPushButton::clicked, this, [this] { RunHandler([this] { Apply(); }); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    fromForm_ = new QPushButton(QCoreApplication::translate("TMaskWindow", "Из формы"), this);
+    fromForm_->setObjectName("MaskFromForm");
+    fromForm_->setToolTip(QCoreApplication::translate(
+        "TMaskWindow", "Взять тип, частоту дискретизации, границы полосы пропускания и неравномерность из главного окна"));
+    connect(fromForm_, &QPushButton::clicked, this, [this] {
+        RunHandler([this] {
+            if (formSource_)
+                Prepare(formSource_());
+        });
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(status_, 1);
+    buttons->addWidget(fromForm_);
     buttons->addWidget(applyButton_);
     buttons->addWidget(close);
 
@@ -229,15 +309,43 @@ void TMaskWindow::Prepare(const MaskFormValues& values) {
     pass1_->setText(values.freq1);
     pass2_->setText(values.freq2);
     if (!values.ripple.trimmed().isEmpty()) {
-        rippleUnit_->blockSignals(true);
-        rippleUnit_->setCurrentIndex(0);
-        rippleUnit_->blockSignals(false);
-        ripple_->setText(values.ripple);
+        // The form's ripple is in percent; it is shown in the unit chosen here, converted. One
+        // that does not read is shown as typed, in percent, for the status line to name.
+        bool shown = false;
+        if (rippleUnit_->currentIndex() == 1) {
+            try {
+                ripple_->setText(Number(RippleDbFromPercent(StrToFloat(values.ripple.toStdString(), DecimalSeparator()))));
+                ripple_->setCursorPosition(0);
+                shown = true;
+            } catch (const std::exception&) {
+            }
+        }
+        if (!shown) {
+            rippleUnit_->blockSignals(true);
+            rippleUnit_->setCurrentIndex(0);
+            rippleUnit_->blockSignals(false);
+            ripple_->setText(values.ripple);
+        }
     }
-    // Stop edges the user has not typed yet: a transition a fifth of the pass edge wide.
-    if (stop1_->text().isEmpty() || stop2_->text().isEmpty()) {
+    // The stop edges the user typed stay while they still lie on the stop side of the pass edges;
+    // missing ones, or ones the new pass edges leave on the wrong side, are placed a transition a
+    // fifth of the pass edge wide away.
+    try {
+        const bool band = IsBandType(values.filterType);
+        const double f1 = Field(pass1_), f2 = band ? Field(pass2_) : f1;
+        bool kept = false;
         try {
-            const double f1 = Field(pass1_), f2 = Field(pass2_);
+            const double s1 = Field(stop1_), s2 = band ? Field(stop2_) : 0.0;
+            switch (values.filterType) {
+            case kLowPass: kept = s1 > f1; break;
+            case kHighPass: kept = s1 < f1; break;
+            case kBandPass: kept = s1 < f1 && s2 > f2; break;
+            default: kept = f1 < s1 && s1 < s2 && s2 < f2; break;
+            }
+        } catch (const std::exception&) {
+            // a stop edge that does not read is placed anew
+        }
+        if (!kept) {
             switch (values.filterType) {
             case kLowPass: stop1_->setText(Number(f1 * 1.2)); break;
             case kHighPass: stop1_->setText(Number(f1 / 1.2)); break;
@@ -250,9 +358,9 @@ void TMaskWindow::Prepare(const MaskFormValues& values) {
                 stop2_->setText(Number(f2 - (f2 - f1) / 4));
                 break;
             }
-        } catch (const std::exception&) {
-            // the form's edges do not read: the user types the stop edges
         }
+    } catch (const std::exception&) {
+        // the form's edges do not read: the user types the stop edges
     }
     ShowBand();
     Recompute();
@@ -280,6 +388,7 @@ void TMaskWindow::Recompute() {
     ++recomputeCount_;
     mask_.reset();
     rows_.clear();
+    refusals_.clear();
     status_->clear();
     try {
         MaskRequest m;
@@ -296,6 +405,8 @@ void TMaskWindow::Recompute() {
         // Butterworth and Chebyshev type I are applied through the form, which takes even orders.
         rows_ = CompareFamilies(m, OrderRule::Even);
         mask_ = m;
+        for (const CompareRow& r : rows_)
+            refusals_.push_back(Refusal(r, m));
     } catch (const std::exception& e) {
         status_->setText(MessageForUser(e));
         QPalette palette = status_->palette();
@@ -317,11 +428,11 @@ void TMaskWindow::FillTable() {
         table_->setItem(row, kFamily, Cell(FamilyName(r.approx), Qt::AlignLeft | Qt::AlignVCenter));
         if (!r.fit) {
             table_->setItem(row, kOrder, Cell(QStringLiteral("—")));
-            table_->setItem(row, kEdges, Cell(QCoreApplication::translate("TMaskWindow", "порядок 40 не выдерживает маску"),
-                                              Qt::AlignLeft | Qt::AlignVCenter));
+            table_->setItem(row, kEdges, Cell(RefusalOf(row), Qt::AlignLeft | Qt::AlignVCenter));
             continue;
         }
-        if (best < 0 || r.fit->request.order < rows_[best].fit->request.order)
+        const bool applicable = RefusalOf(row).isEmpty();
+        if (applicable && (best < 0 || r.fit->request.order < rows_[best].fit->request.order))
             best = row;
         table_->setItem(row, kOrder, Cell(QString::number(r.fit->request.order)));
         table_->setItem(row, kBiquads, Cell(QString::number(r.biquads)));
@@ -341,9 +452,17 @@ void TMaskWindow::FillTable() {
         const QString edges = IsBandType(q.filterType)
                                   ? QCoreApplication::translate("TMaskWindow", "%1 и %2 Гц (%3)").arg(Fixed(q.f1, 2), Fixed(q.f2, 2), EdgeWords(r.approx))
                                   : QCoreApplication::translate("TMaskWindow", "%1 Гц (%2)").arg(Fixed(q.f1, 2), EdgeWords(r.approx));
-        table_->setItem(row, kEdges, Cell(edges, Qt::AlignLeft | Qt::AlignVCenter));
+        if (applicable) {
+            table_->setItem(row, kEdges, Cell(edges, Qt::AlignLeft | Qt::AlignVCenter));
+        } else {
+            // The design found is not offered: the row says why instead of where its edges lie.
+            QTableWidgetItem* refusal = Cell(RefusalOf(row), Qt::AlignLeft | Qt::AlignVCenter);
+            refusal->setForeground(QColor(220, 0, 0));
+            refusal->setToolTip(edges);
+            table_->setItem(row, kEdges, refusal);
+        }
     }
-    if (selected_ < 0 || selected_ >= static_cast<int>(rows_.size()) || !rows_[selected_].fit)
+    if (SelectedFamily() < 0)
         selected_ = best;
     if (selected_ >= 0)
         table_->selectRow(selected_);
@@ -354,9 +473,15 @@ void TMaskWindow::FillTable() {
 }
 
 int TMaskWindow::SelectedFamily() const {
-    if (selected_ < 0 || selected_ >= static_cast<int>(rows_.size()) || !rows_[selected_].fit)
+    if (selected_ < 0 || selected_ >= static_cast<int>(rows_.size()) || !RefusalOf(selected_).isEmpty())
         return -1;
     return selected_;
+}
+
+QString TMaskWindow::RefusalOf(int approx) const {
+    if (approx < 0 || approx >= static_cast<int>(refusals_.size()))
+        return QCoreApplication::translate("TMaskWindow", "маска не задана");
+    return refusals_[approx];
 }
 
 void TMaskWindow::SelectFamily(int approx) {
@@ -366,6 +491,7 @@ void TMaskWindow::SelectFamily(int approx) {
 
 void TMaskWindow::ShowSelected() {
     applyButton_->setEnabled(SelectedFamily() >= 0);
+    applyButton_->setToolTip(SelectedFamily() < 0 && selected_ >= 0 ? RefusalOf(selected_) : QString());
     QList<QRectF> regions;
     QList<QPointF> points;
     double bottom = -100.0, top = 5.0;

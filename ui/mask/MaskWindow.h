@@ -47,8 +47,14 @@ public:
 
     explicit TMaskWindow(QWidget* owner);
 
-    // The form's values; the stop edges and the attenuation keep what the user last typed here.
+    // Fills the fields from the form's values: the type, the rate, the pass edges and, when the
+    // form has one, the ripple (converted to the unit chosen here). The stop edges and the
+    // attenuation keep what the user last typed here. The owner calls it on the first opening
+    // only, so that what the user typed survives closing the window; "Из формы" calls it again.
     void Prepare(const MaskFormValues& values);
+    // Where "Из формы" takes the form's values from.
+    using FormSource = std::function<MaskFormValues()>;
+    void SetFormSource(FormSource source) { formSource_ = std::move(source); }
     // Shown, raised and active (restored when minimised).
     void Present();
 
@@ -64,6 +70,11 @@ public:
     int RecomputeCount() const { return recomputeCount_; }
     // The family of the chosen row; the applicable ones are the rows whose family holds the mask.
     int SelectedFamily() const;
+    // Why a row's design may not be applied, in the window's language; empty when it may: no order
+    // holds the mask, or the design found does not hold it as measured, gives figures that are not
+    // finite, has no gain in its pass band, or is not stable.
+    QString RefusalOf(int approx) const;
+    static QString Refusal(const CompareRow& row, const MaskRequest& mask);
     void SelectFamily(int approx);
     void Apply();
 
@@ -79,6 +90,7 @@ public:
     QTableWidget* Table() const { return table_; }
     QLabel* StatusLine() const { return status_; }
     QPushButton* ApplyButton() const { return applyButton_; }
+    QPushButton* FromFormButton() const { return fromForm_; }
     TResponseChart* Chart() const { return chart_; }
     QTimer* Debounce() const { return debounce_; }
 
@@ -105,10 +117,13 @@ private:
     QTableWidget* table_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* applyButton_ = nullptr;
+    QPushButton* fromForm_ = nullptr;
     TResponseChart* chart_ = nullptr;
     QTimer* debounce_ = nullptr;
 
     ApplyHandler apply_;
+    FormSource formSource_;
+    std::vector<QString> refusals_; // RefusalOf, a row per family of rows_
     std::optional<MaskRequest> mask_;
     std::vector<CompareRow> rows_;
     int recomputeCount_ = 0;

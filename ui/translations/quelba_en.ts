@@ -189,6 +189,22 @@
         <source>Имя фильтра должно быть идентификатором C: латинские буквы, цифры и знак _, не с цифры и не с _</source>
         <translation>The filter name must be a C identifier: Latin letters, digits and _, not starting with a digit or _</translation>
     </message>
+    <message>
+        <source>%1: «%2» — не число</source>
+        <translation>%1: “%2” is not a number</translation>
+    </message>
+    <message>
+        <source>%1: «%2» — не целое число</source>
+        <translation>%1: “%2” is not an integer</translation>
+    </message>
+    <message>
+        <source>Частота дискретизации должна быть больше нуля</source>
+        <translation>The sampling frequency must be greater than zero</translation>
+    </message>
+    <message>
+        <source>Строка %1, столбец %2: «%3» — не число</source>
+        <translation>Line %1, column %2: “%3” is not a number</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -324,6 +340,30 @@ Press Calculate or Graph in the main window.</translation>
     <message>
         <source>Источник: %1</source>
         <translation>Source: %1</translation>
+    </message>
+    <message>
+        <source>Границы расчёта: %1 Гц</source>
+        <translation>Design edges: %1 Hz</translation>
+    </message>
+    <message>
+        <source>−3 дБ от максимума: %1 Гц</source>
+        <translation>−3 dB below the peak: %1 Hz</translation>
+    </message>
+    <message>
+        <source>n = %1   %2</source>
+        <translation>n = %1   %2</translation>
+    </message>
+    <message>
+        <source>f = %1 Гц   %2 дБ</source>
+        <translation>f = %1 Hz   %2 dB</translation>
+    </message>
+    <message>
+        <source>f = %1 Гц   %2°</source>
+        <translation>f = %1 Hz   %2°</translation>
+    </message>
+    <message>
+        <source>f = %1 Гц   %2 отсч. (%3 мс)</source>
+        <translation>f = %1 Hz   %2 samples (%3 ms)</translation>
     </message>
 </context>
 <context>
@@ -551,6 +591,18 @@ Press Calculate or Graph in the main window.</translation>
         <source>%1, порядок %2, по маске</source>
         <translation>%1, order %2, from a mask</translation>
     </message>
+    <message>
+        <source>Частота дискретизации</source>
+        <translation>Sampling frequency</translation>
+    </message>
+    <message>
+        <source>Неравномерность</source>
+        <translation>Ripple</translation>
+    </message>
+    <message>
+        <source>Частота среза нижняя</source>
+        <translation>Lower cutoff frequency</translation>
+    </message>
 </context>
 <context>
     <name>THelpViewer</name>
@@ -720,6 +772,38 @@ delay, samples</translation>
     <message>
         <source>%1 Гц (%2)</source>
         <translation>%1 Hz (%2)</translation>
+    </message>
+    <message>
+        <source>не выдерживает маску: расчёт выходит за пределы чисел double</source>
+        <translation>does not hold the mask: the design leaves the range of doubles</translation>
+    </message>
+    <message>
+        <source>не выдерживает маску: нет усиления в полосе пропускания</source>
+        <translation>does not hold the mask: no gain in the pass band</translation>
+    </message>
+    <message>
+        <source>не выдерживает маску: фильтр неустойчив</source>
+        <translation>does not hold the mask: the filter is unstable</translation>
+    </message>
+    <message>
+        <source>не выдерживает маску: неравномерность %1 дБ больше допустимой %2 дБ</source>
+        <translation>does not hold the mask: ripple %1 dB above the %2 dB allowed</translation>
+    </message>
+    <message>
+        <source>не выдерживает маску: затухание %1 дБ меньше требуемого %2 дБ</source>
+        <translation>does not hold the mask: attenuation %1 dB below the %2 dB required</translation>
+    </message>
+    <message>
+        <source>Из формы</source>
+        <translation>From the form</translation>
+    </message>
+    <message>
+        <source>Взять тип, частоту дискретизации, границы полосы пропускания и неравномерность из главного окна</source>
+        <translation>Take the type, the sampling rate, the pass-band edges and the ripple from the main window</translation>
+    </message>
+    <message>
+        <source>маска не задана</source>
+        <translation>no mask given</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QCategoryAxis>
 #include <QComboBox>
 #include <QLabel>
@@ -26,7 +29,9 @@
 #include <QtTest>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
+#include <vector>
 
 using namespace quelba_ui_test;
 
@@ -297,6 +302,49 @@ private slots:
         QVERIFY2(readout->text().contains("φ = 45") || readout->text().contains("φ = 44,"), qPrintable(readout->text()));
     }
 
+    // The plot shows a design's true multiplicity: every section of an order-8 Butterworth
+    // low-pass puts a double zero at z = -1, so one mark stands for 8 zeros; a band-pass's sections
+    // each put double zeros at z = 1 and z = -1 (8 each). The listing's six decimals, read back by
+    // Graph, move the tiny numerators of a low cutoff off z = -1 altogether (2e-06 3e-06 2e-06 has
+    // its zeros at -0.75 +- 0.66j): the plot then shows the listing's zeros, not the design's.
+    void showsTheDesignsMultiplicity_data() {
+        QTest::addColumn<bool>("band");
+        QTest::addColumn<QString>("f1");
+        QTest::addColumn<QList<int>>("counts"); // at z = -1, then at z = 1
+        QTest::newRow("low-pass, order 8, 500 Hz") << false << "500" << QList<int>{8, 0};
+        QTest::newRow("low-pass, order 8, 20 Hz") << false << "20" << QList<int>{8, 0};
+        QTest::newRow("band-pass, order 8") << true << "500" << QList<int>{8, 8};
+        // The same low-pass at 20 Hz at 48 kHz, read back from its listing by Graph.
+        QTest::newRow("low-pass, order 8, 20 Hz at 48 kHz, after Graph") << false << "graph" << QList<int>{0, 0};
+    }
+    void showsTheDesignsMultiplicity() {
+        QFETCH(bool, band);
+        QFETCH(QString, f1);
+        QFETCH(QList<int>, counts);
+        const bool graph = f1 == "graph";
+        if (graph)
+            w()->Sample->setText("48000");
+        Design(false, band ? w()->FB : w()->FL, "8", graph ? "20" : f1, "1500");
+        if (graph)
+            Click(w()->Grafic);
+        PressF2();
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kPolesZeros);
+        QList<int> found{0, 0};
+        for (const TPoleZeroChart::Mark& m : a()->PoleZero()->Zeros())
+            for (int side : {0, 1})
+                if (std::abs(m.at - std::complex<double>(side == 0 ? -1.0 : 1.0, 0.0)) < 1e-6)
+                    found[side] += m.count;
+        QCOMPARE(found, counts);
+        if (graph) {
+            // Two marks of four: the listing's zeros, a conjugate pair repeated in every section.
+            QCOMPARE(static_cast<int>(a()->PoleZero()->Zeros().size()), 2);
+            for (const TPoleZeroChart::Mark& m : a()->PoleZero()->Zeros())
+                QCOMPARE(m.count, 4);
+            return;
+        }
+        QCOMPARE(static_cast<int>(a()->PoleZero()->Zeros().size()), band ? 2 : 1);
+    }
+
     void groupsCoincidentRoots_data() {
         QTest::addColumn<double>("offset");
         QTest::addColumn<int>("marks");
@@ -400,6 +448,198 @@ private slots:
                 QVERIFY2(!place.intersects(c), qPrintable(QStringLiteral("%1,%2").arg(c.x()).arg(c.y())));
         if (screen.width() >= 1920)
             QVERIFY(!place.intersects(main));
+    }
+
+    // A dialog shrunk into the room beside the main window (800 x 600 at the corner), at least its
+    // minimum size (614 x 151, the export dialog's) and 640 x 360, at most its preferred 1004 x 684.
+    void placementInTheRoomBeside_data() {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("expected"); // null: no room
+        QTest::newRow("1920x1080: right, its preferred size") << QRect(0, 0, 1920, 1080) << QRect(808, 0, 1004, 684);
+        QTest::newRow("1280x1024: below, the larger room, shrunk to its height") << QRect(0, 0, 1280, 1024)
+                                                                                << QRect(0, 608, 1004, 416);
+        // 160 pixels below it would hold the dialog's minimum, but are too low to read a report in.
+        QTest::newRow("1024x768: no room") << QRect(0, 0, 1024, 768) << QRect();
+        QTest::newRow("1024x700: no room") << QRect(0, 0, 1024, 700) << QRect();
+        QTest::newRow("a screen left of the main window") << QRect(-1000, 0, 1800, 600) << QRect(-1000, 0, 992, 600);
+    }
+    void placementInTheRoomBeside() {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, expected);
+        const QRect main(0, 0, 800, 600);
+        const std::optional<QRect> place = PlaceInRoomBeside(screen, main, QSize(1004, 684), QSize(614, 151));
+        QCOMPARE(place.value_or(QRect()), expected);
+        if (place) {
+            QVERIFY(screen.contains(*place));
+            QVERIFY(!place->intersects(main));
+        }
+    }
+
+    // At the window's smallest size every chart's axis labels are drawn whole: Qt Charts shortens
+    // a label that does not fit to "...", which tells nothing.
+    void labelsWholeAtTheSmallestSize() {
+        Design(true, w()->FB, "8", "500", "1500");
+        PressF2();
+        a()->resize(a()->minimumSizeHint());
+        QApplication::processEvents();
+        for (int tab = 0; tab < TAnalysisWindow::kTabCount; ++tab) {
+            if (tab == TAnalysisWindow::kPolesZeros)
+                continue;
+            a()->Tabs()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            TChartView* view = a()->View(static_cast<TAnalysisWindow::Tab>(tab));
+            view->chart()->layout()->activate();
+            QStringList labels;
+            for (QGraphicsItem* item : view->scene()->items())
+                if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text != nullptr && text->isVisible())
+                    labels << text->toPlainText();
+            QVERIFY(labels.size() >= 4);
+            for (const QString& label : std::as_const(labels))
+                QVERIFY2(!label.contains("...") && !label.contains(u'…'),
+                         qPrintable(QString("tab %1 at %2x%3, plot area %5x%6, %7 left labels: %4")
+                                        .arg(tab).arg(a()->width()).arg(a()->height()).arg(labels.join(" | "))
+                                        .arg(view->chart()->plotArea().width()).arg(view->chart()->plotArea().height())
+                                        .arg(a()->Chart(static_cast<TAnalysisWindow::Tab>(tab))->LeftAxis()->categoriesLabels().join(" "))));
+        }
+    }
+
+    // The readout under the mouse: the frequency (or sample) and the curve's value there, checked
+    // against the transfer function evaluated directly from the cascade's coefficients (the
+    // magnitude and phase of H(e^jw), the group delay as the central difference of the unwrapped
+    // phase, the impulse response by running the sections' difference equations).
+    void readoutUnderTheMouse_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("magnitude at the cutoff, dB") << int(TAnalysisWindow::kMagnitude) << 500.0 << 0.005;
+        QTest::newRow("magnitude in the stop band, dB") << int(TAnalysisWindow::kMagnitude) << 1700.0 << 0.005;
+        QTest::newRow("phase, degrees") << int(TAnalysisWindow::kPhase) << 420.0 << 0.05;
+        QTest::newRow("group delay, samples") << int(TAnalysisWindow::kGroupDelay) << 300.0 << 0.002;
+        QTest::newRow("impulse response, sample 3") << int(TAnalysisWindow::kImpulse) << 3.0 << 1e-5;
+        QTest::newRow("step response, sample 10") << int(TAnalysisWindow::kStep) << 10.0 << 1e-5;
+    }
+    void readoutUnderTheMouse() {
+        QFETCH(int, tab);
+        QFETCH(double, x);
+        QFETCH(double, tolerance);
+        Design(false, w()->FL, "4", "500");
+        PressF2();
+        const auto t = static_cast<TAnalysisWindow::Tab>(tab);
+        a()->Tabs()->setCurrentIndex(tab);
+        TResponseChart* chart = a()->Chart(t);
+        TChartView* view = a()->View(t);
+        QApplication::processEvents();
+        const QPointF scene = chart->mapToPosition(QPointF(x, chart->LeftAxis()->min()), chart->Series());
+        const QPoint at = view->mapFromScene(chart->mapToScene(scene)) + QPoint(0, -20);
+        const auto moveTo = [view](QPoint to) {
+            QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &move);
+        };
+        moveTo(at);
+        const QString text = a()->Readout(t)->text();
+        QVERIFY2(!text.isEmpty(), "no readout");
+        QStringList words = text.split(' ', Qt::SkipEmptyParts);
+        // "f = 500,1 Гц   -3,02 дБ" or "n = 3   0,0123"
+        const double shownX = words[2].replace(',', '.').toDouble();
+        const double shown = words[tab >= TAnalysisWindow::kImpulse ? 3 : 4].replace(',', '.').remove(u'°').toDouble();
+        QVERIFY2(std::abs(shownX - x) <= (tab >= TAnalysisWindow::kImpulse ? 0.0 : 20.0), qPrintable(text));
+
+        QVERIFY(w()->LastPlotted().has_value());
+        const Cascade& c = w()->LastPlotted()->cascade;
+        const auto h = [&c](double f) {
+            const double omega = 2 * std::numbers::pi * f / c.fs;
+            std::complex<double> value = 1.0;
+            const std::complex<double> z1 = std::polar(1.0, -omega);
+            for (int s = 0; s < c.sectionCount; ++s) {
+                std::complex<double> num = 0.0, den = 0.0;
+                for (int k = c.highestPower; k >= 0; --k) {
+                    num = num * z1 + c.a[k][s];
+                    den = den * z1 + c.b[k][s];
+                }
+                value *= num / den;
+            }
+            return value;
+        };
+        double expected = 0.0;
+        switch (t) {
+        case TAnalysisWindow::kMagnitude: expected = 20 * std::log10(std::abs(h(shownX))); break;
+        case TAnalysisWindow::kPhase: {
+            const double diff = std::remainder(shown - std::arg(h(shownX)) * 180 / std::numbers::pi, 360.0);
+            expected = shown - diff;
+            break;
+        }
+        case TAnalysisWindow::kGroupDelay: {
+            const double df = 1e-3, dOmega = 2 * std::numbers::pi * df / c.fs;
+            expected = -std::arg(h(shownX + df) / h(shownX - df)) / (2 * dOmega);
+            break;
+        }
+        default: {
+            // The cascade's sections run one after another on a unit impulse (or step).
+            std::vector<double> signal(static_cast<std::size_t>(shownX) + 1, t == TAnalysisWindow::kStep ? 1.0 : 0.0);
+            signal[0] = 1.0;
+            for (int s = 0; s < c.sectionCount; ++s) {
+                std::vector<double> out(signal.size(), 0.0);
+                for (std::size_t n = 0; n < signal.size(); ++n) {
+                    double acc = 0.0;
+                    for (int k = 0; k <= c.highestPower && k <= static_cast<int>(n); ++k)
+                        acc += c.a[k][s] * signal[n - k] - (k > 0 ? c.b[k][s] * out[n - k] : 0.0);
+                    out[n] = acc / c.b[0][s];
+                }
+                signal = out;
+            }
+            expected = signal.back();
+        }
+        }
+        QVERIFY2(std::abs(shown - expected) <= tolerance, qPrintable(text + QString(", expected %1").arg(expected, 0, 'g', 10)));
+
+        // Off the plot area the readout is empty.
+        moveTo(QPoint(1, 1));
+        QCOMPARE(a()->Readout(t)->text(), QString());
+    }
+
+    // Markers at the design's edges and at the -3 dB points. For Butterworth the magnitude is
+    // 1/sqrt(1 + (t/tc)^(2n)) with t = tan(pi f/fs) (the design's edge tc = tan(PiF f1/fs), PiF
+    // pi in single precision): 3 dB below the peak of 1 where (t/tc)^(2n) = 10^0.3 - 1 for the
+    // low-pass, (tc/t)^(2n) for the high-pass. The design sets its pole angles with that pi too,
+    // which moves its response from the formula's by some 1e-7 relative: hence 1e-4 Hz.
+    void markersAtTheEdgesAndTheMinus3DbPoints_data() {
+        QTest::addColumn<bool>("high");
+        QTest::addColumn<int>("order");
+        QTest::newRow("low-pass, order 4") << false << 4;
+        QTest::newRow("high-pass, order 6") << true << 6;
+    }
+    void markersAtTheEdgesAndTheMinus3DbPoints() {
+        QFETCH(bool, high);
+        QFETCH(int, order);
+        Design(false, high ? w()->FH : w()->FL, QString::number(order), "500");
+        PressF2();
+        const double tc = std::tan(static_cast<double>(static_cast<float>(std::numbers::pi)) * 500.0 / 8000.0);
+        const double ratio = std::pow(std::pow(10.0, 0.3) - 1.0, 1.0 / (2 * order));
+        const double expected = 8000.0 / std::numbers::pi * std::atan(high ? tc / ratio : tc * ratio);
+        QCOMPARE(a()->Edges(), std::vector<double>{500.0});
+        QCOMPARE(a()->ThreeDbPoints().size(), std::size_t(1));
+        QVERIFY2(std::abs(a()->ThreeDbPoints()[0] - expected) < 1e-4,
+                 qPrintable(QString("%1 against %2").arg(a()->ThreeDbPoints()[0], 0, 'g', 12).arg(expected, 0, 'g', 12)));
+        QCOMPARE(a()->Chart(TAnalysisWindow::kMagnitude)->MarkerCount(), 2);
+        QVERIFY2(a()->MarkerLine()->text().startsWith("Границы расчёта: 500 Гц"), qPrintable(a()->MarkerLine()->text()));
+        QVERIFY2(a()->MarkerLine()->text().contains("−3 дБ от максимума: " + QString::number(expected, 'f', 2).replace('.', ',')),
+                 qPrintable(a()->MarkerLine()->text()));
+        // The frequency charts all carry them, on a logarithmic axis too.
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kPhase);
+        QCOMPARE(a()->Chart(TAnalysisWindow::kPhase)->MarkerCount(), 2);
+        a()->LogAxis()->setChecked(true);
+        a()->Tabs()->setCurrentIndex(TAnalysisWindow::kMagnitude);
+        QCOMPARE(a()->Chart(TAnalysisWindow::kMagnitude)->MarkerCount(), 2);
+
+        // A band design has two edges and two -3 dB points; an edited listing (Graph) no edges.
+        Design(false, w()->FB, "4", "500", "1500");
+        QCOMPARE(a()->Edges(), (std::vector<double>{500.0, 1500.0}));
+        QCOMPARE(a()->ThreeDbPoints().size(), std::size_t(2));
+        QVERIFY(a()->ThreeDbPoints()[0] > 400 && a()->ThreeDbPoints()[1] < 1600);
+        Click(w()->Grafic);
+        QCOMPARE(a()->Edges(), std::vector<double>{});
+        QCOMPARE(a()->ThreeDbPoints().size(), std::size_t(2));
+        QCOMPARE(a()->Chart(TAnalysisWindow::kMagnitude)->MarkerCount(), 2);
     }
 
     void groupsCoincidentRoots() {

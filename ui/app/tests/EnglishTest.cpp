@@ -44,8 +44,11 @@
 #include <QStyleOptionGroupBox>
 #include <QTextBrowser>
 #include <QXmlStreamReader>
+#include <QMessageBox>
+#include <QLineEdit>
 #include <QtTest>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -310,6 +313,31 @@ private slots:
             QCOMPARE(int(choice.language), language);
     }
 
+    // Qt's own texts follow the window's language: the context menu of a field and the buttons of
+    // a message box are Russian in the Russian window (Qt's catalogue, qt6-translations-l10n) and
+    // English in the English one.
+    void qtsOwnTextsInTheWindowsLanguage_data() {
+        QTest::addColumn<bool>("russian");
+        QTest::newRow("ru") << true;
+        QTest::newRow("en") << false;
+    }
+    void qtsOwnTextsInTheWindowsLanguage() {
+        QFETCH(bool, russian);
+        QVERIFY(ApplyLanguage(russian ? Language::Russian : Language::English));
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        QMessageBox box(QMessageBox::Question, "t", "t", QMessageBox::Yes | QMessageBox::Cancel);
+        texts << box.button(QMessageBox::Yes)->text() << box.button(QMessageBox::Cancel)->text();
+        QVERIFY(texts.size() >= 6);
+        for (const QString& text : std::as_const(texts))
+            QVERIFY2(HasCyrillic(text) == russian,
+                     qPrintable(text + (russian ? " is not Russian: is qt6-translations-l10n installed?" : " is not English")));
+    }
+
     // ---- the catalogue ----
 
     void everyTextHasItsTranslation() {
@@ -409,6 +437,10 @@ private slots:
         TypeInto(w()->Freq2, "1500");
         TypeInto(w()->Freq1, "abc");
         Click(w()->Start);
+        TypeInto(w()->Freq1, "500");
+        TypeInto(w()->Sample, "0");
+        Click(w()->Start);
+        TypeInto(w()->Sample, "8000");
         Click(w()->Help);
         // Graph before any design asks for one; then a design, and listings that do not read.
         Click(w()->Grafic);
@@ -416,17 +448,21 @@ private slots:
         Click(w()->Start);
         w()->Memo->setPlainText("A: 1 0 0 0 1 1\nB: 1 0 0 0 0\n");
         Click(w()->Grafic);
+        w()->Memo->setPlainText("A: 1 0 0\nB: 1 x 0\n");
+        Click(w()->Grafic);
         QStringList many;
         for (int s = 0; s < 21; ++s)
             many << "A: 1 0 0" << "B: 1 0 0";
         w()->Memo->setPlainText(many.join('\n'));
         Click(w()->Grafic);
         QCOMPARE(Texts(messages_), (QStringList{"Frequencies cannot exceed half the sampling frequency",
-                                                "'abc' is not a valid floating point value.",
+                                                "Lower cutoff frequency: “abc” is not a number.",
+                                                "The sampling frequency must be greater than zero",
                                                 "Help file quelba1_en.hlp was found neither in the current folder "
                                                 "nor beside the program.",
                                                 "Calculate first: the listing needs its sampling frequency",
                                                 "Line 1: more than five coefficients.",
+                                                "Line 2, column 6: “x” is not a number.",
                                                 "The listing has more than 20 sections."}));
         QCOMPARE(WindowCyrillic(), QStringList());
 

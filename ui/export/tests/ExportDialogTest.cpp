@@ -26,7 +26,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QtTest>
 
@@ -263,11 +265,55 @@ private slots:
         }
         QCOMPARE(d()->ReportView()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(d()->ReportView()->document()->idealWidth() <= d()->ReportView()->viewport()->width() + 1);
+        // The report's column is at least 300 pixels wide, and its lines break between words only:
+        // every line but a paragraph's first starts after a blank.
+        QVERIFY2(d()->ReportView()->width() >= 300, qPrintable(QString::number(d()->ReportView()->width())));
+        QVERIFY(d()->width() <= 800);
+        int wrapped = 0;
+        for (QTextBlock block = d()->ReportView()->document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                const int start = layout->lineAt(i).textStart();
+                const QChar before = block.text().at(start - 1);
+                QVERIFY2(before.isSpace() || before == u'-' || before == u'/',
+                         qPrintable(block.text().left(start) + " | " + block.text().mid(start)));
+                ++wrapped;
+            }
+        }
+        QVERIFY(wrapped > 0); // the smallest size does wrap the report
         QVERIFY(d()->VerdictLine()->wordWrap());
         QVERIFY(d()->VerdictLine()->heightForWidth(d()->VerdictLine()->width()) <= d()->VerdictLine()->height());
     }
 
+    // The dialog opens beside the main window where the screen has room for it at its smallest
+    // size (shrunk to the room, at least its minimum size), and on the screen where it has not.
+    void opensBesideTheMainWindow_data() {
+        QTest::addColumn<QSize>("form");
+        QTest::newRow("a small form: room below it") << QSize(300, 200);
+        QTest::newRow("the form maximized: no room") << QSize();
+    }
+    void opensBesideTheMainWindow() {
+        QFETCH(QSize, form);
+        DesignBandPass("4");
+        if (form.isValid()) {
+            w()->setWindowState(Qt::WindowNoState);
+            w()->resize(form);
+            w()->move(0, 0);
+            QTRY_COMPARE(w()->size(), form);
+        }
+        PressCtrlE();
+        QVERIFY(d() != nullptr && d()->isVisible());
+        const QRect screen = w()->screen()->availableGeometry();
+        const QRect dialog = d()->frameGeometry();
+        const QString where = QString("dialog %1,%2 %3x%4").arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height());
+        QVERIFY2(screen.contains(dialog), qPrintable(where));
+        QVERIFY2(dialog.size().expandedTo(d()->minimumSizeHint()) == dialog.size(), qPrintable(where));
+        if (form.isValid())
+            QVERIFY2(!dialog.intersects(w()->frameGeometry()), qPrintable(where));
+    }
+
     void aFormatThatCannotBeMadeSaysWhy() {
+        DesignBandPass(); // Graph plots at the last design's rate
         w()->Memo->setPlainText("\n");
         Click(w()->Grafic); // no section
         PressCtrlE();

@@ -169,8 +169,9 @@ std::optional<int> ExpectedInt(const QString& text) {
     return static_cast<int>(value);
 }
 
-QString FloatError(const QString& text) { return "'" + text + "' is not a valid floating point value."; }
-QString IntError(const QString& text) { return "'" + text + "' is not a valid integer value."; }
+// A number that does not read, named by its field's caption.
+QString FloatError(const QString& field, const QString& text) { return field + ": «" + text + "» — не число."; }
+QString IntError(const QString& field, const QString& text) { return field + ": «" + text + "» — не целое число."; }
 
 // ---- The request as the window holds it at a click, and what Calculate should make of it ----
 
@@ -197,27 +198,27 @@ Outcome Predict(const Request& r, QChar separator) {
     };
     const auto sample = ExpectedFloat(r.sample, separator);
     if (!sample)
-        return fail(FloatError(r.sample));
+        return fail(FloatError("Частота дискретизации", r.sample));
     o.sample = *sample;
     const auto order = ExpectedInt(r.order);
     if (!order)
-        return fail(IntError(r.order));
+        return fail(IntError("Порядок", r.order));
     o.order = *order;
     if (r.approx != 0) {
         const auto ripple = ExpectedFloat(r.ripple, separator);
         if (!ripple)
-            return fail(FloatError(r.ripple));
+            return fail(FloatError("Неравномерность", r.ripple));
         o.ripple = *ripple;
     }
+    const bool band = r.type > 1;
     const auto freq1 = ExpectedFloat(r.freq1, separator);
     if (!freq1)
-        return fail(FloatError(r.freq1));
+        return fail(FloatError(band ? "Частота среза нижняя" : "Частота среза", r.freq1));
     o.freq1 = o.freq2 = *freq1;
-    const bool band = r.type > 1;
     if (band) {
         const auto freq2 = ExpectedFloat(r.freq2, separator);
         if (!freq2)
-            return fail(FloatError(r.freq2));
+            return fail(FloatError("Частота среза верхняя", r.freq2));
         o.freq2 = *freq2;
     }
 
@@ -235,6 +236,16 @@ Outcome Predict(const Request& r, QChar separator) {
         o.messages << Text(Msg::FrequencyPositive);
     if (r.approx == 1 && !(o.ripple > 0))
         o.messages << Text(Msg::RipplePositive);
+    // A rate of 0 or below is named as such, in place of the Nyquist check's message and of the
+    // edges' "greater than zero" when the edges themselves are.
+    if (!(o.sample > 0)) {
+        const bool edgesPositive = o.freq1 > 0 && (!band || o.freq2 > 0);
+        QStringList shown{Text(Msg::RatePositive)};
+        for (const QString& m : std::as_const(o.messages))
+            if (m != Text(Msg::AboveNyquist) && !(m == Text(Msg::FrequencyPositive) && edgesPositive))
+                shown << m;
+        o.messages = shown;
+    }
     return o;
 }
 
@@ -341,7 +352,10 @@ bool IsFloatingPointMessage(const QString& text) {
 bool IsConversionMessage(const QString& text) {
     static const QRegularExpression pattern("^'.*' is not a valid (floating point|integer) value\\.$",
                                             QRegularExpression::DotMatchesEverythingOption);
-    return pattern.match(text).hasMatch();
+    // A listing's value that does not read is named by its line and column.
+    static const QRegularExpression placed("^Строка [1-9][0-9]*, столбец [1-9][0-9]*: «.*» — не число\\.$",
+                                           QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(text).hasMatch() || placed.match(text).hasMatch();
 }
 
 bool IsListingReaderMessage(const QString& text) {

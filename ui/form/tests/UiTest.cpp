@@ -824,9 +824,11 @@ private slots:
             QCOMPARE(Ripple, 0.0);
     }
 
+    // A number that does not read is named by its field, in the window's language.
     void conversionErrors_data() {
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("approx");
+        QTest::addColumn<QString>("sample");
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("ripple");
         QTest::addColumn<QString>("freq1");
@@ -836,28 +838,38 @@ private slots:
         QTest::addColumn<QList<double>>("state");
         // Before the click the state holds 3, 1, 1, 99, 7, 111, 222, and a request that does not
         // convert leaves all of it so.
-        QTest::newRow("point in the cutoff") << 0 << 0 << "4" << "" << "1.5" << "" << "'1.5' is not a valid floating point value."
+        QTest::newRow("rate not a number") << 0 << 0 << "8 kHz" << "4" << "" << "500" << ""
+                                           << "Частота дискретизации: «8 kHz» — не число."
+                                           << QList<double>{3, 1, 1, 99, 7, 111, 222};
+        QTest::newRow("point in the cutoff") << 0 << 0 << "8000" << "4" << "" << "1.5" << "" << "Частота среза: «1.5» — не число."
                                              << QList<double>{3, 1, 1, 99, 7, 111, 222};
-        QTest::newRow("order not an integer") << 1 << 0 << "abc" << "" << "500" << "" << "'abc' is not a valid integer value."
+        QTest::newRow("order not an integer") << 1 << 0 << "8000" << "abc" << "" << "500" << ""
+                                              << "Порядок: «abc» — не целое число."
                                               << QList<double>{3, 1, 1, 99, 7, 111, 222};
-        QTest::newRow("ripple not a number") << 0 << 1 << "2" << "x" << "500" << "" << "'x' is not a valid floating point value."
+        QTest::newRow("ripple not a number") << 0 << 1 << "8000" << "2" << "x" << "500" << ""
+                                             << "Неравномерность: «x» — не число."
                                              << QList<double>{3, 1, 1, 99, 7, 111, 222};
-        QTest::newRow("upper edge not a number") << 2 << 0 << "2" << "" << "500" << "1,5,0" << "'1,5,0' is not a valid floating point value."
+        QTest::newRow("lower band edge not a number") << 3 << 0 << "8000" << "2" << "" << "5OO" << "1500"
+                                                      << "Частота среза нижняя: «5OO» — не число."
+                                                      << QList<double>{3, 1, 1, 99, 7, 111, 222};
+        QTest::newRow("upper edge not a number") << 2 << 0 << "8000" << "2" << "" << "500" << "1,5,0"
+                                                 << "Частота среза верхняя: «1,5,0» — не число."
                                                  << QList<double>{3, 1, 1, 99, 7, 111, 222};
-        QTest::newRow("one space in the cutoff") << 0 << 0 << "2" << "" << " " << "" << "' ' is not a valid floating point value."
+        QTest::newRow("one space in the cutoff") << 0 << 0 << "8000" << "2" << "" << " " << "" << "Частота среза: « » — не число."
                                                  << QList<double>{3, 1, 1, 99, 7, 111, 222};
     }
 
     void conversionErrors() {
         QFETCH(int, type);
         QFETCH(int, approx);
+        QFETCH(QString, sample);
         QFETCH(QString, order);
         QFETCH(QString, ripple);
         QFETCH(QString, freq1);
         QFETCH(QString, freq2);
         QFETCH(QString, box);
         QFETCH(QList<double>, state);
-        Fill(type, approx, "8000", order, freq1, freq2, ripple);
+        Fill(type, approx, sample, order, freq1, freq2, ripple);
         FilterType = 3;
         Approx = 1;
         SampleFreq = 1;
@@ -881,6 +893,33 @@ private slots:
         Click(w()->Start);
         QCOMPARE(messages_.size(), 1);
         QCOMPARE(w()->Series1->count(), 200);
+    }
+
+    // A rate of 0 or below is named as such, not as edges above half the rate; an edge that is
+    // itself not above zero is still named.
+    void rateOfZeroOrBelow_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QString>("freq1");
+        QTest::addColumn<QStringList>("boxes");
+        const QString rate = Text(Msg::RatePositive), positive = Text(Msg::FrequencyPositive);
+        QTest::newRow("rate 0") << 0 << "0" << "500" << QStringList{rate};
+        QTest::newRow("rate -8000") << 0 << "-8000" << "500" << QStringList{rate};
+        QTest::newRow("rate -0, band") << 2 << "-0" << "500" << QStringList{rate};
+        QTest::newRow("rate and cutoff below zero") << 1 << "-8000" << "-500" << QStringList{rate, positive};
+        QTest::newRow("rate 8000 keeps the Nyquist message") << 0 << "8000" << "5000"
+                                                             << QStringList{Text(Msg::AboveNyquist)};
+    }
+    void rateOfZeroOrBelow() {
+        QFETCH(int, type);
+        QFETCH(QString, sample);
+        QFETCH(QString, freq1);
+        QFETCH(QStringList, boxes);
+        Fill(type, 0, sample, "2", freq1, "1500", "");
+        Click(w()->Start);
+        QCOMPARE(Texts(messages_), boxes);
+        QCOMPARE(w()->Memo->toPlainText(), QString("\n"));
+        QCOMPARE(w()->Series1->count(), 0);
     }
 
     // A refused Calculate leaves Graph the rate of the last one that succeeded.
@@ -1021,6 +1060,28 @@ private slots:
         QFETCH(QStringList, lines);
         w()->Memo->setPlainText(text);
         QCOMPARE(ToQt(MemoTextLines(w()->Memo)), lines);
+    }
+
+    // A listing's value that does not read is named by its line and column (characters, from 1)
+    // and its text up to the next blank, in the window's language.
+    void listingValueNamedByLineAndColumn_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("a word") << "A:  1,000000  abc  0,000000" << "Строка 2, столбец 15: «abc» — не число.";
+        QTest::newRow("a point where the comma goes") << "B:  1.5  0,0  0,0" << "Строка 2, столбец 6: «.5» — не число.";
+        QTest::newRow("two separators") << "A:  1,0,0" << "Строка 2, столбец 5: «1,0,0» — не число.";
+        QTest::newRow("a minus alone") << "B:  1,0  -  0,0" << "Строка 2, столбец 10: «-» — не число.";
+        QTest::newRow("a Cyrillic label") << "AБ 1,0 x" << "Строка 2, столбец 8: «x» — не число.";
+        QTest::newRow("a tab before the value") << "A:\t\u0436" << "Строка 2, столбец 4: «ж» — не число.";
+    }
+    void listingValueNamedByLineAndColumn() {
+        QFETCH(QString, line);
+        QFETCH(QString, box);
+        Calculate(0, 0, "2", "500");
+        w()->Memo->setPlainText("      Секция 1\n" + line + "\nB:  1,000000  0,000000  0,000000\n");
+        Click(w()->Grafic);
+        QCOMPARE(Texts(messages_), QStringList{box});
+        QCOMPARE(messages_[0].kind, MessageKind::Error);
     }
 
     void graphFailureKeepsEarlierPoints() {

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
 
 using namespace quelba_ui_test;
@@ -108,14 +109,209 @@ private slots:
         QVERIFY(m()->Stop2()->isVisible());
         m()->close();
 
-        // Ctrl+M in the main window, after the form changed: the window takes the new values.
+        // Ctrl+M in the main window, after the form changed: the window comes back as it was left;
+        // "Из формы" takes the form's new values.
         Form(w()->FL, "700");
         w()->activateWindow();
         QTest::keyClick(w(), Qt::Key_M, Qt::ControlModifier);
         QVERIFY(m()->isVisible());
+        QCOMPARE(m()->Type()->currentIndex(), 2);
+        QCOMPARE(m()->Pass1()->text(), QString("500"));
+        QCOMPARE(m()->FromFormButton()->text(), QString("Из формы"));
+        Click(m()->FromFormButton());
         QCOMPARE(m()->Type()->currentIndex(), 0);
         QCOMPARE(m()->Pass1()->text(), QString("700"));
         QVERIFY(!m()->Stop2()->isVisible());
+        // The band's lower stop edge (400 Hz) would lie inside the new pass band: placed anew.
+        QCOMPARE(m()->Stop1()->text(), QString("840"));
+        QVERIFY(m()->Mask().has_value());
+        QCOMPARE(m()->Mask()->f1, 700.0);
+    }
+
+    // What the user typed survives closing and reopening, whatever the form holds meanwhile: the
+    // edges, the attenuation and the ripple in its unit. "Из формы" brings the form's ripple
+    // (percent) in the unit chosen here: 10 % is a loss of -20 log10(0.9) = 0.91515 dB.
+    void reopeningKeepsWhatWasTyped() {
+        Form(w()->FL, "500");
+        w()->Cheb1->setChecked(true);
+        w()->Oscil->setText("10");
+        w()->ShowMaskWindow();
+        QCOMPARE(m()->Ripple()->text(), QString("10"));
+        QCOMPARE(m()->RippleUnit()->currentIndex(), 0);
+        m()->Sample()->setText("48000");
+        m()->Pass1()->setText("1000");
+        m()->RippleUnit()->setCurrentIndex(1);
+        Mask("1500", "", "1", "50");
+        m()->close();
+
+        Form(w()->FH, "300");
+        w()->Oscil->setText("5");
+        w()->ShowMaskWindow();
+        QCOMPARE(m()->Type()->currentIndex(), 0);
+        QCOMPARE(m()->Sample()->text(), QString("48000"));
+        QCOMPARE(m()->Pass1()->text(), QString("1000"));
+        QCOMPARE(m()->Stop1()->text(), QString("1500"));
+        QCOMPARE(m()->Ripple()->text(), QString("1"));
+        QCOMPARE(m()->RippleUnit()->currentIndex(), 1);
+        QCOMPARE(m()->Attenuation()->text(), QString("50"));
+        QVERIFY(std::abs(m()->Mask()->ripple - 100.0 * (1.0 - std::pow(10.0, -1.0 / 20.0))) < 1e-12);
+
+        w()->Oscil->setText("10");
+        Click(m()->FromFormButton());
+        QCOMPARE(m()->Type()->currentIndex(), 1);
+        QCOMPARE(m()->Sample()->text(), QString("8000"));
+        QCOMPARE(m()->RippleUnit()->currentIndex(), 1);
+        QVERIFY2(std::abs(m()->Ripple()->text().replace(',', '.').toDouble() - 0.9151498112135) < 1e-12,
+                 qPrintable(m()->Ripple()->text()));
+        QVERIFY(std::abs(m()->Mask()->ripple - 10.0) < 1e-12);
+        // The stop edge the user typed, now on the pass side of the high-pass edge, is placed anew.
+        QCOMPARE(m()->Stop1()->text(), QString("250"));
+        QCOMPARE(m()->StatusLine()->text(), QString());
+
+        // A stop edge that still fits the form's new values stays as typed.
+        Mask("200", "", "1", "50");
+        w()->Freq1->setText("400");
+        Click(m()->FromFormButton());
+        QCOMPARE(m()->Pass1()->text(), QString("400"));
+        QCOMPARE(m()->Stop1()->text(), QString("200"));
+    }
+
+    // The unit converts both ways and back to the same figure, and a ripple that does not read
+    // stays as typed.
+    void rippleUnitConverts_data() {
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<double>("db");
+        // L = -20 log10(1 - p/100), Python's math.log10 in double (the window's own rounding may differ
+        // in the last digits, hence 1e-12 relative).
+        QTest::newRow("1 %") << "1" << 0.08729610804900176;
+        QTest::newRow("10 %") << "10" << 0.9151498112135024;
+        QTest::newRow("50 %") << "50" << 6.020599913279624;
+        QTest::newRow("0,01 %") << "0,01" << 0.0008686323961501121;
+    }
+    void rippleUnitConverts() {
+        QFETCH(QString, percent);
+        QFETCH(double, db);
+        Form(w()->FL, "500");
+        w()->ShowMaskWindow();
+        m()->Ripple()->setText(percent);
+        m()->RippleUnit()->setCurrentIndex(1);
+        // Every digit kept, the field showing the first ones.
+        QCOMPARE(m()->Ripple()->cursorPosition(), 0);
+        const double shown = m()->Ripple()->text().replace(',', '.').toDouble();
+        QVERIFY2(std::abs(shown - db) <= 1e-12 * db, qPrintable(m()->Ripple()->text()));
+        m()->RippleUnit()->setCurrentIndex(0);
+        QVERIFY2(std::abs(m()->Ripple()->text().replace(',', '.').toDouble() - percent.replace(',', '.').toDouble()) < 1e-12,
+                 qPrintable(m()->Ripple()->text()));
+        m()->Ripple()->setText("x");
+        m()->RippleUnit()->setCurrentIndex(1);
+        QCOMPARE(m()->Ripple()->text(), QString("x"));
+    }
+
+    // A design the search found is not offered when it is wrong on its face; the row says why and
+    // Apply stays disabled on it. Rows made by hand from a design that holds the mask, each spoilt
+    // in one way.
+    void refusedRowsSayWhy_data() {
+        QTest::addColumn<int>("spoil");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("holds") << 0 << QString();
+        QTest::newRow("no order holds") << 1 << QString("порядок 40 не выдерживает маску");
+        QTest::newRow("a NaN figure") << 2 << QString("не выдерживает маску: расчёт выходит за пределы чисел double");
+        QTest::newRow("no pass-band gain (numerators 0)") << 3 << QString("не выдерживает маску: нет усиления в полосе пропускания");
+        QTest::newRow("pole on the circle (1 1 0)") << 4 << QString("не выдерживает маску: фильтр неустойчив");
+        QTest::newRow("pass-band loss over the ripple") << 5
+            << QString("не выдерживает маску: неравномерность 2 дБ больше допустимой 0,0873 дБ");
+        QTest::newRow("attenuation below the mask") << 6
+            << QString("не выдерживает маску: затухание 39,5 дБ меньше требуемого 80 дБ");
+    }
+    void refusedRowsSayWhy() {
+        QFETCH(int, spoil);
+        QFETCH(QString, reason);
+        Form(w()->FL, "500");
+        w()->ShowMaskWindow();
+        Mask("600", "", "1", "80");
+        const MaskRequest mask = *m()->Mask();
+        CompareRow row = m()->Rows()[3];
+        QVERIFY(row.fit.has_value());
+        switch (spoil) {
+        case 1: row.fit.reset(); break;
+        case 2: row.fit->measure.maxGroupDelay = std::nan(""); break;
+        case 3: // the numerators are the cascade's a, the denominators its b
+            for (int s = 0; s < row.fit->cascade.sectionCount; ++s)
+                for (int k = 0; k < 3; ++k)
+                    row.fit->cascade.a[k][s] = 0.0;
+            row.fit->measure.passMin = row.fit->measure.passMax = 0.0;
+            break;
+        case 4:
+            row.fit->cascade.b[0][0] = 1.0;
+            row.fit->cascade.b[1][0] = 1.0;
+            row.fit->cascade.b[2][0] = 0.0;
+            break;
+        case 5:
+            row.fit->measure.holds = false;
+            row.fit->measure.passLossDb = 2.0;
+            break;
+        case 6:
+            row.fit->measure.holds = false;
+            row.fit->measure.stopAttenDb = 39.5;
+            break;
+        default: break;
+        }
+        QCOMPARE(TMaskWindow::Refusal(row, mask), reason);
+    }
+
+    // Masks on which the search has delivered broken designs: at 350 dB the Chebyshev type II
+    // "order 2" with its stop edge at 23999.999 Hz and numerators that are all zero, and at a rate
+    // of 1e308 every family "at order 2". Whatever the search answers, no such row can be applied.
+    void brokenDesignsAreNotOffered_data() {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QString>("atten");
+        QTest::addColumn<QList<int>>("refused");
+        QTest::newRow("350 dB") << "48000" << "350" << QList<int>{0, 2, 4};
+        QTest::newRow("rate 1e308") << "1e308" << "40" << QList<int>{0, 1, 2, 3, 4};
+    }
+    void brokenDesignsAreNotOffered() {
+        QFETCH(QString, sample);
+        QFETCH(QString, atten);
+        QFETCH(QList<int>, refused);
+        Form(w()->FL, "1000");
+        w()->ShowMaskWindow();
+        m()->Sample()->setText(sample);
+        Mask("1200", "", "1", atten);
+        for (int family : refused) {
+            QVERIFY2(!m()->RefusalOf(family).isEmpty(), qPrintable(QString::number(family)));
+            QCOMPARE(CellText(family, TMaskWindow::kEdges), m()->RefusalOf(family));
+            m()->SelectFamily(family);
+            QVERIFY(!m()->ApplyButton()->isEnabled());
+        }
+    }
+
+    // In the window: a row that does not hold the mask can be chosen, but not applied, and its
+    // reason is in the row.
+    void applyIsDisabledOnARowThatDoesNotHold() {
+        Form(w()->FL, "500");
+        w()->ShowMaskWindow();
+        Mask("600", "", "1", "80");
+        QCOMPARE(CellText(0, TMaskWindow::kOrder), QString("—"));
+        QCOMPARE(CellText(0, TMaskWindow::kEdges), QString("порядок 40 не выдерживает маску"));
+        QCOMPARE(m()->RefusalOf(0), QString("порядок 40 не выдерживает маску"));
+        m()->SelectFamily(0);
+        QCOMPARE(m()->Table()->currentRow(), 0);
+        QVERIFY(!m()->ApplyButton()->isEnabled());
+        QCOMPARE(m()->ApplyButton()->toolTip(), QString("порядок 40 не выдерживает маску"));
+        const QString log = w()->Out->toPlainText();
+        const QString listing = w()->Memo->toPlainText();
+        m()->Apply();
+        QTest::mouseDClick(m()->Table()->viewport(), Qt::LeftButton, {},
+                           m()->Table()->visualItemRect(m()->Table()->item(0, TMaskWindow::kFamily)).center());
+        QCOMPARE(w()->Memo->toPlainText(), listing);
+        QCOMPARE(w()->Out->toPlainText(), log);
+        QVERIFY(!w()->LastPlotted().has_value());
+        // Every row the window offers holds the mask.
+        for (int family = 0; family < 5; ++family)
+            if (m()->RefusalOf(family).isEmpty())
+                QVERIFY(m()->Rows()[family].fit && m()->Rows()[family].fit->measure.holds);
+        m()->SelectFamily(3);
+        QVERIFY(m()->ApplyButton()->isEnabled());
     }
 
     // The two masks every family is compared on; orders as the design command's comparison gives
@@ -195,7 +391,9 @@ private slots:
         QVERIFY(!m()->ApplyButton()->isEnabled());
         QCOMPARE(CellText(0, TMaskWindow::kOrder), QString());
         Mask("400", "1700", "1", "4x");
-        QCOMPARE(m()->StatusLine()->text(), Text(Msg::NotAFloat, {"4x"}));
+        QCOMPARE(m()->StatusLine()->text(), QString("Затухание в полосе задерживания, дБ: «4x» — не число"));
+        Mask("400", "1700", "", "60");
+        QCOMPARE(m()->StatusLine()->text(), QString("Неравномерность в полосе пропускания: «» — не число"));
         QVERIFY(session_.messages.isEmpty());
     }
 
