@@ -134,8 +134,8 @@ void BM_CalculateChain(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateChain);
 
-// One design of each family beyond the window's: the order-20 band-pass of the same edges (ten
-// fourth-order sections), ripple 1 %, 60 dB where the family takes them.
+// One exact design of each family beyond the window's: the order-20 band-pass of the same edges
+// (twenty biquads from its zeros and poles), ripple 1 %, 60 dB where the family takes them.
 void BM_DesignFamily(benchmark::State& state) {
     const int approx = static_cast<int>(state.range(0));
     const DesignRequest request{2, approx, 20, 8000, 500, 1500, UsesRipple(approx) ? 1.0 : 0.0,
@@ -146,8 +146,8 @@ void BM_DesignFamily(benchmark::State& state) {
         benchmark::DoNotOptimize(c);
         benchmark::ClobberMemory();
     }
-    if (c.sectionCount != 10 || c.b[0][9] != 1.0)
-        state.SkipWithError("the design did not produce ten sections");
+    if (c.sectionCount != 20 || c.b[0][19] != 1.0 || !c.zpk)
+        state.SkipWithError("the design did not produce twenty biquads");
     state.SetLabel(std::string(kApproximationWords[approx]));
 }
 BENCHMARK(BM_DesignFamily)->Arg(kChebyshev2)->Arg(kElliptic)->Arg(kBessel);

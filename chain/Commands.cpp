@@ -1,12 +1,14 @@
 #include "chain/Commands.h"
 
 #include "engine/Design.h"
+#include "engine/Zpk.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
 #include "platform/Conversions.h"
 #include "platform/Error.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -87,40 +89,118 @@ void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, Li
     SweepStage(request.order % 2 == 0 ? listed : result.cascade, scale, sweep, result);
 }
 
+namespace {
+
+// Powers e^(-j k omega) of a set of frequencies, k = 0..4, laid out so that the sections' loops run
+// over the frequencies.
+struct UnitPowers {
+    std::vector<double> cosines[kMaxCoefs], sines[kMaxCoefs];
+    explicit UnitPowers(const std::vector<double>& omegas) {
+        const std::size_t n = omegas.size();
+        for (int k = 0; k < kMaxCoefs; ++k) {
+            cosines[k].resize(n);
+            sines[k].resize(n);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            // cos k omega and sin k omega by the angle-addition recurrence: one sine and cosine a point.
+            const double c1 = std::cos(omegas[i]), s1 = std::sin(omegas[i]);
+            cosines[0][i] = 1;
+            sines[0][i] = 0;
+            for (int k = 1; k < kMaxCoefs; ++k) {
+                cosines[k][i] = cosines[k - 1][i] * c1 - sines[k - 1][i] * s1;
+                sines[k][i] = sines[k - 1][i] * c1 + cosines[k - 1][i] * s1;
+            }
+        }
+    }
+};
+
+// |H|^2 of the cascade at every frequency: real arithmetic, no complex division, the frequencies
+// innermost.
+std::vector<double> SquaredGains(const Cascade& c, const UnitPowers& p) {
+    const std::size_t n = p.cosines[0].size();
+    std::vector<double> g(n, 1.0);
+    for (int s = 0; s < c.sectionCount; ++s)
+        for (std::size_t i = 0; i < n; ++i) {
+            double nr = 0, ni = 0, dr = 0, di = 0;
+            for (int k = 0; k <= c.highestPower; ++k) {
+                nr += c.a[k][s] * p.cosines[k][i];
+                ni -= c.a[k][s] * p.sines[k][i];
+                dr += c.b[k][s] * p.cosines[k][i];
+                di -= c.b[k][s] * p.sines[k][i];
+            }
+            g[i] *= (nr * nr + ni * ni) / (dr * dr + di * di);
+        }
+    return g;
+}
+
+} // namespace
+
+namespace {
+
+// A coefficient as the listing writes it and the reader reads it back: FloatToStrF's rounding to
+// kListingDecimals significant digits, but no more than that many after the point, done with the
+// standard library's correctly rounded conversions.
+double AsListed(double v) {
+    if (!std::isfinite(v))
+        return v;
+    char buffer[64];
+    const auto written = std::fabs(v) < 1
+                             ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, kListingDecimals)
+                             : std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific,
+                                             kListingDecimals - 1);
+    double read = v;
+    std::from_chars(buffer, written.ptr, read);
+    return read;
+}
+
+// Frequencies of a logarithmic grid from pi 1e-6 to pi, made once.
+const std::vector<double>& LogarithmicOmegas() {
+    static const std::vector<double> omegas = [] {
+        std::vector<double> v;
+        for (int i = 0; i < 64; ++i)
+            v.push_back(std::numbers::pi * std::pow(10.0, -6.0 + 6.0 * i / 64));
+        return v;
+    }();
+    return omegas;
+}
+
+} // namespace
+
 double ListingReadBackChangeDb(const Cascade& listed, const Cascade& exact) {
     Cascade read = listed;
     for (int s = 0; s < read.sectionCount; ++s)
         for (int k = 0; k <= read.highestPower; ++k) {
-            read.a[k][s] = StrToFloat(FloatToStrF(listed.a[k][s], kListingDecimals, '.'), '.');
-            read.b[k][s] = StrToFloat(FloatToStrF(listed.b[k][s], kListingDecimals, '.'), '.');
+            read.a[k][s] = AsListed(listed.a[k][s]);
+            read.b[k][s] = AsListed(listed.b[k][s]);
         }
-    auto magnitude = [](const Cascade& c, double omega) {
-        const std::complex<double> w = std::polar(1.0, -omega);
-        std::complex<double> h = 1.0;
-        for (int s = 0; s < c.sectionCount; ++s) {
-            std::complex<double> n = 0.0, d = 0.0;
-            for (int k = c.highestPower; k >= 0; --k) {
-                n = n * w + c.a[k][s];
-                d = d * w + c.b[k][s];
-            }
-            h *= n / d;
+    // The frequencies: a uniform grid, a logarithmic one for the lowest bands, and around the
+    // angle of every pole of the design, where rounding moves the magnitude most (within a few
+    // bandwidths 1 - r of it).
+    std::vector<double> omegas;
+    omegas.reserve(512);
+    for (int i = 0; i < 128; ++i)
+        omegas.push_back(std::numbers::pi * i / 128);
+    omegas.insert(omegas.end(), LogarithmicOmegas().begin(), LogarithmicOmegas().end());
+    if (exact.zpk)
+        for (const ZpkSection& z : exact.zpk->sections) {
+            const double angle = std::fabs(static_cast<double>(std::arg(z.poles[0])));
+            const double width = std::max(1e-12, 1 - static_cast<double>(std::abs(z.poles[0])));
+            for (double k : {-1.0, -0.5, 0.0, 0.5, 1.0})
+                if (angle + k * width >= 0 && angle + k * width < std::numbers::pi)
+                    omegas.push_back(angle + k * width);
         }
-        return std::abs(h);
-    };
-    constexpr double kFloor = 1e-3; // -60 dB
-    double largest = 0;
-    auto compare = [&](double omega) {
-        const double e = magnitude(exact, omega), r = magnitude(read, omega);
-        if (!(e > kFloor || r > kFloor))
-            return;
-        const double db = std::isfinite(r) && r > 0 ? std::fabs(20 * std::log10(r / e)) : HUGE_VAL;
-        largest = std::max(largest, db);
-    };
-    for (int i = 0; i < 1024; ++i)
-        compare(std::numbers::pi * i / 1024);
-    for (int i = 0; i < 512; ++i)
-        compare(std::numbers::pi * std::pow(10.0, -6.0 + 6.0 * i / 512));
-    return largest;
+    constexpr double kFloor = 1e-6; // -60 dB, squared
+    const UnitPowers powers(omegas);
+    const std::vector<double> e = SquaredGains(exact, powers), r = SquaredGains(read, powers);
+    double largest = 1; // the largest ratio of the squared gains, either way
+    for (std::size_t i = 0; i < omegas.size(); ++i) {
+        if (!(e[i] > kFloor || r[i] > kFloor))
+            continue;
+        if (!(std::isfinite(r[i]) && r[i] > 0 && e[i] > 0))
+            return HUGE_VAL;
+        largest = std::max(largest, std::max(r[i] / e[i], e[i] / r[i]));
+    }
+    return 10 * std::log10(largest);
 }
 
 void RunGraph(const std::vector<std::string>& lines, int selectedType, char decimalSeparator, ResponseScale scale,

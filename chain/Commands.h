@@ -46,8 +46,9 @@ struct CommandResult {
 inline constexpr double kListingNoteDb = 0.1;
 
 // The largest change of the magnitude, in dB, between the exact design and `listed` with every
-// coefficient rounded as the listing writes it, on a grid of 1024 uniform and 512 logarithmic
-// frequencies (exact pi), where either magnitude lies above -60 dB.
+// coefficient rounded as the listing writes it, on 128 uniform and 64 logarithmic frequencies and
+// five around each pole's angle of the exact design (exact pi), where either magnitude lies above
+// -60 dB.
 double ListingReadBackChangeDb(const Cascade& listed, const Cascade& exact);
 
 // Whether a command ends with the sweep. The window always sweeps; the design command skips it for

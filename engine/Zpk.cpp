@@ -76,7 +76,7 @@ AnalogPrototype PrototypeOf(const DesignRequest& r) {
 void SplitRoot(C a, Ext w0, C& r1, C& r2) {
     const C d = std::sqrt((a - w0) * (a + w0));
     const C plus = a + d, minus = a - d;
-    r1 = std::abs(plus) >= std::abs(minus) ? plus : minus;
+    r1 = std::norm(plus) >= std::norm(minus) ? plus : minus;
     r2 = w0 * w0 / r1;
 }
 
@@ -157,21 +157,21 @@ std::vector<ZpkSection> PairRoots(const std::vector<PoleGroup>& groups, std::vec
         order[i] = i;
     auto radius = [&](std::size_t i) {
         const PoleGroup& g = groups[i];
-        return g.order == 1 ? Ext(2) : std::max(std::abs(g.p[0]), std::abs(g.p[1]));
+        return g.order == 1 ? Ext(2) : std::max(std::norm(g.p[0]), std::norm(g.p[1]));
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return radius(a) > radius(b); });
 
     auto takeNearestReal = [&](C pole) {
         std::size_t best = 0;
         for (std::size_t j = 1; j < realZeros.size(); ++j)
-            if (std::abs(realZeros[j] - pole) < std::abs(realZeros[best] - pole))
+            if (std::norm(realZeros[j] - pole) < std::norm(realZeros[best] - pole))
                 best = j;
         const C z = realZeros[best];
         realZeros.erase(realZeros.begin() + static_cast<std::ptrdiff_t>(best));
         return z;
     };
     auto pairDistance = [](const C& z, const C& pole) {
-        return std::min(std::abs(z - pole), std::abs(std::conj(z) - pole));
+        return std::min(std::norm(z - pole), std::norm(std::conj(z) - pole));
     };
     const Ext none = std::numeric_limits<Ext>::infinity();
     for (std::size_t i : order) {
@@ -185,7 +185,7 @@ std::vector<ZpkSection> PairRoots(const std::vector<PoleGroup>& groups, std::vec
         std::size_t bestPair = 0;
         if (realZeros.size() >= static_cast<std::size_t>(g.order))
             for (const C& z : realZeros)
-                nearestReal = std::min(nearestReal, std::abs(z - pole));
+                nearestReal = std::min(nearestReal, std::norm(z - pole));
         if (g.order == 2)
             for (std::size_t j = 0; j < zeroPairs.size(); ++j)
                 if (pairDistance(zeroPairs[j], pole) < nearestPair) {
@@ -269,7 +269,7 @@ Zpk DesignZpk(const DesignRequest& r) {
         C d[2];
         for (int i = 0; i < count; ++i)
             d[i] = Bilinear(images[i]);
-        if (count == 2 && std::abs(d[0]) > std::abs(d[1]))
+        if (count == 2 && std::norm(d[0]) > std::norm(d[1]))
             std::swap(d[0], d[1]);
         for (int i = 0; i < count; ++i) {
             // The image of the upper pole may lie in either half-plane; its conjugate is the other

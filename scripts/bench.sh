@@ -46,6 +46,7 @@ awk -F, '
     target["BM_ComputeResponse/1"] = 100; what["BM_ComputeResponse/1"] = "ComputeResponse, 200 points, linear"
     target["BM_ComputeResponse/2"] = 100; what["BM_ComputeResponse/2"] = "ComputeResponse, 200 points, dB"
     target["BM_WholeChain"] = 150; what["BM_WholeChain"] = "read + check + design + listing + sweep"
+    target["BM_DesignFamily/3"] = 20; what["BM_DesignFamily/3"] = "exact design, order-20 elliptic band-pass"
   }
   { gsub(/"/, "", $1) }
   $1 ~ /_median$/ { name = substr($1, 1, length($1) - 7); us[name] = ($5 == "ns" ? $3 / 1000 : $5 == "ms" ? $3 * 1000 : $3) }
@@ -61,6 +62,17 @@ awk -F, '
   }' "$csv" | sort
 
 echo
+echo "The Calculate chain (RunCalculate: the exact design, the listing's sections, the listing, the"
+echo "log block, the listing's read-back check, the sweep) against scipy.signal's design and 200-point"
+echo "response of the same filter, in this run (target: at least 15 times scipy's time):"
+read -r scipy_us scipy_lo scipy_hi < <(/usr/bin/python3 bench/scipy_design_and_response.py)
+ours_us=$(awk -F, '{ gsub(/"/, "", $1) } $1 == "BM_CalculateChain_median" {
+  print ($5 == "ns" ? $3 / 1000 : $5 == "ms" ? $3 * 1000 : $3) }' "$csv")
+awk -v s="$scipy_us" -v lo="$scipy_lo" -v hi="$scipy_hi" -v o="$ours_us" 'BEGIN {
+  printf "  scipy %.1f us (%.1f to %.1f), Quelba %.1f us: %.1f times faster, target >= 15: %s\n",
+         s, lo, hi, o, s / o, s / o >= 15 ? "met" : "MISSED" }'
+
+echo
 echo "Analysis and exports of an order-40 Chebyshev band-pass (targets: biquads < 50 us, any export"
 echo "< 100 us, AnalyseCascade < 2 ms), medians of 5 repetitions:"
 build-bench/bench/quelba_exports_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -73,7 +85,7 @@ build-bench/bench/quelba_cli_bench --benchmark_repetitions=5 --benchmark_report_
 echo
 echo "Batch mode's memory: peak resident size for 10,000 and 1,000,000 lines (it must stay flat):"
 for n in 10000 1000000; do
-  awk -v n="$n" 'BEGIN { for (i = 0; i < n; ++i) print "{\"order\": 3}" }' >build-bench/batch-$n.jsonl
+  awk -v n="$n" 'BEGIN { for (i = 0; i < n; ++i) print "{\"order\": 41}" }' >build-bench/batch-$n.jsonl
   /usr/bin/time -f "  $n lines: %M KB, %e s" build-bench/cli/quelba-design --batch <build-bench/batch-$n.jsonl \
     >/dev/null || true
 done
