@@ -148,3 +148,70 @@ TEST(QuantizeBiquads, RefusesValuesNoShiftCanFit) {
 }
 
 } // namespace
+
+namespace {
+
+// The relative error to which the sections' own response is known in double at w: each polynomial
+// evaluated by Horner's rule carries about eps * sum |c_k| / |P(w)|, summed over the sections'
+// numerators and denominators.
+double SectionNoise(const Cascade& c, double w) {
+    const C e(std::cos(w), -std::sin(w));
+    double noise = 0;
+    for (int s = 0; s < c.sectionCount; ++s) {
+        C a = 0.0, b = 0.0;
+        double sa = 0, sb = 0;
+        for (int k = c.highestPower; k >= 0; --k) {
+            a = a * e + c.a[k][s];
+            b = b * e + c.b[k][s];
+            sa += std::fabs(c.a[k][s]);
+            sb += std::fabs(c.b[k][s]);
+        }
+        noise += 2.2e-16 * (sa / std::abs(a) + sb / std::abs(b));
+    }
+    return noise;
+}
+
+// Listings whose fourth-order sections hold two distinct pole pairs closer than 1e-5 of each other
+// (low, narrow bands): the biquads found from their roots respond as the sections do, within 1e-9
+// relative plus what the sections' own evaluation in double leaves unknown (near a resonance of
+// the 50 Hz band-pass at 192 kHz its quartics are known only to a few digits), wherever the
+// sections are above -100 dB. Merging the close pairs into a double pole instead put that
+// band-pass 30 dB above its pass band.
+TEST(ListingBiquads, CloseDistinctPolesAreNeverMerged) {
+    const DesignRequest listings[] = {
+        {kBandPass, kButterworth, 6, 192000, 49.75, 50.25, 0, 0},
+        {kBandPass, kChebyshev2, 2, 96000, 999, 1001, 0, 60},
+        {kBandPass, kChebyshev2, 4, 96000, 49.5, 50.5, 0, 60},
+        {kBandStop, kChebyshev, 6, 192000, 49.75, 50.25, 1, 0},
+        {kBandPass, kButterworth, 40, 8000, 10, 11, 0, 0},
+    };
+    for (const DesignRequest& r : listings) {
+        SCOPED_TRACE(testing::Message() << kFilterKindWords[r.filterType] << ' ' << kApproximationWords[r.approx]
+                                        << " order " << r.order << ", " << r.f1 << " to " << r.f2 << " Hz");
+        const Cascade sections = ListingCascade(r); // what the tables hold: no roots carried
+        ASSERT_FALSE(sections.zpk);
+        const std::vector<Biquad> biquads = CascadeBiquads(sections);
+        ASSERT_EQ(biquads.size(), static_cast<std::size_t>(2 * sections.sectionCount));
+        double peak = 0;
+        std::vector<double> omegas;
+        for (int i = 0; i < 4000; ++i)
+            omegas.push_back(2 * std::numbers::pi * (r.f1 + (r.f2 - r.f1) * (i / 1000.0 - 1.5)) / r.fs);
+        for (double w : omegas)
+            peak = std::max(peak, std::abs(SectionCascade(sections, w)));
+        int failed = 0, compared = 0;
+        for (double w : omegas) {
+            const C expected = SectionCascade(sections, w);
+            if (!(std::abs(expected) > 1e-5 * peak))
+                continue;
+            ++compared;
+            const double allowed = 1e-9 + 16 * SectionNoise(sections, w);
+            const double error = std::abs(BiquadsResponse(biquads, w) - expected) / std::abs(expected);
+            if (!(error <= allowed) && ++failed <= 3)
+                ADD_FAILURE() << "at " << w * r.fs / (2 * std::numbers::pi) << " Hz: " << error << ", allowed " << allowed;
+        }
+        EXPECT_EQ(failed, 0);
+        EXPECT_GT(compared, 20) << "peak " << peak;
+    }
+}
+
+} // namespace
