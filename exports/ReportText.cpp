@@ -85,6 +85,11 @@ const char* LibraryFunction(TargetFormat f) {
     return "";
 }
 
+// The library whose documented arithmetic the simulator follows. df2T's float order changed in
+// CMSIS-DSP 1.5.5 (d1 = b1 x + d2, then d1 += a1 y; before: d1 = (b1 x + a1 y) + d2), so the
+// version is named wherever a CMSIS form is measured.
+const char* LibraryVersion(TargetFormat f) { return f == TargetFormat::CFloat ? "" : "CMSIS-DSP 1.5.5 and later"; }
+
 std::string StimulusText(const Stimulus& s) {
     const std::string level = Brief(s.levelDb) + " dBFS " + (s.levelIsRms ? "RMS" : "peak");
     std::string t;
@@ -103,6 +108,33 @@ std::string StimulusText(const Stimulus& s) {
     if (s.zeroTail > 0)
         t += ", then " + std::to_string(s.zeroTail) + " zeros";
     return t;
+}
+
+std::string LimitCycleText(const Measurement& m) {
+    if (!m.limitCycle)
+        return "not measured";
+    const LimitCycle& c = *m.limitCycle;
+    const std::string zeros = " after the noise's zero tail, from the integer state repeating";
+    switch (c.state) {
+    case LimitCycleState::None:
+        return "none (the state reaches zero " + std::to_string(c.samples) + " samples" + zeros + ")";
+    case LimitCycleState::Cycle:
+        return Brief(c.lsb) + " LSB (" + DecibelsFs(20.0 * std::log10(std::ldexp(c.lsb, -(m.form == TargetFormat::CmsisQ31 ? 31 : 15)))) +
+               "), a cycle of " + std::to_string(c.period) + (c.period == 1 ? " sample" : " samples") + zeros;
+    case LimitCycleState::Undetermined:
+        return "not determined: no state repeated within " + std::to_string(c.samples) +
+               " samples of zeros; the output's largest value in their last 1024 is " + Brief(c.lsb) + " LSB";
+    }
+    return "";
+}
+
+const char* LimitCycleWord(LimitCycleState s) {
+    switch (s) {
+    case LimitCycleState::None: return "none";
+    case LimitCycleState::Cycle: return "cycle";
+    case LimitCycleState::Undetermined: return "undetermined";
+    }
+    return "";
 }
 
 double JsonNumber(double v) { return v; } // non-finite values are written as null by JsonText
@@ -187,6 +219,8 @@ std::vector<std::string> ReportCommentLines(const TargetReport& report) {
 
     std::string setup = std::string("Measured in ") + TargetFormatName(report.format) + " (" +
                         LibraryFunction(report.format);
+    if (*LibraryVersion(report.format) != '\0')
+        setup += std::string(" as in ") + LibraryVersion(report.format);
     if (fixed)
         setup += ", postShift " + std::to_string(m.fixed->postShift);
     setup += std::string(", sections in ") + (m.order == SectionOrder::Ascending ? "ascending" : "descending") +
@@ -204,15 +238,7 @@ std::vector<std::string> ReportCommentLines(const TargetReport& report) {
         gain += std::isfinite(*m.gainErrorDb) ? Brief(*m.gainErrorDb) + " dB" : std::string("unbounded");
     lines.push_back(gain);
     if (fixed) {
-        std::string lc = "  limit cycle after the noise: ";
-        if (!m.tailSettled)
-            lc += "not measured (the double design has not decayed below half an LSB by the end of the zeros)";
-        else if (m.limitCycleLsb)
-            lc += (std::isfinite(*m.limitCycleLsb) ? Brief(*m.limitCycleLsb) : std::string("unbounded")) +
-                  " LSB (the output does not settle to zero)";
-        else
-            lc += "none (the output settles to zero)";
-        lines.push_back(lc);
+        lines.push_back("  limit cycle after the noise: " + LimitCycleText(m));
     }
     for (std::size_t k = 0; k < m.stages.size(); ++k) {
         const StageFigures& s = m.stages[k];
@@ -277,6 +303,7 @@ Json ReportJson(const TargetReport& report) {
     case TargetFormat::CFloat: format = "c-float"; break;
     }
     top["format"] = format;
+    top["library"] = *LibraryVersion(report.format) != '\0' ? Json(LibraryVersion(report.format)) : Json(nullptr);
     top["verdict"] = VerdictWord(m.verdict);
     Json reasons = Json::array(), codes = Json::array();
     for (const Reason& r : m.reasons) {
@@ -296,7 +323,20 @@ Json ReportJson(const TargetReport& report) {
     top["rms_error_dbfs"] = m.rmsErrorDbfs;
     top["ser_db"] = m.serDb;
     top["saturations"] = m.saturations;
-    top["limit_cycle_lsb"] = m.limitCycleLsb ? Json(*m.limitCycleLsb) : Json(nullptr);
+    // The cycle's amplitude, 0 when the output settles to zero, null when not determined or not
+    // measured (float); "limit_cycle" tells them apart.
+    if (m.limitCycle && m.limitCycle->state == LimitCycleState::None)
+        top["limit_cycle_lsb"] = 0;
+    else
+        top["limit_cycle_lsb"] = m.limitCycleLsb ? Json(*m.limitCycleLsb) : Json(nullptr);
+    if (m.limitCycle)
+        top["limit_cycle"] = {{"state", LimitCycleWord(m.limitCycle->state)},
+                              {"lsb", m.limitCycle->lsb},
+                              {"period", m.limitCycle->state == LimitCycleState::Cycle ? Json(m.limitCycle->period)
+                                                                                       : Json(nullptr)},
+                              {"samples", m.limitCycle->samples}};
+    else
+        top["limit_cycle"] = nullptr;
     top["gain_error_db"] = m.gainErrorDb ? Json(*m.gainErrorDb) : Json(nullptr);
     top["truncation_bound"] = report.truncationBound ? Json(*report.truncationBound) : Json(nullptr);
     top["truncation_lower_estimate"] =

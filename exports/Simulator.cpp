@@ -140,9 +140,14 @@ void SimulateDf2TF32(const float* coeffs, int stages, float* state, const float*
         for (int s = 0; s < stages; ++s) {
             const float* c = coeffs + 5 * s;
             float* d = state + 2 * s;
+            // CMSIS-DSP's order since 1.5.5: the feedback product is added to d1 after d2 is.
             const float y = c[0] * x + d[0];
-            d[0] = c[1] * x + c[3] * y + d[1];
-            d[1] = c[2] * x + c[4] * y;
+            float d1 = c[1] * x + d[1];
+            d1 += c[3] * y;
+            float d2 = c[2] * x;
+            d2 += c[4] * y;
+            d[0] = d1;
+            d[1] = d2;
             x = y;
         }
         out[i] = x;

@@ -15,8 +15,9 @@
 //   wraps, it does not saturate. The accumulator is shifted right by 31 - postShift and its low 32
 //   bits are the output (a value beyond 1.31 wraps as well).
 // - arm_biquad_cascade_df2T_f32: coefficients {b0, b1, b2, a1, a2}, state {d1, d2}; in single
-//   precision, each operation rounded on its own, in the documented order
-//   y = b0 x + d1; d1 = b1 x + a1 y + d2; d2 = b2 x + a2 y (left to right).
+//   precision, each operation rounded on its own, in the order of CMSIS-DSP 1.5.5 and later:
+//   y = b0 x + d1; d1 = b1 x + d2; d1 += a1 y; d2 = b2 x; d2 += a2 y. (Before 1.5.5 the library
+//   summed d1 = (b1 x + a1 y) + d2: the same value in exact arithmetic, another rounding.)
 // - arm_biquad_cascade_df1_f32: coefficients {b0, b1, b2, a1, a2}, state {x[n-1], x[n-2], y[n-1],
 //   y[n-2]}; y = b0 x[n] + b1 x[n-1] + b2 x[n-2] + a1 y[n-1] + a2 y[n-2], left to right.
 // The C headers Quelba writes (c, c-float): rows {b0, b1, b2, 1, a1, a2} in the usual signs, state

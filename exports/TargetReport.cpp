@@ -72,7 +72,8 @@ std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat forma
 }
 
 // The target's output for an input, in units of full scale.
-std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& input, OverflowCount& count) {
+std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& input, OverflowCount& count,
+                              std::vector<std::int32_t>* fixedState = nullptr) {
     const std::size_t n = input.size();
     const int stages = static_cast<int>(m.rounded.size());
     std::vector<double> out(n);
@@ -91,6 +92,8 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
         SimulateDf1Q15(c.data(), stages, m.fixed->postShift, state.data(), in.data(), y.data(), n, &count);
         for (std::size_t i = 0; i < n; ++i)
             out[i] = std::ldexp(static_cast<double>(y[i]), -15);
+        if (fixedState != nullptr)
+            fixedState->assign(state.begin(), state.end());
         break;
     }
     case TargetFormat::CmsisQ31: {
@@ -103,6 +106,8 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
         SimulateDf1Q31(c.data(), stages, m.fixed->postShift, state.data(), in.data(), y.data(), n, &count);
         for (std::size_t i = 0; i < n; ++i)
             out[i] = std::ldexp(static_cast<double>(y[i]), -31);
+        if (fixedState != nullptr)
+            fixedState->assign(state.begin(), state.end());
         break;
     }
     case TargetFormat::CmsisF32:
@@ -138,6 +143,105 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
     }
     }
     return out;
+}
+
+// The fixed-point cascade with zero input, one sample at a time, through the simulator itself.
+// Its whole state (every stage's x[n-1], x[n-2], y[n-1], y[n-2]) is a vector of integers and the
+// next state a function of it alone.
+class ZeroInputRun {
+  public:
+    ZeroInputRun(const Measurement& m, const std::vector<std::int32_t>& state)
+        : q15_(m.form == TargetFormat::CmsisQ15), stages_(static_cast<int>(m.fixed->coeffs.size())),
+          postShift_(m.fixed->postShift) {
+        for (const auto& q : m.fixed->coeffs) {
+            if (q15_)
+                c15_.insert(c15_.end(), {std::int16_t(q[0]), 0, std::int16_t(q[1]), std::int16_t(q[2]),
+                                         std::int16_t(q[3]), std::int16_t(q[4])});
+            else
+                c31_.insert(c31_.end(), {std::int32_t(q[0]), std::int32_t(q[1]), std::int32_t(q[2]),
+                                         std::int32_t(q[3]), std::int32_t(q[4])});
+        }
+        if (q15_)
+            s15_.assign(state.begin(), state.end());
+        else
+            s31_.assign(state.begin(), state.end());
+    }
+
+    // One zero sample in; the output in LSB.
+    std::int32_t Step() {
+        if (q15_) {
+            const std::int16_t in = 0;
+            std::int16_t out = 0;
+            SimulateDf1Q15(c15_.data(), stages_, postShift_, s15_.data(), &in, &out, 1);
+            return out;
+        }
+        const std::int32_t in = 0;
+        std::int32_t out = 0;
+        SimulateDf1Q31(c31_.data(), stages_, postShift_, s31_.data(), &in, &out, 1);
+        return out;
+    }
+
+    bool SameState(const ZeroInputRun& o) const { return q15_ ? s15_ == o.s15_ : s31_ == o.s31_; }
+    bool Zero() const {
+        return q15_ ? std::all_of(s15_.begin(), s15_.end(), [](std::int16_t v) { return v == 0; })
+                    : std::all_of(s31_.begin(), s31_.end(), [](std::int32_t v) { return v == 0; });
+    }
+
+  private:
+    bool q15_;
+    int stages_, postShift_;
+    std::vector<std::int16_t> c15_, s15_;
+    std::vector<std::int32_t> c31_, s31_;
+};
+
+// With zero input the state's next value depends on the state alone, and the states are finitely
+// many: the run ends in a cycle. Brent's method finds its period P with no more than
+// 2 (mu + P) steps (mu: the samples before the cycle), comparing whole states, so the answer is
+// exact: all zeros is "none", any other cycle is a limit cycle of the largest |output| over one
+// period. Not found within `budget` samples: undetermined, with the largest |output| of the last
+// kLimitCycleWindow samples run.
+LimitCycle DetectLimitCycle(const Measurement& m, const std::vector<std::int32_t>& endState, long long budget) {
+    LimitCycle lc;
+    ZeroInputRun hare(m, endState);
+    if (hare.Zero())
+        return lc;
+    ZeroInputRun tortoise = hare;
+    long long power = 1, lambda = 1, steps = 1;
+    std::int64_t recent = 0;
+    std::vector<std::int32_t> window(kLimitCycleWindow, 0);
+    const auto step = [&]() {
+        const std::int32_t y = hare.Step();
+        window[static_cast<std::size_t>(steps % kLimitCycleWindow)] = y;
+        ++steps;
+    };
+    step();
+    while (!hare.SameState(tortoise)) {
+        if (steps >= budget) {
+            for (std::int32_t y : window)
+                recent = std::max<std::int64_t>(recent, std::abs(std::int64_t{y}));
+            lc.state = LimitCycleState::Undetermined;
+            lc.lsb = static_cast<double>(recent);
+            lc.samples = steps;
+            return lc;
+        }
+        if (power == lambda) {
+            tortoise = hare;
+            power *= 2;
+            lambda = 0;
+        }
+        step();
+        ++lambda;
+    }
+    lc.samples = steps;
+    if (hare.Zero())
+        return lc; // the zero state, its own cycle of one sample
+    std::int64_t peak = 0;
+    for (long long i = 0; i < lambda; ++i)
+        peak = std::max<std::int64_t>(peak, std::abs(std::int64_t{hare.Step()}));
+    lc.state = LimitCycleState::Cycle;
+    lc.lsb = static_cast<double>(peak);
+    lc.period = lambda;
+    return lc;
 }
 
 // The inputs and the double design's outputs, shared by every arrangement measured.
@@ -205,8 +309,9 @@ void JudgeMeasurement(Measurement& m) {
         warnings.push_back({ReasonCode::LowAccuracy, std::nullopt, {m.serDb, -m.serDb}, {}});
     if (saturated >= kWarnSaturatedSamples)
         warnings.push_back({ReasonCode::Saturates, std::nullopt, {double(saturated)}, {}});
-    if (m.limitCycleLsb && Db(std::ldexp(*m.limitCycleLsb, -Bits(m.form))) >= kWarnLimitCycleDbfs)
-        warnings.push_back({ReasonCode::LimitCycle, std::nullopt, {*m.limitCycleLsb}, {}});
+    if (m.limitCycle && m.limitCycle->state != LimitCycleState::None &&
+        Db(std::ldexp(m.limitCycle->lsb, -Bits(m.form))) >= kWarnLimitCycleDbfs)
+        warnings.push_back({ReasonCode::LimitCycle, std::nullopt, {m.limitCycle->lsb}, {}});
     if (m.gainErrorDb && !(std::abs(*m.gainErrorDb) <= kWarnGainErrorDb))
         warnings.push_back({ReasonCode::GainError, std::nullopt, {*m.gainErrorDb}, {}});
     m.verdict = !unusable.empty() ? Verdict::Unusable : !warnings.empty() ? Verdict::Warning : Verdict::Usable;
@@ -218,7 +323,7 @@ namespace {
 
 // Measures the arrangement on every stimulus, or with `noiseOnly` on the noise without its zero
 // tail (enough to rank an arrangement against another).
-void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false) {
+void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false, long long limitCycleSamples = 0) {
     if (m.failure)
         return;
     const bool fixed = IsFixed(m.form);
@@ -248,9 +353,10 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false) {
             continue;
         const std::vector<double>& ref = bench.references[i];
         OverflowCount count;
+        std::vector<std::int32_t> endState;
         const std::vector<double> got =
             noiseOnly ? RunTarget(m, std::vector<double>(bench.inputs[i].begin(), bench.inputs[i].begin() + st.length), count)
-                      : RunTarget(m, bench.inputs[i], count);
+                      : RunTarget(m, bench.inputs[i], count, &endState);
         double worst = 0.0, sumSq = 0.0, peak = 0.0;
         for (std::size_t n = 0; n < got.size(); ++n) {
             double e = std::abs(got[n] - ref[n]);
@@ -282,17 +388,17 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false) {
             if (std::isnan(m.serDb))
                 m.serDb = -kInf;
             if (fixed && !noiseOnly) {
-                // The last samples of the zero tail: a limit cycle when the target's output has not
-                // reached zero where the design's has decayed below half an LSB.
-                const double lsb = std::ldexp(1.0, -bits);
-                double target = 0.0, design = 0.0;
-                for (std::size_t n = got.size() - kLimitCycleWindow; n < got.size(); ++n) {
-                    target = std::max(target, std::abs(got[n]));
-                    design = std::max(design, std::abs(ref[n]));
-                }
-                m.tailSettled = design < 0.5 * lsb;
-                if (m.tailSettled && target > 0.0)
-                    m.limitCycleLsb = target / lsb;
+                // From the end of the zero tail on, the integer state decides: a cycle, zero, or
+                // neither within the budget.
+                const long long budget =
+                    limitCycleSamples > 0
+                        ? limitCycleSamples
+                        : std::max<long long>(kLimitCycleMinSamples,
+                                              kLimitCycleWork / std::max<long long>(1, m.rounded.size()));
+                m.limitCycle = DetectLimitCycle(m, endState, budget);
+                m.tailSettled = m.limitCycle->state != LimitCycleState::Undetermined;
+                if (m.limitCycle->state == LimitCycleState::Cycle)
+                    m.limitCycleLsb = m.limitCycle->lsb;
             }
         } else if (st.kind == StimulusKind::Sine) {
             double a = 0.0, b = 0.0;
@@ -462,7 +568,7 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         if (!options.compareChoices && o == SectionOrder::Descending)
             break;
         orders.push_back(Arrange(qs, o, format));
-        Measure(orders.back(), bench, options.compareChoices);
+        Measure(orders.back(), bench, options.compareChoices, options.limitCycleSamples);
     }
     std::size_t best = 0;
     for (std::size_t i = 1; i < orders.size(); ++i)
@@ -481,9 +587,10 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         t.perStimulus.clear();
         t.stimulusKinds.clear();
         t.limitCycleLsb.reset();
+        t.limitCycle.reset();
         t.gainErrorDb.reset();
         t.tailSettled = true;
-        Measure(t, bench);
+        Measure(t, bench, false, options.limitCycleSamples);
     }
 
     // Float: the other CMSIS form, in its better order, for the report to name beside this one.

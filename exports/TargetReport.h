@@ -73,6 +73,24 @@ struct StageFigures {
 
 enum class SectionOrder { Ascending, Descending };
 
+// Fixed point after the input stops: the integer state with zero input is deterministic and takes
+// finitely many values, so it ends in a cycle; found by the state repeating (DetectLimitCycle).
+enum class LimitCycleState {
+    None,        // the state reaches all zeros: the output settles to zero
+    Cycle,       // a cycle of `period` samples other than zero, its largest |output| `lsb`
+    Undetermined // no repeat within the budget; `lsb`: the largest |output| in its last window
+};
+struct LimitCycle {
+    LimitCycleState state = LimitCycleState::None;
+    double lsb = 0.0;
+    long long period = 0;
+    long long samples = 0; // zero-input samples run from the end of the noise's zero tail
+};
+// The zero-input run's budget in section-samples (each a stage's step and, per sample, a compare of
+// the whole state), and its least length in samples: 2^16 samples or more, some 0.1 s at most.
+inline constexpr long long kLimitCycleWork = 1LL << 25;
+inline constexpr long long kLimitCycleMinSamples = 1LL << 16;
+
 // One arrangement of the target's choices, measured.
 struct Measurement {
     SectionOrder order = SectionOrder::Ascending;
@@ -88,8 +106,9 @@ struct Measurement {
     double serDb = 0.0;         // on the noise's second half (without its zero tail); +inf when exact
     long long saturations = 0;  // samples, all stimuli: saturated + wrapped + not finite
     std::optional<double> gainErrorDb;   // sine, second half, RMS ratio; none when the design's output is silent
-    std::optional<double> limitCycleLsb; // fixed point, when the output does not settle to zero
-    bool tailSettled = true;             // the double design settled below half an LSB in the tail window
+    std::optional<LimitCycle> limitCycle; // fixed point, measured on every stimulus
+    std::optional<double> limitCycleLsb; // the cycle's amplitude when limitCycle is a Cycle
+    bool tailSettled = true;             // false when the limit cycle is Undetermined
     // What the target holds: biquads before rounding (fixed point: L-infinity scaled) in this order,
     // the rounded values as doubles, and for fixed point the integers.
     std::vector<Biquad> biquads;
@@ -138,6 +157,8 @@ struct MeasureOptions {
     bool truncationBound = true;
     // The truncation bound's run in samples; 0: the default budget (TruncationBound).
     long long truncationBoundSamples = 0;
+    // The limit cycle's zero-input run in samples; 0: the default budget (kLimitCycleWork).
+    long long limitCycleSamples = 0;
 };
 
 // Measures the cascade in the target's arithmetic. Throws QuelbaError Msg::NoSections for an empty

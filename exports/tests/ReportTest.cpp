@@ -15,6 +15,8 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <array>
+#include <algorithm>
 
 namespace {
 
@@ -184,9 +186,13 @@ TEST(Verdict, EachThresholdAtItsBoundary) {
         {"gain error just beyond it", [](Measurement& m) { m.gainErrorDb = std::nextafter(kWarnGainErrorDb, 1.0); },
          Verdict::Warning, ReasonCode::GainError},
         {"a silent sine", [](Measurement& m) { m.gainErrorDb = -HUGE_VAL; }, Verdict::Warning, ReasonCode::GainError},
-        {"limit cycle just below -60 dBFS (32.768 LSB in Q15)", [](Measurement& m) { m.limitCycleLsb = 32.76; },
-         Verdict::Usable, std::nullopt},
-        {"limit cycle at -60 dBFS", [](Measurement& m) { m.limitCycleLsb = 32768 * std::pow(10.0, kWarnLimitCycleDbfs / 20); },
+        {"limit cycle just below -60 dBFS (32.768 LSB in Q15)",
+         [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Cycle, 32.76, 5, 0}; }, Verdict::Usable,
+         std::nullopt},
+        {"limit cycle at -60 dBFS",
+         [](Measurement& m) {
+             m.limitCycle = LimitCycle{LimitCycleState::Cycle, 32768 * std::pow(10.0, kWarnLimitCycleDbfs / 20), 5, 0};
+         },
          Verdict::Warning, ReasonCode::LimitCycle},
         {"one saturated sample", [](Measurement& m) { m.perStimulus[1].saturated = kWarnSaturatedSamples; },
          Verdict::Warning, ReasonCode::Saturates},
@@ -405,8 +411,10 @@ TEST(Verdict, TableOfDesigns) {
          TargetFormat::CmsisF32, Verdict::Usable},
         {"narrow order-20 band-pass, Q15", Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1002, 1.0),
          TargetFormat::CmsisQ15, Verdict::Unusable},
+        // Its integer state falls into a cycle of 8 samples at the band's centre (fs / 8) a million
+        // samples after the noise, 3.3 million LSB (-56 dBFS): only the state's repeat finds it.
         {"narrow order-20 band-pass, Q31", Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1002, 1.0),
-         TargetFormat::CmsisQ31, Verdict::Usable},
+         TargetFormat::CmsisQ31, Verdict::Warning},
         {"order-40 band-pass at 48 kHz, float df2T", Designed(kBandPass, kChebyshev, 40, 48000, 4000, 8000, 1.0),
          TargetFormat::CmsisF32, Verdict::Unusable},
         {"order-8 band-pass at 48 kHz, float df2T", Designed(kBandPass, kChebyshev, 8, 48000, 4000, 8000, 1.0),
@@ -464,6 +472,93 @@ TEST(MeasuredError, AtLeastTheErrorOfAnIndependentRun) {
     const double reported = std::pow(10.0, r.taken.perStimulus[noise].maxErrorDbfs / 20);
     EXPECT_GE(reported, worst * (1 - 1e-9));
     EXPECT_LE(reported, worst * (1 + 1e-6)); // the same run, up to the reference's last digits
+}
+
+// ---- limit cycles ----
+
+// The elliptic high-pass whose cycle the library shows after a million zeros (68 LSB, -53.7 dBFS):
+// the report finds it by the state repeating. Checked here independently: the exported integers
+// run in the test's own arithmetic over the noise, its zero tail and the samples the report ran,
+// then one period more must give back the same state, with the same largest output.
+TEST(LimitCycle, EllipticHighPassCycleFoundAndRepeatsInAnIndependentRun) {
+    const ExportSource src = Requested(kHighPass, kElliptic, 12, 8000, 481.8, 0, 5, 30);
+    const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+    ASSERT_TRUE(r.taken.limitCycle.has_value());
+    const LimitCycle& lc = *r.taken.limitCycle;
+    ASSERT_EQ(lc.state, LimitCycleState::Cycle);
+    EXPECT_EQ(lc.lsb, 68); // the library's own figure after 10^6 zeros
+    EXPECT_NE(r.verdict(), Verdict::Usable);
+
+    const FixedPointBiquads& f = *r.taken.fixed;
+    const Stimulus& st = r.stimuli[2];
+    ASSERT_EQ(st.kind, StimulusKind::Noise);
+    std::vector<double> x = StimulusSamples(st, src.cascade.fs);
+    x.resize(x.size() + st.zeroTail + lc.samples, 0.0);
+    using State = std::vector<std::array<long long, 4>>;
+    State state(f.coeffs.size(), {0, 0, 0, 0});
+    const auto step = [&](long long in) {
+        for (std::size_t k = 0; k < f.coeffs.size(); ++k) {
+            const auto& c = f.coeffs[k];
+            auto& s = state[k];
+            const long long out =
+                std::clamp((c[0] * in + c[1] * s[0] + c[2] * s[1] + c[3] * s[2] + c[4] * s[3]) >> (15 - f.postShift),
+                           -32768LL, 32767LL);
+            s = {in, s[0], out, s[2]};
+            in = out;
+        }
+        return in;
+    };
+    for (double v : x)
+        step(std::llround(std::clamp(v * 32768.0, -32768.0, 32767.0)));
+    const State start = state;
+    long long peak = 0;
+    for (long long i = 0; i < lc.period; ++i) {
+        peak = std::max(peak, std::abs(step(0)));
+        if (i + 1 < lc.period) {
+            EXPECT_NE(state, start) << "a shorter period " << i + 1; // the period is the least one
+        }
+    }
+    EXPECT_EQ(state, start);
+    EXPECT_EQ(peak, 68);
+}
+
+// The three states and their JSON: none (a low-order low-pass settles), a cycle, and undetermined
+// when the budget is too short to see the state repeat.
+TEST(LimitCycle, StatesInTheJson) {
+    struct Row {
+        const char* name;
+        ExportSource src;
+        long long budget;
+        const char* state;
+    } rows[] = {
+        {"elliptic order 2 at 1000 Hz settles", Requested(kLowPass, kElliptic, 2, 8000, 1000, 0, 1, 40), 0, "none"},
+        {"elliptic high-pass cycles", Requested(kHighPass, kElliptic, 12, 8000, 481.8, 0, 5, 30), 0, "cycle"},
+        {"the same with 100 samples", Requested(kHighPass, kElliptic, 12, 8000, 481.8, 0, 5, 30), 100, "undetermined"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MeasureOptions o;
+        o.design = row.src.design;
+        o.limitCycleSamples = row.budget;
+        const TargetReport r = MeasureTarget(row.src.cascade, TargetFormat::CmsisQ15, o);
+        const nlohmann::json j = nlohmann::json::parse(ReportJsonText(r));
+        EXPECT_EQ(j["limit_cycle"]["state"], row.state);
+        const std::string state = row.state;
+        if (state == "none") {
+            EXPECT_EQ(j["limit_cycle_lsb"], 0);
+            EXPECT_EQ(j["limit_cycle"]["lsb"], 0);
+        } else if (state == "cycle") {
+            EXPECT_EQ(j["limit_cycle_lsb"], 68);
+            EXPECT_GT(j["limit_cycle"]["period"].get<long long>(), 1);
+        } else {
+            EXPECT_TRUE(j["limit_cycle_lsb"].is_null());
+            EXPECT_TRUE(j["limit_cycle"]["period"].is_null());
+            EXPECT_GT(j["limit_cycle"]["lsb"].get<double>(), 0.0); // the largest output seen
+            EXPECT_EQ(j["limit_cycle"]["samples"], 100);
+            EXPECT_NE(Joined(ReportCommentLines(r)).find("not determined: no state repeated within 100 samples"),
+                      std::string::npos);
+        }
+    }
 }
 
 // ---- the report as data and as text ----

@@ -77,9 +77,9 @@ def df1_q31(c, shift, stages, xs):
 
 
 def df2t(c, stages, xs, rnd, width, negate):
-    """Transposed direct form II: y = b0 x + d1; d1 = b1 x + a1 y + d2; d2 = b2 x + a2 y with the
-    library's signs (CMSIS, width 5), or d1 = b1 x - a1 y + d2; d2 = b2 x - a2 y (the C headers,
-    rows of 6: b0 b1 b2 1 a1 a2)."""
+    """Transposed direct form II: CMSIS-DSP's (width 5, the library's signs) in its order since
+    1.5.5, y = b0 x + d1; d1 = b1 x + d2; d1 += a1 y; d2 = b2 x; d2 += a2 y; or the C headers'
+    (rows of 6: b0 b1 b2 1 a1 a2), d1 = b1 x - a1 y + d2; d2 = b2 x - a2 y, left to right."""
     d = [[Fraction(0), Fraction(0)] for _ in range(stages)]
     out = []
     for x in xs:
@@ -92,7 +92,7 @@ def df2t(c, stages, xs, rnd, width, negate):
                 d1 = rnd(rnd(rnd(b1 * x) - rnd(a1 * y)) + d[s][1])
                 d2 = rnd(rnd(b2 * x) - rnd(a2 * y))
             else:
-                d1 = rnd(rnd(rnd(b1 * x) + rnd(a1 * y)) + d[s][1])
+                d1 = rnd(rnd(rnd(b1 * x) + d[s][1]) + rnd(a1 * y))
                 d2 = rnd(rnd(b2 * x) + rnd(a2 * y))
             d[s] = [d1, d2]
             x = y
