@@ -11,11 +11,16 @@
 // is exact, exports/ExactStability.h).
 double BiquadPoleRadius(const Biquad& q);
 
-// Largest |20 log10(|H_rounded| / |H_reference|)| over the sweep points of fs (exact pi) where the
-// reference is above -60 dB; none when no sweep point is; infinite where the rounded response
-// vanishes there.
-std::optional<double> MagnitudeDeviationDb(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded,
-                                           double fs);
+// The pass band's magnitude deviation: the largest |20 log10(|H_rounded| / |H_reference|)| where
+// |H_reference| is within 3 dB of its peak, found on a grid of 4096 points and of points around
+// every pole angle, refined around its eight largest local maxima until a level of refinement adds
+// less than 0.01 dB. `db` is infinite where the rounded response vanishes or is not finite there,
+// absent when the reference has no finite peak; `omega` the angle (0..pi) where it lies.
+struct PassBandDeviation {
+    std::optional<double> db;
+    double omega = 0.0;
+};
+PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded);
 
 // The part of an l1 norm its run may leave uncounted, proven (see TruncationBound).
 inline constexpr double kTailFraction = 1e-6;

@@ -60,6 +60,7 @@ const char* ReasonCodeName(ReasonCode c) {
     case ReasonCode::Saturates: return "saturates";
     case ReasonCode::LimitCycle: return "limit_cycle";
     case ReasonCode::GainError: return "gain_error";
+    case ReasonCode::MagnitudeDeviation: return "magnitude_deviation";
     }
     return "";
 }
@@ -174,9 +175,10 @@ std::string ReasonText(const Reason& r, TargetFormat format) {
     case ReasonCode::Wraps:
         if (r.numbers.size() > 1 && r.numbers[1] == 0.0)
             return "an accumulator or the output wraps around in " + Count(n0, "sample", "samples") +
-                   " of the test signals louder than the noise: keep the input further below full scale";
+                   " of the test signals on which the design's own output exceeds full scale: keep the input "
+                   "further below full scale";
         return "an accumulator or the output wraps around in " + Count(n0, "sample", "samples") +
-               " of the test signals, the -12 dBFS noise among them";
+               " of the test signals on which the design's own output stays within full scale";
     case ReasonCode::NonFinite:
         return "the output leaves float's range in " + Count(n0, "sample", "samples") + " of the test signals";
     case ReasonCode::ErrorAboveSignal:
@@ -191,14 +193,28 @@ std::string ReasonText(const Reason& r, TargetFormat format) {
         return t;
     }
     case ReasonCode::Saturates:
-        return "the output saturates in " + Count(n0, "sample", "samples") + " of the test signals";
+        if (r.numbers.size() > 1 && r.numbers[1] == 0.0)
+            return "the output saturates in " + Count(n0, "sample", "samples") +
+                   " of the test signals on which the design's own output exceeds full scale: keep the input "
+                   "further below full scale";
+        return "the output saturates in " + Count(n0, "sample", "samples") +
+               " of the test signals on which the design's own output stays within full scale";
     case ReasonCode::LimitCycle:
+        if (r.numbers.size() > 1 && r.numbers[1] == 0.0)
+            return "the output has not settled within the limit cycle's budget of zeros: up to " + Brief(n0) +
+                   " LSB at its end";
         return "a limit cycle of " + (std::isfinite(n0) ? Brief(n0) : std::string("unbounded")) +
                " LSB remains after the input stops";
     case ReasonCode::GainError:
         if (std::isinf(n0) && n0 < 0)
             return "the output is silent on the pass-band sine";
-        return "the pass-band gain is off by " + Decibels(n0);
+        return "the pass-band gain on the sine is off by " + Decibels(n0);
+    case ReasonCode::MagnitudeDeviation:
+        if (std::isinf(n0))
+            return "the rounded coefficients' magnitude falls to zero (or leaves every bound) in the pass band, at " +
+                   Brief(r.numbers.size() > 1 ? r.numbers[1] : 0.0) + " Hz";
+        return "the rounded coefficients' magnitude deviates by " + Brief(n0) + " dB in the pass band (at " +
+               Brief(r.numbers.size() > 1 ? r.numbers[1] : 0.0) + " Hz)";
     }
     return "";
 }
@@ -255,7 +271,9 @@ std::vector<std::string> ReportCommentLines(const TargetReport& report) {
         lines.push_back("  largest deviation of the magnitude from the double-precision cascade: " +
                         (std::isfinite(*report.magnitudeDeviationDb) ? BriefUp(*report.magnitudeDeviationDb) + " dB"
                                                                       : std::string("unbounded")) +
-                        " (sweep points above -60 dB)");
+                        " where the design is within 3 dB of its peak (at " + Brief(m.magnitudeDeviationHz) +
+                        " Hz; a grid of 4096 points and of points around the pole angles, refined around its "
+                        "largest values)");
     if (report.truncationBound && std::isfinite(*report.truncationBound))
         lines.push_back("  truncation bound: the output stays within " + BriefUp(*report.truncationBound) +
                         " of full scale of these coefficients in exact arithmetic while nothing saturates (l1 sums "
@@ -303,7 +321,6 @@ Json ReportJson(const TargetReport& report) {
     case TargetFormat::CFloat: format = "c-float"; break;
     }
     top["format"] = format;
-    top["library"] = *LibraryVersion(report.format) != '\0' ? Json(LibraryVersion(report.format)) : Json(nullptr);
     top["verdict"] = VerdictWord(m.verdict);
     Json reasons = Json::array(), codes = Json::array();
     for (const Reason& r : m.reasons) {
@@ -343,6 +360,7 @@ Json ReportJson(const TargetReport& report) {
         report.truncationLowerEstimate ? Json(*report.truncationLowerEstimate) : Json(nullptr);
     top["magnitude_deviation_db"] =
         report.magnitudeDeviationDb ? Json(*report.magnitudeDeviationDb) : Json(nullptr);
+    top["magnitude_deviation_hz"] = report.magnitudeDeviationDb ? Json(m.magnitudeDeviationHz) : Json(nullptr);
     top["post_shift"] = m.fixed ? Json(m.fixed->postShift) : Json(nullptr);
     top["stable"] = m.stable;
     Json stages = Json::array();
@@ -397,12 +415,15 @@ Json ReportJson(const TargetReport& report) {
         choices.push_back(j);
     }
     top["choices"] = choices;
+    top["library"] = *LibraryVersion(report.format) != '\0' ? Json(LibraryVersion(report.format)) : Json(nullptr);
     top["thresholds"] = {{"warn_ser_db", kWarnSerDb},
-                         {"unusable_ser_db_fixed_point", kUnusableSerDb},
-                         {"warn_gain_error_db", kWarnGainErrorDb},
+                         {"unusable_ser_db", kUnusableSerDb},
+                         {"warn_deviation_db", kWarnDeviationDb},
+                         {"unusable_deviation_db", kUnusableDeviationDb},
                          {"propose_form_gain_db", kProposeGainDb},
                          {"warn_limit_cycle_dbfs", kWarnLimitCycleDbfs},
-                         {"warn_saturated_samples", kWarnSaturatedSamples}};
+                         {"unusable_limit_cycle_dbfs", kUnusableLimitCycleDbfs},
+                         {"saturated_samples", kWarnSaturatedSamples}};
     return top;
 }
 

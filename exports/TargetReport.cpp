@@ -246,6 +246,8 @@ LimitCycle DetectLimitCycle(const Measurement& m, const std::vector<std::int32_t
 
 // The inputs and the double design's outputs, shared by every arrangement measured.
 struct Bench {
+    std::vector<Biquad> reference; // the double design
+    double fs = 0.0;
     std::vector<Stimulus> stimuli;
     std::vector<std::vector<double>> inputs, references;
 };
@@ -284,36 +286,58 @@ void JudgeMeasurement(Measurement& m) {
         if (!m.stages[k].stability.stable)
             unusable.push_back(
                 {ReasonCode::StageUnstable, static_cast<int>(k) + 1, {m.stages[k].stability.onCircle ? 1.0 : 0.0}, {}});
-    long long wrapped = 0, wrappedOnNoise = 0, nonFinite = 0, saturated = 0;
-    for (std::size_t i = 0; i < m.perStimulus.size(); ++i) {
-        const StimulusFigures& f = m.perStimulus[i];
-        wrapped += f.wrapped;
-        if (m.stimulusKinds[i] == StimulusKind::Noise)
-            wrappedOnNoise += f.wrapped;
+    // An overflow where the design itself stays within full scale is the arithmetic's fault; where
+    // the design's output exceeds full scale, the input was too loud for the filter's gain.
+    long long wrappedIn = 0, wrappedOut = 0, saturatedIn = 0, saturatedOut = 0, nonFinite = 0;
+    for (const StimulusFigures& f : m.perStimulus) {
+        const bool within = !(f.outputPeakDbfs > 0.0);
+        (within ? wrappedIn : wrappedOut) += f.wrapped;
+        (within ? saturatedIn : saturatedOut) += f.saturated;
         nonFinite += f.nonFinite;
-        saturated += f.saturated;
     }
-    if (wrappedOnNoise > 0)
-        unusable.push_back({ReasonCode::Wraps, std::nullopt, {double(wrapped), 1.0}, {}});
-    else if (wrapped >= kWarnSaturatedSamples)
-        warnings.push_back({ReasonCode::Wraps, std::nullopt, {double(wrapped), 0.0}, {}});
+    if (wrappedIn >= kWarnSaturatedSamples)
+        unusable.push_back({ReasonCode::Wraps, std::nullopt, {double(wrappedIn), 1.0}, {}});
+    else if (wrappedOut >= kWarnSaturatedSamples)
+        warnings.push_back({ReasonCode::Wraps, std::nullopt, {double(wrappedOut), 0.0}, {}});
     if (nonFinite > 0)
         unusable.push_back({ReasonCode::NonFinite, std::nullopt, {double(nonFinite)}, {}});
-    // An error as large as the signal leaves no filter to speak of, in any arithmetic. In float the
-    // reason names the rounding of the recursion, so that the form that avoids it can be proposed.
-    if (fixed && m.serDb < kUnusableSerDb)
+    if (saturatedIn >= kWarnSaturatedSamples)
+        unusable.push_back({ReasonCode::Saturates, std::nullopt, {double(saturatedIn), 1.0}, {}});
+    else if (saturatedOut >= kWarnSaturatedSamples)
+        warnings.push_back({ReasonCode::Saturates, std::nullopt, {double(saturatedOut), 0.0}, {}});
+    // The error against the signal. In float the reason names the rounding of the recursion, so
+    // that the form that avoids it can be proposed; in fixed point an error above the signal has
+    // its own words.
+    if (fixed && m.serDb < 0.0)
         unusable.push_back({ReasonCode::ErrorAboveSignal, std::nullopt, {m.serDb}, {}});
-    else if (m.serDb < kUnusableSerDb)
+    else if (!(m.serDb >= kUnusableSerDb))
         unusable.push_back({ReasonCode::LowAccuracy, std::nullopt, {m.serDb, -m.serDb}, {}});
     else if (!(m.serDb >= kWarnSerDb))
         warnings.push_back({ReasonCode::LowAccuracy, std::nullopt, {m.serDb, -m.serDb}, {}});
-    if (saturated >= kWarnSaturatedSamples)
-        warnings.push_back({ReasonCode::Saturates, std::nullopt, {double(saturated)}, {}});
-    if (m.limitCycle && m.limitCycle->state != LimitCycleState::None &&
-        Db(std::ldexp(m.limitCycle->lsb, -Bits(m.form))) >= kWarnLimitCycleDbfs)
-        warnings.push_back({ReasonCode::LimitCycle, std::nullopt, {m.limitCycle->lsb}, {}});
-    if (m.gainErrorDb && !(std::abs(*m.gainErrorDb) <= kWarnGainErrorDb))
-        warnings.push_back({ReasonCode::GainError, std::nullopt, {*m.gainErrorDb}, {}});
+    if (m.limitCycle && m.limitCycle->state != LimitCycleState::None) {
+        const double dbfs = Db(std::ldexp(m.limitCycle->lsb, -Bits(m.form)));
+        const bool determined = m.limitCycle->state == LimitCycleState::Cycle;
+        const Reason r{ReasonCode::LimitCycle, std::nullopt, {m.limitCycle->lsb, determined ? 1.0 : 0.0}, {}};
+        if (determined && !(dbfs < kUnusableLimitCycleDbfs))
+            unusable.push_back(r);
+        else if (!(dbfs < kWarnLimitCycleDbfs))
+            warnings.push_back(r);
+    }
+    if (m.magnitudeDeviationDb) {
+        const double d = *m.magnitudeDeviationDb;
+        const Reason r{ReasonCode::MagnitudeDeviation, std::nullopt, {d, m.magnitudeDeviationHz}, {}};
+        if (!(d <= kUnusableDeviationDb))
+            unusable.push_back(r);
+        else if (!(d <= kWarnDeviationDb))
+            warnings.push_back(r);
+    }
+    if (m.gainErrorDb) {
+        const Reason r{ReasonCode::GainError, std::nullopt, {*m.gainErrorDb}, {}};
+        if (!(std::abs(*m.gainErrorDb) <= kUnusableDeviationDb))
+            unusable.push_back(r);
+        else if (!(std::abs(*m.gainErrorDb) <= kWarnDeviationDb))
+            warnings.push_back(r);
+    }
     m.verdict = !unusable.empty() ? Verdict::Unusable : !warnings.empty() ? Verdict::Warning : Verdict::Usable;
     m.reasons = unusable;
     m.reasons.insert(m.reasons.end(), warnings.begin(), warnings.end());
@@ -411,6 +435,11 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false, long lo
         }
         m.perStimulus.push_back(f);
         m.stimulusKinds.push_back(st.kind);
+    }
+    if (!noiseOnly) {
+        const PassBandDeviation d = PassBandMagnitudeDeviation(bench.reference, m.rounded);
+        m.magnitudeDeviationDb = d.db;
+        m.magnitudeDeviationHz = d.omega * bench.fs / (2.0 * std::numbers::pi);
     }
     JudgeMeasurement(m);
 }
@@ -548,6 +577,8 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
     report.format = format;
 
     Bench bench;
+    bench.reference = qs;
+    bench.fs = fs;
     const double centre = options.design ? PassBandCentre(*options.design) : PeakFrequency(qs, fs);
     double radius = 0.0;
     for (const Biquad& q : qs)
@@ -590,6 +621,7 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         t.limitCycle.reset();
         t.gainErrorDb.reset();
         t.tailSettled = true;
+        t.magnitudeDeviationDb.reset();
         Measure(t, bench, false, options.limitCycleSamples);
     }
 
@@ -613,7 +645,7 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         if (r.code == ReasonCode::LowAccuracy && !IsFixed(format))
             r.names.insert(r.names.begin(), "c");
 
-    report.magnitudeDeviationDb = MagnitudeDeviationDb(qs, report.taken.rounded, fs);
+    report.magnitudeDeviationDb = report.taken.magnitudeDeviationDb;
     if (IsFixed(format) && options.truncationBound && report.taken.stable) {
         const TruncationBoundResult bound = TruncationBound(report.taken.rounded, Bits(format), options.truncationBoundSamples);
         (bound.proven ? report.truncationBound : report.truncationLowerEstimate) = bound.value;

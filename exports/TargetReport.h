@@ -26,13 +26,15 @@ enum class Verdict { Usable, Warning, Unusable };
 enum class ReasonCode {
     StageUnstable,    // stage; numbers {1 when a pole lies exactly on the unit circle, else 0}
     NumeratorZero,    // stage: its b0, b1, b2 all round to zero, so the filter outputs silence
-    Wraps,            // numbers {samples, 1 when the noise itself wrapped}: a Q31 accumulator or output wrapped
+    Wraps,            // numbers {samples, 1 when the design's output stays within full scale there}:
+                      // a Q31 accumulator or output wrapped
     NonFinite,        // numbers {samples}: a float output overflowed to infinity or NaN
     ErrorAboveSignal, // numbers {ser_db}: fixed point, the error is as large as the signal
     LowAccuracy,      // numbers {ser_db, error_above_signal_db}; names {forms that measure better}
-    Saturates,        // numbers {samples}
-    LimitCycle,       // numbers {lsb}
-    GainError,        // numbers {db}
+    Saturates,        // numbers {samples, 1 when the design's output stays within full scale there}
+    LimitCycle,       // numbers {lsb, 1 when the cycle is determined, 0 when the largest output seen}
+    GainError,        // numbers {db}: the sine's gain against the design's
+    MagnitudeDeviation, // numbers {db, hz}: the pass band's largest deviation and where
 };
 
 struct Reason {
@@ -106,6 +108,9 @@ struct Measurement {
     double serDb = 0.0;         // on the noise's second half (without its zero tail); +inf when exact
     long long saturations = 0;  // samples, all stimuli: saturated + wrapped + not finite
     std::optional<double> gainErrorDb;   // sine, second half, RMS ratio; none when the design's output is silent
+    // The pass band's largest magnitude deviation (PassBandMagnitudeDeviation) and where, in Hz.
+    std::optional<double> magnitudeDeviationDb;
+    double magnitudeDeviationHz = 0.0;
     std::optional<LimitCycle> limitCycle; // fixed point, measured on every stimulus
     std::optional<double> limitCycleLsb; // the cycle's amplitude when limitCycle is a Cycle
     bool tailSettled = true;             // false when the limit cycle is Undetermined
@@ -133,8 +138,7 @@ struct TargetReport {
     std::vector<Stimulus> stimuli;
     Measurement taken;
     std::vector<Choice> choices;
-    // Largest |dB| difference between the rounded and the double magnitude at the sweep points
-    // above -60 dB; none when no point is.
+    // The taken arrangement's pass-band magnitude deviation (Measurement::magnitudeDeviationDb).
     std::optional<double> magnitudeDeviationDb;
     // Fixed point: the truncation error's bound in units of full scale (see TruncationBound), none
     // where it is not computed (float, a stage not stable) or not proven within the run; then

@@ -17,6 +17,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <numbers>
 #include <complex>
 #include <regex>
 #include <sstream>
@@ -346,7 +347,6 @@ TEST(ExportReport, DeviationHoldsWhereSquaresAndProductsLeaveTheNormalRange) {
         {"a biquad of gain 1e-170 and one of 1e170",
          {scaled(1e-170, -1.2, 0.5), scaled(1e170, 0.4, 0.2), scaled(1.0, -0.9, 0.81)}},
     };
-    const double fs = 8000.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Biquad> rounded = c.reference;
@@ -363,16 +363,22 @@ TEST(ExportReport, DeviationHoldsWhereSquaresAndProductsLeaveTheNormalRange) {
             }
             return m;
         };
+        // Within 3 dB of the peak, on a grid of 2^16 points: the refined search finds the same
+        // largest deviation, to the grid's own resolution.
+        constexpr int kGrid = 1 << 16;
+        std::vector<long double> ref(kGrid);
+        long double peak = 0.0L;
+        for (int i = 1; i < kGrid; ++i)
+            peak = std::max(peak, ref[i] = magnitude(c.reference, std::numbers::pi * i / kGrid));
         double expected = 0.0;
-        for (double f : SweepFrequencies(fs)) {
-            const long double ref = magnitude(c.reference, ExactAngle(f, fs));
-            if (ref > 1e-3L)
-                expected = std::max(expected, static_cast<double>(std::abs(20.0L * std::log10(magnitude(rounded, ExactAngle(f, fs)) / ref))));
-        }
-        const std::optional<double> deviation = MagnitudeDeviationDb(c.reference, rounded, fs);
+        for (int i = 1; i < kGrid; ++i)
+            if (ref[i] >= peak * std::sqrt(0.5L))
+                expected = std::max(expected, static_cast<double>(std::abs(
+                                                  20.0L * std::log10(magnitude(rounded, std::numbers::pi * i / kGrid) / ref[i]))));
+        const std::optional<double> deviation = PassBandMagnitudeDeviation(c.reference, rounded).db;
         ASSERT_TRUE(deviation.has_value());
         EXPECT_GT(expected, 1e-6);
-        EXPECT_NEAR(*deviation, expected, 1e-9 * expected);
+        EXPECT_NEAR(*deviation, expected, 1e-4 * expected);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <random>
 #include <array>
 #include <algorithm>
@@ -148,12 +149,17 @@ Measurement Clean(TargetFormat form = TargetFormat::CmsisQ15) {
     s.stability.stable = true;
     m.stages = {s};
     m.perStimulus.resize(2);
+    for (StimulusFigures& f : m.perStimulus)
+        f.outputPeakDbfs = -6.0;
+    m.magnitudeDeviationDb = 0.0;
     m.stimulusKinds = {StimulusKind::Noise, StimulusKind::Sine};
     m.serDb = 90.0;
     m.gainErrorDb = 0.0;
     return m;
 }
 
+// Each line of the policy (exports/Thresholds.h) at its boundary: the value on the line and the
+// next double beyond it.
 TEST(Verdict, EachThresholdAtItsBoundary) {
     struct Row {
         const char* name;
@@ -165,41 +171,88 @@ TEST(Verdict, EachThresholdAtItsBoundary) {
         {"SER at the warning threshold", [](Measurement& m) { m.serDb = kWarnSerDb; }, Verdict::Usable, std::nullopt},
         {"SER just below it", [](Measurement& m) { m.serDb = std::nextafter(kWarnSerDb, 0.0); }, Verdict::Warning,
          ReasonCode::LowAccuracy},
-        {"fixed point, SER at 0 dB", [](Measurement& m) { m.serDb = kUnusableSerDb; }, Verdict::Warning,
+        {"SER at the unusable threshold", [](Measurement& m) { m.serDb = kUnusableSerDb; }, Verdict::Warning,
          ReasonCode::LowAccuracy},
-        {"fixed point, SER just below 0 dB", [](Measurement& m) { m.serDb = std::nextafter(kUnusableSerDb, -1.0); },
-         Verdict::Unusable, ReasonCode::ErrorAboveSignal},
-        {"float, SER at 0 dB",
+        {"SER just below it", [](Measurement& m) { m.serDb = std::nextafter(kUnusableSerDb, 0.0); }, Verdict::Unusable,
+         ReasonCode::LowAccuracy},
+        {"fixed point, SER below 0 dB: its own words", [](Measurement& m) { m.serDb = -0.1; }, Verdict::Unusable,
+         ReasonCode::ErrorAboveSignal},
+        {"float, SER just below the unusable threshold",
          [](Measurement& m) {
              m.form = TargetFormat::CmsisF32;
-             m.serDb = kUnusableSerDb;
-         },
-         Verdict::Warning, ReasonCode::LowAccuracy},
-        {"float, SER just below 0 dB",
-         [](Measurement& m) {
-             m.form = TargetFormat::CmsisF32;
-             m.serDb = std::nextafter(kUnusableSerDb, -1.0);
+             m.serDb = std::nextafter(kUnusableSerDb, 0.0);
          },
          Verdict::Unusable, ReasonCode::LowAccuracy},
-        {"gain error at the threshold", [](Measurement& m) { m.gainErrorDb = -kWarnGainErrorDb; }, Verdict::Usable,
-         std::nullopt},
-        {"gain error just beyond it", [](Measurement& m) { m.gainErrorDb = std::nextafter(kWarnGainErrorDb, 1.0); },
+        {"SER not a number", [](Measurement& m) { m.serDb = std::nan(""); }, Verdict::Unusable, ReasonCode::LowAccuracy},
+        {"gain error at the warning threshold", [](Measurement& m) { m.gainErrorDb = -kWarnDeviationDb; },
+         Verdict::Usable, std::nullopt},
+        {"gain error just beyond it", [](Measurement& m) { m.gainErrorDb = std::nextafter(kWarnDeviationDb, 1.0); },
          Verdict::Warning, ReasonCode::GainError},
-        {"a silent sine", [](Measurement& m) { m.gainErrorDb = -HUGE_VAL; }, Verdict::Warning, ReasonCode::GainError},
+        {"gain error at the unusable threshold", [](Measurement& m) { m.gainErrorDb = kUnusableDeviationDb; },
+         Verdict::Warning, ReasonCode::GainError},
+        {"gain error just beyond it", [](Measurement& m) { m.gainErrorDb = -std::nextafter(kUnusableDeviationDb, 2.0); },
+         Verdict::Unusable, ReasonCode::GainError},
+        {"a silent sine", [](Measurement& m) { m.gainErrorDb = -HUGE_VAL; }, Verdict::Unusable, ReasonCode::GainError},
+        {"deviation at the warning threshold", [](Measurement& m) { m.magnitudeDeviationDb = kWarnDeviationDb; },
+         Verdict::Usable, std::nullopt},
+        {"deviation just beyond it",
+         [](Measurement& m) { m.magnitudeDeviationDb = std::nextafter(kWarnDeviationDb, 1.0); }, Verdict::Warning,
+         ReasonCode::MagnitudeDeviation},
+        {"deviation at the unusable threshold", [](Measurement& m) { m.magnitudeDeviationDb = kUnusableDeviationDb; },
+         Verdict::Warning, ReasonCode::MagnitudeDeviation},
+        {"deviation just beyond it",
+         [](Measurement& m) { m.magnitudeDeviationDb = std::nextafter(kUnusableDeviationDb, 2.0); }, Verdict::Unusable,
+         ReasonCode::MagnitudeDeviation},
+        {"a zero moved into the pass band", [](Measurement& m) { m.magnitudeDeviationDb = HUGE_VAL; },
+         Verdict::Unusable, ReasonCode::MagnitudeDeviation},
         {"limit cycle just below -60 dBFS (32.768 LSB in Q15)",
          [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Cycle, 32.76, 5, 0}; }, Verdict::Usable,
          std::nullopt},
-        {"limit cycle at -60 dBFS",
-         [](Measurement& m) {
-             m.limitCycle = LimitCycle{LimitCycleState::Cycle, 32768 * std::pow(10.0, kWarnLimitCycleDbfs / 20), 5, 0};
-         },
+        {"limit cycle at -60 dBFS", [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Cycle, 32.768, 5, 0}; },
          Verdict::Warning, ReasonCode::LimitCycle},
-        {"one saturated sample", [](Measurement& m) { m.perStimulus[1].saturated = kWarnSaturatedSamples; },
+        {"limit cycle just below -40 dBFS (327.68 LSB)",
+         [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Cycle, 327.6, 5, 0}; }, Verdict::Warning,
+         ReasonCode::LimitCycle},
+        {"limit cycle at -40 dBFS", [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Cycle, 327.68, 5, 0}; },
+         Verdict::Unusable, ReasonCode::LimitCycle},
+        {"undetermined, its end below -60 dBFS",
+         [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Undetermined, 32.76, 0, 0}; }, Verdict::Usable,
+         std::nullopt},
+        {"undetermined, its end at -60 dBFS",
+         [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Undetermined, 32.768, 0, 0}; },
+         Verdict::Warning, ReasonCode::LimitCycle},
+        {"undetermined, its end far above -40 dBFS: still a warning",
+         [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Undetermined, 3000, 0, 0}; },
+         Verdict::Warning, ReasonCode::LimitCycle},
+        {"a limit cycle in Q31 of Q15's -40 dBFS in LSB is far below -60 dBFS",
+         [](Measurement& m) {
+             m.form = TargetFormat::CmsisQ31;
+             m.limitCycle = LimitCycle{LimitCycleState::Cycle, 327.68, 5, 0};
+         },
+         Verdict::Usable, std::nullopt},
+        {"one saturated sample, the design within full scale",
+         [](Measurement& m) { m.perStimulus[1].saturated = kWarnSaturatedSamples; }, Verdict::Unusable,
+         ReasonCode::Saturates},
+        {"one saturated sample, the design's output at full scale",
+         [](Measurement& m) {
+             m.perStimulus[1].saturated = 1;
+             m.perStimulus[1].outputPeakDbfs = 0.0;
+         },
+         Verdict::Unusable, ReasonCode::Saturates},
+        {"saturated where the design's output exceeds full scale",
+         [](Measurement& m) {
+             m.perStimulus[1].saturated = 5;
+             m.perStimulus[1].outputPeakDbfs = 0.01;
+         },
          Verdict::Warning, ReasonCode::Saturates},
-        {"a wrap on the sine only", [](Measurement& m) { m.perStimulus[1].wrapped = 1; }, Verdict::Warning,
-         ReasonCode::Wraps},
-        {"a wrap on the noise", [](Measurement& m) { m.perStimulus[0].wrapped = 1; }, Verdict::Unusable,
-         ReasonCode::Wraps},
+        {"a wrap, the design within full scale", [](Measurement& m) { m.perStimulus[0].wrapped = 1; },
+         Verdict::Unusable, ReasonCode::Wraps},
+        {"a wrap where the design's output exceeds full scale",
+         [](Measurement& m) {
+             m.perStimulus[1].wrapped = 1;
+             m.perStimulus[1].outputPeakDbfs = 1.0;
+         },
+         Verdict::Warning, ReasonCode::Wraps},
         {"a non-finite output", [](Measurement& m) { m.perStimulus[0].nonFinite = 1; }, Verdict::Unusable,
          ReasonCode::NonFinite},
         {"a stage on the circle",
@@ -424,6 +477,75 @@ TEST(Verdict, TableOfDesigns) {
         const TargetReport t = Measured(r.src, r.format);
         EXPECT_EQ(t.verdict(), r.verdict) << r.name << ": " << ReportCommentLines(t).front();
     }
+}
+
+// The designs an engineer tried on the real library, with the verdict its figures call for: the
+// two Bessel band-stops in Q15 (signal-to-error 4.0 and 0.8 dB, saturating, limit cycles of -14.3
+// and -16.3 dBFS) unusable; the elliptic high-pass in Q15 (+2.5 dB at the pass band's edge on the
+// library's sine, a 68 LSB cycle) at least warned; the order-8 Chebyshev band-pass usable in every
+// format. The first reason names what the library showed.
+TEST(Verdict, CasesTriedOnTheRealLibrary) {
+    struct Row {
+        const char* name;
+        ExportSource src;
+        TargetFormat format;
+        Verdict verdict;
+        std::optional<ReasonCode> firstReason;
+    } rows[] = {
+        {"Bessel band-stop order 24, 631.8-789.6 Hz at 96 kHz, Q15",
+         Requested(kBandStop, kBessel, 24, 96000, 631.8, 789.6), TargetFormat::CmsisQ15, Verdict::Unusable,
+         ReasonCode::Saturates},
+        {"Bessel band-stop order 22, 393.3-2235.3 Hz at 96 kHz, Q15",
+         Requested(kBandStop, kBessel, 22, 96000, 393.3, 2235.3), TargetFormat::CmsisQ15, Verdict::Unusable,
+         ReasonCode::Saturates},
+        {"elliptic high-pass order 12 at 481.8 Hz, Q15", Requested(kHighPass, kElliptic, 12, 8000, 481.8, 0, 5, 30),
+         TargetFormat::CmsisQ15, Verdict::Unusable, ReasonCode::MagnitudeDeviation},
+        {"Chebyshev band-pass order 8, 500-1500 Hz, Q15", Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1),
+         TargetFormat::CmsisQ15, Verdict::Usable, std::nullopt},
+        {"Chebyshev band-pass order 8, 500-1500 Hz, Q31", Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1),
+         TargetFormat::CmsisQ31, Verdict::Usable, std::nullopt},
+        {"Chebyshev band-pass order 8, 500-1500 Hz, f32", Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1),
+         TargetFormat::CmsisF32, Verdict::Usable, std::nullopt},
+        {"Chebyshev band-pass order 8, 500-1500 Hz, f32 df1", Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1),
+         TargetFormat::CmsisF32Df1, Verdict::Usable, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const TargetReport t = Measured(r.src, r.format);
+        EXPECT_EQ(t.verdict(), r.verdict) << Joined(ReportCommentLines(t));
+        if (r.firstReason) {
+            ASSERT_FALSE(t.reasons().empty());
+            EXPECT_EQ(t.reasons().front().code, *r.firstReason);
+        }
+    }
+}
+
+// A rounded zero moved into the pass band: the type II band-pass of order 24, 70.1-77.7 Hz at
+// 8000 Hz, in Q15 puts a zero of its magnitude at 70.4 Hz, where the design passes. The search
+// finds it, where the 200-point sweep had said 2.27 dB; checked here on a grid of the test's own
+// (2^20 points across the pass band, |H| in long double): the deviation there exceeds 20 dB.
+TEST(MagnitudeDeviation, FindsTheRoundedZeroInANarrowPassBand) {
+    const ExportSource src = Requested(kBandPass, kChebyshev2, 24, 8000, 70.1, 77.7, 0, 60);
+    const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+    ASSERT_TRUE(r.magnitudeDeviationDb.has_value());
+    EXPECT_GT(*r.magnitudeDeviationDb, 20.0);
+    EXPECT_EQ(r.verdict(), Verdict::Unusable);
+    const std::vector<Biquad> design = CascadeBiquads(src.cascade);
+    const auto magnitude = [](const std::vector<Biquad>& qs, long double hz) {
+        const std::complex<long double> z = std::polar(1.0L, -2.0L * std::numbers::pi_v<long double> * hz / 8000.0L);
+        long double m = 1.0L;
+        for (const Biquad& q : qs)
+            m *= std::abs((long double)q.b[0] + z * ((long double)q.b[1] + z * (long double)q.b[2])) /
+                 std::abs(1.0L + z * ((long double)q.a[1] + z * (long double)q.a[2]));
+        return m;
+    };
+    long double worst = 0.0L;
+    for (int i = 0; i <= (1 << 20); ++i) {
+        const long double hz = 70.1L + (77.7L - 70.1L) * i / (1 << 20);
+        worst = std::max(worst, std::abs(20.0L * std::log10(magnitude(r.taken.rounded, hz) / magnitude(design, hz))));
+    }
+    EXPECT_GT(worst, 20.0L);
+    EXPECT_GE(*r.magnitudeDeviationDb, static_cast<double>(worst) - 0.1);
 }
 
 // ---- the report's error against a run made here ----
