@@ -183,6 +183,15 @@ std::string CHeaderText(const ExportSource& src, bool single, std::optional<Targ
         "// ");
     lines.insert(lines.end(),
                  {"#ifndef " + P + "_FILTER_H", "#define " + P + "_FILTER_H", "",
+                  "/* The functions are static inline so that the header can be included anywhere; marked unused",
+                  "   where the compiler knows the attribute, so that a file which includes it and calls neither,",
+                  "   or the header compiled on its own, builds with every warning as an error. */",
+                  "#if defined(__GNUC__) || defined(__clang__)",
+                  "#define " + P + "_MAYBE_UNUSED __attribute__((unused))",
+                  "#else",
+                  "#define " + P + "_MAYBE_UNUSED",
+                  "#endif",
+                  "",
                   "#define " + P + "_STAGES " + std::to_string(qs.size()),
                   "#define " + P + "_FS " + (single ? CFloatLiteral(src.cascade.fs) : CDoubleLiteral(src.cascade.fs)), "",
                   "static const " + t + " " + p + "_sos[" + P + "_STAGES][6] = {"});
@@ -196,7 +205,7 @@ std::string CHeaderText(const ExportSource& src, bool single, std::optional<Targ
                                "    " + t + " s2[" + P + "_STAGES];",
                                "} " + p + "_filter;",
                                "",
-                               "static inline void " + p + "_filter_init(" + p + "_filter *f)",
+                               "static inline " + P + "_MAYBE_UNUSED void " + p + "_filter_init(" + p + "_filter *f)",
                                "{",
                                "    int i;",
                                "    for (i = 0; i < " + P + "_STAGES; ++i) {",
@@ -206,7 +215,7 @@ std::string CHeaderText(const ExportSource& src, bool single, std::optional<Targ
                                "}",
                                "",
                                "/* One sample through every stage: y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y. */",
-                               "static inline " + t + " " + p + "_filter_step(" + p + "_filter *f, " + t + " x)",
+                               "static inline " + P + "_MAYBE_UNUSED " + t + " " + p + "_filter_step(" + p + "_filter *f, " + t + " x)",
                                "{",
                                "    int i;",
                                "    for (i = 0; i < " + P + "_STAGES; ++i) {",
@@ -250,11 +259,14 @@ std::string CmsisFloatText(const ExportSource& src, TargetFormat form, std::opti
     lines.insert(lines.end(),
                  {"};", "", "static float32_t " + p + "_state[" + (df1 ? "4" : "2") + " * " + P + "_NUM_STAGES];",
                   "static " + instance + " " + p + "_instance;", "",
-                  "/* Call once before " + p + "_process. */", "static void " + p + "_init(void)", "{",
-                  "    " + init + "(&" + p + "_instance, " + P + "_NUM_STAGES, (float32_t *)" + p + "_coeffs, " + p +
-                      "_state);",
-                  "}", "", "static void " + p + "_process(const float32_t *in, float32_t *out, uint32_t n)", "{",
-                  "    " + fn + "(&" + p + "_instance, (float32_t *)in, out, n);", "}", ""});
+                  "/* The two functions have external linkage: this file compiles on its own, and another file",
+                  "   calls them through these declarations. */",
+                  "void " + p + "_init(void);",
+                  "void " + p + "_process(const float32_t *in, float32_t *out, uint32_t n);", "",
+                  "/* Call once before " + p + "_process. */", "void " + p + "_init(void)", "{",
+                  "    " + init + "(&" + p + "_instance, " + P + "_NUM_STAGES, " + p + "_coeffs, " + p + "_state);",
+                  "}", "", "void " + p + "_process(const float32_t *in, float32_t *out, uint32_t n)", "{",
+                  "    " + fn + "(&" + p + "_instance, in, out, n);", "}", ""});
     AppendReport(lines, std::move(report), out);
     return Join(lines);
 }
@@ -303,11 +315,15 @@ std::string CmsisFixedText(const ExportSource& src, FixedFormat format, std::opt
     lines.insert(lines.end(),
                  {"};", "", "static " + type + " " + p + "_state[4 * " + P + "_NUM_STAGES];",
                   "static arm_biquad_casd_df1_inst_" + suffix + " " + p + "_instance;", "",
-                  "/* Call once before " + p + "_process. */", "static void " + p + "_init(void)", "{",
-                  "    arm_biquad_cascade_df1_init_" + suffix + "(&" + p + "_instance, " + P + "_NUM_STAGES, (" + type +
-                      " *)" + p + "_coeffs, " + p + "_state, " + P + "_POST_SHIFT);",
-                  "}", "", "static void " + p + "_process(const " + type + " *in, " + type + " *out, uint32_t n)", "{",
-                  "    arm_biquad_cascade_df1_" + suffix + "(&" + p + "_instance, (" + type + " *)in, out, n);", "}", ""});
+                  "/* The two functions have external linkage: this file compiles on its own, and another file",
+                  "   calls them through these declarations. */",
+                  "void " + p + "_init(void);",
+                  "void " + p + "_process(const " + type + " *in, " + type + " *out, uint32_t n);", "",
+                  "/* Call once before " + p + "_process. */", "void " + p + "_init(void)", "{",
+                  "    arm_biquad_cascade_df1_init_" + suffix + "(&" + p + "_instance, " + P + "_NUM_STAGES, " + p +
+                      "_coeffs, " + p + "_state, " + P + "_POST_SHIFT);",
+                  "}", "", "void " + p + "_process(const " + type + " *in, " + type + " *out, uint32_t n)", "{",
+                  "    arm_biquad_cascade_df1_" + suffix + "(&" + p + "_instance, in, out, n);", "}", ""});
     AppendReport(lines, std::move(report), out);
     return Join(lines);
 }
@@ -323,8 +339,11 @@ bool IsFilterName(std::string_view name) {
         "protected", "public", "virtual", "friend", "using", "typename", "try", "catch", "throw"};
     if (name.empty() || name.size() > 63 || name[0] == '_' || (name[0] >= '0' && name[0] <= '9'))
         return false;
+    // No upper-case letter: the macros and the include guard are the name in upper case, so two
+    // names differing only in case ("Lp", "lp") would define the same macros and the second
+    // header would vanish behind the first one's guard. Lower case keeps one name per prefix.
     for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
             return false;
     for (std::string_view k : kKeywords)
         if (k == name)

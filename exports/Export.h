@@ -30,7 +30,8 @@ struct ExportSource {
 };
 
 // A name the C forms can take: a C identifier that is no keyword and not reserved to the
-// implementation (no leading underscore).
+// implementation (no leading underscore), in lower case (letters a-z, digits, '_'): the macros are
+// the name in upper case, so names differing only in case would collide.
 bool IsFilterName(std::string_view name);
 
 // The complete text of the format, ending with a line break:

@@ -318,6 +318,46 @@ TEST_F(CompiledExport, HeadersRunTheirArithmeticBitForBit) {
         }
 }
 
+// Every C print compiles as its own translation unit, and included by a file that calls none of
+// its functions, with every warning of -Wall -Wextra -Wcast-qual -pedantic an error: with GCC and,
+// where installed, clang 14 (which, unlike GCC, warns of an unused static inline function in the
+// file compiled); the headers also as C++17.
+TEST_F(CompiledExport, PrintsCompileAloneAndWithTheirFunctionsUnused) {
+    std::vector<std::string> compilers = {"cc"};
+    if (std::system("command -v clang-14 >/dev/null 2>&1") == 0)
+        compilers.push_back("clang-14");
+    const ExportSource src = Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0);
+    int compiled = 0;
+    for (const FormatInfo& f : ExportFormats()) {
+        if (f.kind == FormatKind::Text)
+            continue;
+        const std::string file = "print." + std::string(f.suffix);
+        const bool header = file.ends_with(".h");
+        SCOPED_TRACE(std::string(f.id) + " as " + file);
+        std::ofstream(dir / file) << ExportText(f.format, src);
+        std::ofstream(dir / "unused.c") << "#include \"arm_math.h\"\n#include \"" << file << "\"\n";
+        std::vector<std::string> runs;
+        for (const std::string& cc : compilers) {
+            const std::string flags = " -Wall -Wextra -Wcast-qual -Werror -pedantic -I. -c -o /dev/null ";
+            runs.push_back(cc + " -std=c99" + flags + (header ? "-x c " : "") + file);
+            runs.push_back(cc + " -std=c11" + flags + "unused.c");
+            if (header)
+                runs.push_back(cc + " -std=c++17" + flags + "-x c++ " + file);
+        }
+        for (const std::string& run : runs) {
+            const std::string cmd = "cd '" + dir.string() + "' && " + run + " 2> compile.log";
+            if (std::system(cmd.c_str()) != 0) {
+                std::ifstream log(dir / "compile.log");
+                std::stringstream text;
+                text << log.rdbuf();
+                ADD_FAILURE() << run << "\n" << text.str();
+            }
+            ++compiled;
+        }
+    }
+    EXPECT_GE(compiled, 12);
+}
+
 // Two filters exported under two names share one translation unit (C99, -Wdouble-promotion
 // -Werror), and c-float's rate constant is used in float arithmetic without a promotion.
 TEST_F(CompiledExport, TwoNamedFiltersShareATranslationUnit) {

@@ -214,7 +214,8 @@ TEST_F(ExportTest, NamePrefixesEveryIdentifierOfTheCForms) {
     }
     EXPECT_NE(ExportText(ExportFormat::CFloat, src).find("#define NOTCH_2_FS 8000.0f\n"), std::string::npos);
     EXPECT_NE(ExportText(ExportFormat::C, src).find("#ifndef NOTCH_2_FILTER_H\n#define NOTCH_2_FILTER_H\n"), std::string::npos);
-    for (const char* bad : {"", "2pole", "_quelba", "my-filter", "int", "filtre\xc3\xa9"}) {
+    // "Lp" and "LP" against "lp": the same macros LP_... and include guard; only lower case is taken.
+    for (const char* bad : {"", "2pole", "_quelba", "my-filter", "int", "filtre\xc3\xa9", "Lp", "LP", "notchA"}) {
         src.name = bad;
         EXPECT_FALSE(IsFilterName(bad)) << bad;
         try {
