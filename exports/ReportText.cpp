@@ -61,6 +61,7 @@ const char* ReasonCodeName(ReasonCode c) {
     case ReasonCode::LimitCycle: return "limit_cycle";
     case ReasonCode::GainError: return "gain_error";
     case ReasonCode::MagnitudeDeviation: return "magnitude_deviation";
+    case ReasonCode::Unbounded: return "unbounded";
     }
     return "";
 }
@@ -209,6 +210,11 @@ std::string ReasonText(const Reason& r, TargetFormat format) {
         if (std::isinf(n0) && n0 < 0)
             return "the output is silent on the pass-band sine";
         return "the pass-band gain on the sine is off by " + Decibels(n0);
+    case ReasonCode::Unbounded:
+        if (n0 > 0)
+            return "the error cannot be bounded: " + Count(n0, "sample", "samples") +
+                   " of the test signals are no finite number at this rate";
+        return "the error cannot be bounded: the difference from the double design is not finite";
     case ReasonCode::MagnitudeDeviation:
         if (std::isinf(n0))
             return "the rounded coefficients' magnitude falls to zero (or leaves every bound) in the pass band, at " +

@@ -57,10 +57,18 @@ std::vector<double> RunReference(const std::vector<Biquad>& qs, const std::vecto
 
 // A stimulus with its zero tail, rounded to the target's input: the values the target receives,
 // in units of full scale.
-std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat format) {
+// A sample that is not a finite number is never converted (its conversion to an integer is
+// undefined): it enters as zero and is counted in `refused`, which makes the filter unusable.
+std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat format, long long& refused) {
     std::vector<double> x = StimulusSamples(s, fs);
     x.resize(x.size() + static_cast<std::size_t>(s.zeroTail), 0.0);
+    refused = 0;
     for (double& v : x) {
+        if (!std::isfinite(v)) {
+            v = 0.0;
+            ++refused;
+            continue;
+        }
         if (IsFixed(format)) {
             const double scale = std::ldexp(1.0, Bits(format));
             v = std::clamp(std::round(v * scale), -scale, scale - 1.0) / scale;
@@ -250,6 +258,7 @@ struct Bench {
     double fs = 0.0;
     std::vector<Stimulus> stimuli;
     std::vector<std::vector<double>> inputs, references;
+    std::vector<long long> refused; // samples of each stimulus that were not finite numbers
 };
 
 // Makes the arrangement: the biquads in order, scaled and quantized for fixed point, rounded to
@@ -301,6 +310,15 @@ void JudgeMeasurement(Measurement& m) {
         warnings.push_back({ReasonCode::Wraps, std::nullopt, {double(wrappedOut), 0.0}, {}});
     if (nonFinite > 0)
         unusable.push_back({ReasonCode::NonFinite, std::nullopt, {double(nonFinite)}, {}});
+    // An error that cannot be bounded is never usable: a test signal that is no finite number at
+    // this rate, or a difference from the design that is not finite.
+    long long refused = 0, unbounded = 0;
+    for (const StimulusFigures& f : m.perStimulus) {
+        refused += f.refused;
+        unbounded += !(f.maxErrorDbfs < kInf);
+    }
+    if (refused > 0 || unbounded > 0)
+        unusable.push_back({ReasonCode::Unbounded, std::nullopt, {double(refused), double(unbounded)}, {}});
     if (saturatedIn >= kWarnSaturatedSamples)
         unusable.push_back({ReasonCode::Saturates, std::nullopt, {double(saturatedIn), 1.0}, {}});
     else if (saturatedOut >= kWarnSaturatedSamples)
@@ -397,6 +415,7 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false, long lo
         f.saturated = count.saturated;
         f.wrapped = count.wrapped;
         f.nonFinite = count.nonFinite;
+        f.refused = bench.refused[i];
         m.maxErrorDbfs = std::max(m.maxErrorDbfs, f.maxErrorDbfs);
         m.rmsErrorDbfs = std::max(m.rmsErrorDbfs, f.rmsErrorDbfs);
         m.saturations += count.saturated + count.wrapped + count.nonFinite;
@@ -542,12 +561,12 @@ std::vector<double> StimulusSamples(const Stimulus& s, double fs) {
     case StimulusKind::Chirp: {
         // Instantaneous frequency f0 k^(t/T) over the duration T, k = f1 / f0: the phase is its
         // integral, 2 pi f0 T (k^(t/T) - 1) / ln k.
-        const double duration = s.length / fs;
+        // In normalized frequency (f0 T = (f0 / fs) length, t / T = n / length), so that no rate
+        // within a double's range overflows the phase.
+        const double cycles = s.f0 / fs * s.length;
         const double k = s.f1 / s.f0;
-        for (int n = 0; n < s.length; ++n) {
-            const double t = n / fs;
-            x[n] = level * std::sin(2 * std::numbers::pi * s.f0 * duration * (std::pow(k, t / duration) - 1) / std::log(k));
-        }
+        for (int n = 0; n < s.length; ++n)
+            x[n] = level * std::sin(2 * std::numbers::pi * cycles * (std::pow(k, double(n) / s.length) - 1) / std::log(k));
         break;
     }
     case StimulusKind::Noise: {
@@ -560,7 +579,7 @@ std::vector<double> StimulusSamples(const Stimulus& s, double fs) {
     }
     case StimulusKind::Sine:
         for (int n = 0; n < s.length; ++n)
-            x[n] = level * std::sin(2 * std::numbers::pi * s.f0 * n / fs);
+            x[n] = level * std::sin(2 * std::numbers::pi * (s.f0 / fs) * n);
         break;
     }
     return x;
@@ -586,7 +605,9 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
     bench.stimuli = ReportStimuli(fs, centre, radius, IsFixed(format) ? Bits(format) : 24,
                                   format == TargetFormat::CmsisQ31 ? kQ31HeadroomDb : 0.0);
     for (const Stimulus& st : bench.stimuli) {
-        bench.inputs.push_back(TargetInput(st, fs, format));
+        long long refused = 0;
+        bench.inputs.push_back(TargetInput(st, fs, format, refused));
+        bench.refused.push_back(refused);
         bench.references.push_back(RunReference(qs, bench.inputs.back()));
     }
     report.stimuli = bench.stimuli;

@@ -35,6 +35,7 @@ enum class ReasonCode {
     LimitCycle,       // numbers {lsb, 1 when the cycle is determined, 0 when the largest output seen}
     GainError,        // numbers {db}: the sine's gain against the design's
     MagnitudeDeviation, // numbers {db, hz}: the pass band's largest deviation and where
+    Unbounded,        // numbers {stimulus samples not finite, stimuli whose error is not finite}
 };
 
 struct Reason {
@@ -65,6 +66,7 @@ struct StimulusFigures {
     double rmsErrorDbfs = 0.0;
     double outputPeakDbfs = 0.0; // of the double design
     long long saturated = 0, wrapped = 0, nonFinite = 0;
+    long long refused = 0; // samples of the stimulus that were not finite numbers (run as zeros)
 };
 
 struct StageFigures {

@@ -149,8 +149,10 @@ Measurement Clean(TargetFormat form = TargetFormat::CmsisQ15) {
     s.stability.stable = true;
     m.stages = {s};
     m.perStimulus.resize(2);
-    for (StimulusFigures& f : m.perStimulus)
+    for (StimulusFigures& f : m.perStimulus) {
         f.outputPeakDbfs = -6.0;
+        f.maxErrorDbfs = -90.0;
+    }
     m.magnitudeDeviationDb = 0.0;
     m.stimulusKinds = {StimulusKind::Noise, StimulusKind::Sine};
     m.serDb = 90.0;
@@ -255,6 +257,10 @@ TEST(Verdict, EachThresholdAtItsBoundary) {
          Verdict::Warning, ReasonCode::Wraps},
         {"a non-finite output", [](Measurement& m) { m.perStimulus[0].nonFinite = 1; }, Verdict::Unusable,
          ReasonCode::NonFinite},
+        {"a stimulus sample that is no finite number", [](Measurement& m) { m.perStimulus[1].refused = 1; },
+         Verdict::Unusable, ReasonCode::Unbounded},
+        {"an error that is not finite", [](Measurement& m) { m.perStimulus[0].maxErrorDbfs = HUGE_VAL; },
+         Verdict::Unusable, ReasonCode::Unbounded},
         {"a stage on the circle",
          [](Measurement& m) {
              m.stages[0].stability = {false, true};
@@ -546,6 +552,23 @@ TEST(MagnitudeDeviation, FindsTheRoundedZeroInANarrowPassBand) {
     }
     EXPECT_GT(worst, 20.0L);
     EXPECT_GE(*r.magnitudeDeviationDb, static_cast<double>(worst) - 0.1);
+}
+
+// At absurd rates the stimuli are still finite numbers (their phases are taken in normalized
+// frequency), so nothing that is not finite is converted to Q15 or Q31, and the figures are
+// finite: a phase 2 pi f n / fs overflowed at 1e308 Hz, and a chirp's duration at 1e-305 Hz.
+TEST(Stimuli, FiniteAtAbsurdRates) {
+    for (const ExportSource& src :
+         {Requested(kLowPass, kButterworth, 4, 1e308, 4e307), Requested(kLowPass, kButterworth, 4, 1e-305, 1e-306)}) {
+        SCOPED_TRACE(src.cascade.fs);
+        const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+        for (const Stimulus& st : r.stimuli)
+            for (double v : StimulusSamples(st, src.cascade.fs))
+                ASSERT_TRUE(std::isfinite(v)) << st.name;
+        EXPECT_TRUE(std::isfinite(r.taken.serDb));
+        EXPECT_TRUE(std::isfinite(r.taken.maxErrorDbfs));
+        EXPECT_EQ(r.verdict(), Verdict::Usable) << Joined(ReportCommentLines(r));
+    }
 }
 
 // ---- the report's error against a run made here ----
