@@ -67,6 +67,11 @@ std::string DesignLine(const ExportSource& src) {
 constexpr const char* kSignLine =
     "Each biquad: H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2); the filter is their product in order";
 
+constexpr const char* kFusedLine =
+    "Float arithmetic depends on the build: GCC optimizing (-O2, -Os) in its default dialect fuses a * b + c into "
+    "one fused multiply-add where the target has one (Cortex-M4F, M7); -ffp-contract=off (or -std=c99/c11) rounds "
+    "each product and sum. The report below measures both builds and stands on the worse.";
+
 std::vector<std::string> Commented(const std::vector<std::string>& lines, const std::string& prefix) {
     std::vector<std::string> out;
     for (const std::string& l : lines)
@@ -176,11 +181,13 @@ std::string CHeaderText(const ExportSource& src, bool single, std::optional<Targ
         qs = Prepare(src).biquads;
     }
     const std::string p = n.lower, P = n.upper;
-    std::vector<std::string> lines = Commented(
-        {DesignLine(src),
-         "Layout: " + p + "_sos[stage] = {b0, b1, b2, a0, a1, a2}, a0 = 1, in " + t + ", run in transposed direct form II",
-         kSignLine, "Compiles as C99 and as C++17 with no other file."},
-        "// ");
+    std::vector<std::string> header = {
+        DesignLine(src),
+        "Layout: " + p + "_sos[stage] = {b0, b1, b2, a0, a1, a2}, a0 = 1, in " + t + ", run in transposed direct form II",
+        kSignLine, "Compiles as C99 and as C++17 with no other file."};
+    if (single)
+        header.push_back(kFusedLine);
+    std::vector<std::string> lines = Commented(header, "// ");
     lines.insert(lines.end(),
                  {"#ifndef " + P + "_FILTER_H", "#define " + P + "_FILTER_H", "",
                   "/* The functions are static inline so that the header can be included anywhere; marked unused",
@@ -248,7 +255,8 @@ std::string CmsisFloatText(const ExportSource& src, TargetFormat form, std::opti
     const std::string instance = df1 ? "arm_biquad_casd_df1_inst_f32" : "arm_biquad_cascade_df2T_instance_f32";
     std::vector<std::string> lines = Commented(
         {DesignLine(src), "Layout: CMSIS-DSP " + fn + ", 5 coefficients per stage {b0, b1, b2, -a1, -a2}", kSignLine,
-         "CMSIS-DSP's difference equation adds a1 y[n-1] + a2 y[n-2], so its feedback coefficients are -a1 and -a2."},
+         "CMSIS-DSP's difference equation adds a1 y[n-1] + a2 y[n-2], so its feedback coefficients are -a1 and -a2.",
+         kFusedLine},
         "// ");
     lines.insert(lines.end(), {"#include \"arm_math.h\"", "", "#define " + P + "_NUM_STAGES " + std::to_string(report.taken.rounded.size()),
                                "#define " + P + "_FS " + CDoubleLiteral(src.cascade.fs), "",

@@ -248,6 +248,17 @@ std::vector<std::string> ReportCommentLines(const TargetReport& report) {
     setup += std::string(", sections in ") + (m.order == SectionOrder::Ascending ? "ascending" : "descending") +
              " pole radius) on the test signals below, against the double-precision design on the same input:";
     lines.push_back(setup);
+    if (report.variants.size() == 2) {
+        const Measurement& r = report.variants[0];
+        const Measurement& f = report.variants[1];
+        lines.push_back(std::string("  arithmetic: the worse of two builds, here ") +
+                        (m.fused ? "the fused one" : "the one rounding each operation") +
+                        ": each product and sum rounded (-ffp-contract=off, or -std=c99/c11) gives a signal-to-error "
+                        "ratio of " + Decibels(r.serDb) + " and a largest error of " + DecibelsFs(r.maxErrorDbfs) +
+                        " (" + VerdictWord(r.verdict) + "); the multiply-adds fused as GCC fuses them by default "
+                        "when optimizing for a Cortex-M4F or M7 give " + Decibels(f.serDb) + " and " + DecibelsFs(f.maxErrorDbfs) +
+                        " (" + VerdictWord(f.verdict) + ")");
+    }
     lines.push_back("  error: largest " + DecibelsFs(m.maxErrorDbfs) + ", RMS " + DecibelsFs(m.rmsErrorDbfs) +
                     " (the worst signal); signal-to-error ratio on the noise " + Decibels(m.serDb));
     lines.push_back("  samples that saturated, wrapped or overflowed: " + std::to_string(m.saturations));
@@ -376,6 +387,24 @@ Json ReportJson(const TargetReport& report) {
                           {"pole_radius", s.poleRadius},
                           {"numerator_zero", s.numeratorZero}});
     top["stages"] = stages;
+    if (!report.variants.empty()) {
+        top["arithmetic"] = m.fused ? "fused" : "rounded";
+        Json variants = Json::array();
+        for (const Measurement& v : report.variants)
+            variants.push_back({{"arithmetic", v.fused ? "fused" : "rounded"},
+                                {"compiler", v.fused ? "GCC's default (-ffp-contract=fast) at -O2 or -Os on a target "
+                                                       "with fused multiply-add"
+                                                     : "-ffp-contract=off, or -std=c99/c11"},
+                                {"verdict", VerdictWord(v.verdict)},
+                                {"ser_db", v.serDb},
+                                {"max_error_dbfs", v.maxErrorDbfs},
+                                {"rms_error_dbfs", v.rmsErrorDbfs},
+                                {"saturations", v.saturations}});
+        top["variants"] = variants;
+    } else {
+        top["arithmetic"] = nullptr;
+        top["variants"] = nullptr;
+    }
     Json stimuli = Json::array();
     for (std::size_t i = 0; i < report.stimuli.size(); ++i) {
         const Stimulus& s = report.stimuli[i];
@@ -434,5 +463,5 @@ Json ReportJson(const TargetReport& report) {
 }
 
 std::string ReportJsonText(const TargetReport& report) {
-    return JsonText(ReportJson(report), {"reasons", "reason_codes", "stages", "stimuli", "choices"});
+    return JsonText(ReportJson(report), {"reasons", "reason_codes", "stages", "stimuli", "choices", "variants"});
 }

@@ -38,11 +38,17 @@ void SimulateDf1Q15(const std::int16_t* coeffs, int stages, int postShift, std::
                     std::int16_t* out, std::size_t n, OverflowCount* count = nullptr);
 void SimulateDf1Q31(const std::int32_t* coeffs, int stages, int postShift, std::int32_t* state, const std::int32_t* in,
                     std::int32_t* out, std::size_t n, OverflowCount* count = nullptr);
+// The float forms: `fused` false rounds every product and sum on its own (a build with
+// -ffp-contract=off, or in an ISO dialect such as -std=c11); true fuses the multiply-adds as GCC
+// does by default where the target has a fused multiply-add (Cortex-M4F, M7): df2T
+// y = fma(b0, x, d1); d1 = fma(b1, x, d2); d1 = fma(a1, y, d1); d2 = fma(b2, x, a2 y);
+// df1 y = fma(b0, x, b1 x[n-1]), then fma of b2, a1 and a2 into it; the C header
+// y = fma(b0, x, s1); s1 = fma(b1, x, -(a1 y)) + s2; s2 = fma(b2, x, -(a2 y)).
 void SimulateDf2TF32(const float* coeffs, int stages, float* state, const float* in, float* out, std::size_t n,
-                     OverflowCount* count = nullptr);
+                     OverflowCount* count = nullptr, bool fused = false);
 void SimulateDf1F32(const float* coeffs, int stages, float* state, const float* in, float* out, std::size_t n,
-                    OverflowCount* count = nullptr);
+                    OverflowCount* count = nullptr, bool fused = false);
 void SimulateCHeaderFloat(const float (*sos)[6], int stages, float* state, const float* in, float* out, std::size_t n,
-                          OverflowCount* count = nullptr);
+                          OverflowCount* count = nullptr, bool fused = false);
 void SimulateCHeaderDouble(const double (*sos)[6], int stages, double* state, const double* in, double* out,
                            std::size_t n);

@@ -130,7 +130,7 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
                 std::copy(row, row + 6, sos.begin() + 6 * k);
             }
             SimulateCHeaderFloat(reinterpret_cast<const float(*)[6]>(sos.data()), stages, state.data(), in.data(),
-                                 y.data(), n, &count);
+                                 y.data(), n, &count, m.fused);
         } else {
             std::vector<float> c(5 * stages);
             for (int k = 0; k < stages; ++k) {
@@ -140,10 +140,10 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
             }
             if (m.form == TargetFormat::CmsisF32) {
                 std::vector<float> state(2 * stages, 0.0f);
-                SimulateDf2TF32(c.data(), stages, state.data(), in.data(), y.data(), n, &count);
+                SimulateDf2TF32(c.data(), stages, state.data(), in.data(), y.data(), n, &count, m.fused);
             } else {
                 std::vector<float> state(4 * stages, 0.0f);
-                SimulateDf1F32(c.data(), stages, state.data(), in.data(), y.data(), n, &count);
+                SimulateDf1F32(c.data(), stages, state.data(), in.data(), y.data(), n, &count, m.fused);
             }
         }
         out.assign(y.begin(), y.end());
@@ -644,6 +644,16 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         t.tailSettled = true;
         t.magnitudeDeviationDb.reset();
         Measure(t, bench, false, options.limitCycleSamples);
+    }
+
+    // Float: the same arrangement with the multiply-adds fused; the report stands on the worse.
+    if (!IsFixed(format)) {
+        Measurement fused = Arrange(qs, report.taken.order, format);
+        fused.fused = true;
+        Measure(fused, bench, false, options.limitCycleSamples);
+        report.variants = {report.taken, fused};
+        if (Better(report.taken, fused))
+            report.taken = fused;
     }
 
     // Float: the other CMSIS form, in its better order, for the report to name beside this one.

@@ -99,6 +99,9 @@ inline constexpr long long kLimitCycleMinSamples = 1LL << 16;
 struct Measurement {
     SectionOrder order = SectionOrder::Ascending;
     TargetFormat form = TargetFormat::CmsisQ15;
+    // Float: the multiply-adds fused as GCC fuses them by default (exports/Simulator.h), or every
+    // product and sum rounded on its own.
+    bool fused = false;
     Verdict verdict = Verdict::Usable;
     std::vector<Reason> reasons;
     std::vector<StageFigures> stages;
@@ -140,6 +143,10 @@ struct TargetReport {
     std::vector<Stimulus> stimuli;
     Measurement taken;
     std::vector<Choice> choices;
+    // Float: the taken arrangement measured with every operation rounded and with the
+    // multiply-adds fused, in that order; `taken` is the worse of the two (the milder verdict, the
+    // higher ratio, the smaller error rank better). Empty for fixed point, bit-exact either way.
+    std::vector<Measurement> variants;
     // The taken arrangement's pass-band magnitude deviation (Measurement::magnitudeDeviationDb).
     std::optional<double> magnitudeDeviationDb;
     // Fixed point: the truncation error's bound in units of full scale (see TruncationBound), none

@@ -139,18 +139,38 @@ TEST(RealLibrary, FixedPointFigures) {
     }
 }
 
-// Float: the report follows the library's current df2T order, so its figures are the host's; the
-// df1 form's order never changed, so the report's and the host's columns agree and are both held.
-TEST(RealLibrary, FloatFiguresFollowTheLibrarysCurrentOrder) {
+// Float: the report follows the library's current df2T order, so its rounded build's figures are
+// the host's (-ffp-contract=off); its fused build's are the Cortex-M4F's (GCC's default dialect,
+// which fuses multiply-adds). The df1 form's order never changed. The report stands on the worse
+// of the two.
+TEST(RealLibrary, FloatFiguresOfBothBuilds) {
+    int fusedDiffers = 0;
     for (const RealRow& r : RealRows()) {
         SCOPED_TRACE(r.name + ": " + r.args);
-        const TargetReport df2t = Measured(r, TargetFormat::CmsisF32);
-        EXPECT_NEAR(df2t.taken.serDb, r.df2tSer[1], 0.051);
-        EXPECT_NEAR(df2t.taken.maxErrorDbfs, r.df2tMax[1], 0.051);
-        const TargetReport df1 = Measured(r, TargetFormat::CmsisF32Df1);
-        EXPECT_NEAR(df1.taken.serDb, r.df1Ser[1], 0.051);
-        EXPECT_NEAR(df1.taken.maxErrorDbfs, r.df1Max[1], 0.051);
+        for (TargetFormat f : {TargetFormat::CmsisF32, TargetFormat::CmsisF32Df1}) {
+            const bool df1 = f == TargetFormat::CmsisF32Df1;
+            const double(&ser)[3] = df1 ? r.df1Ser : r.df2tSer;
+            const double(&max)[3] = df1 ? r.df1Max : r.df2tMax;
+            const TargetReport t = Measured(r, f);
+            ASSERT_EQ(t.variants.size(), 2u);
+            const Measurement& rounded = t.variants[0];
+            const Measurement& fused = t.variants[1];
+            EXPECT_FALSE(rounded.fused);
+            EXPECT_TRUE(fused.fused);
+            EXPECT_NEAR(rounded.serDb, ser[1], 0.051) << (df1 ? "df1 host" : "df2T host");
+            EXPECT_NEAR(rounded.maxErrorDbfs, max[1], 0.051) << (df1 ? "df1 host" : "df2T host");
+            EXPECT_NEAR(fused.serDb, ser[2], 0.051) << (df1 ? "df1 M4" : "df2T M4");
+            EXPECT_NEAR(fused.maxErrorDbfs, max[2], 0.051) << (df1 ? "df1 M4" : "df2T M4");
+            fusedDiffers += std::abs(ser[2] - ser[1]) > 0.1;
+            // The worse: never a milder verdict, nor (at the same verdict) a higher ratio.
+            const Measurement& other = t.taken.fused ? rounded : fused;
+            EXPECT_GE(static_cast<int>(t.taken.verdict), static_cast<int>(other.verdict));
+            if (t.taken.verdict == other.verdict) {
+                EXPECT_LE(t.taken.serDb, other.serDb);
+            }
+        }
     }
+    EXPECT_GT(fusedDiffers, 30); // the two builds do differ, in most rows
 }
 
 // df2T's two orders differ on this case (the high-pass at 20 Hz, a pole pair 0.004 from the
@@ -163,9 +183,11 @@ TEST(RealLibrary, Df2TOrderWhereTheTwoOrdersDiffer) {
             row = &r;
     ASSERT_NE(row, nullptr);
     const TargetReport report = Measured(*row, TargetFormat::CmsisF32);
-    // The library's host figures (current order) against those of the report before (old order).
-    EXPECT_NEAR(report.taken.serDb, row->df2tSer[1], 0.051);
-    EXPECT_NEAR(report.taken.maxErrorDbfs, row->df2tMax[1], 0.051);
+    // The library's host figures (current order, each operation rounded) against those of the
+    // report before (old order).
+    ASSERT_EQ(report.variants.size(), 2u);
+    EXPECT_NEAR(report.variants[0].serDb, row->df2tSer[1], 0.051);
+    EXPECT_NEAR(report.variants[0].maxErrorDbfs, row->df2tMax[1], 0.051);
     EXPECT_GT(std::abs(row->df2tMax[1] - row->df2tMax[0]), 2.0);
     // The simulator against the old order on the report's noise: not the same samples.
     std::vector<float> c;
