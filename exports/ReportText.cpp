@@ -104,7 +104,11 @@ std::string StimulusText(const Stimulus& s) {
         t = "white noise, uniform, " + level + " (std::mt19937_64 seed " + std::to_string(s.seed) +
             ", the top 53 bits of each draw)";
         break;
-    case StimulusKind::Sine: t = "sine at " + Brief(s.f0) + " Hz (the pass band's centre), " + level; break;
+    case StimulusKind::Sine:
+        t = "sine at " + Brief(s.f0) + " Hz (" +
+            (std::string(s.name) == "sine" ? "the pass band's centre" : "where the magnitude deviates most") + "), " +
+            level;
+        break;
     }
     t += ", " + std::to_string(s.length) + " samples";
     if (s.zeroTail > 0)
@@ -209,7 +213,8 @@ std::string ReasonText(const Reason& r, TargetFormat format) {
     case ReasonCode::GainError:
         if (std::isinf(n0) && n0 < 0)
             return "the output is silent on the pass-band sine";
-        return "the pass-band gain on the sine is off by " + Decibels(n0);
+        return "the pass-band gain on the sine is off by " + Decibels(n0) +
+               (r.numbers.size() > 1 ? " at " + Brief(r.numbers[1]) + " Hz" : std::string());
     case ReasonCode::Unbounded:
         if (n0 > 0)
             return "the error cannot be bounded: " + Count(n0, "sample", "samples") +
@@ -268,7 +273,8 @@ std::vector<std::string> ReportCommentLines(const TargetReport& report) {
     else if (std::isinf(*m.gainErrorDb) && *m.gainErrorDb < 0)
         gain += "the target's output is silent";
     else
-        gain += std::isfinite(*m.gainErrorDb) ? Brief(*m.gainErrorDb) + " dB" : std::string("unbounded");
+        gain += (std::isfinite(*m.gainErrorDb) ? Brief(*m.gainErrorDb) + " dB" : std::string("unbounded")) + " (at " +
+                Brief(m.gainErrorHz) + " Hz, the worse of the sines)";
     lines.push_back(gain);
     if (fixed) {
         lines.push_back("  limit cycle after the noise: " + LimitCycleText(m));
@@ -372,6 +378,7 @@ Json ReportJson(const TargetReport& report) {
     else
         top["limit_cycle"] = nullptr;
     top["gain_error_db"] = m.gainErrorDb ? Json(*m.gainErrorDb) : Json(nullptr);
+    top["gain_error_hz"] = m.gainErrorDb ? Json(m.gainErrorHz) : Json(nullptr);
     top["truncation_bound"] = report.truncationBound ? Json(*report.truncationBound) : Json(nullptr);
     top["truncation_lower_estimate"] =
         report.truncationLowerEstimate ? Json(*report.truncationLowerEstimate) : Json(nullptr);

@@ -350,7 +350,7 @@ void JudgeMeasurement(Measurement& m) {
             warnings.push_back(r);
     }
     if (m.gainErrorDb) {
-        const Reason r{ReasonCode::GainError, std::nullopt, {*m.gainErrorDb}, {}};
+        const Reason r{ReasonCode::GainError, std::nullopt, {*m.gainErrorDb, m.gainErrorHz}, {}};
         if (!(std::abs(*m.gainErrorDb) <= kUnusableDeviationDb))
             unusable.push_back(r);
         else if (!(std::abs(*m.gainErrorDb) <= kWarnDeviationDb))
@@ -449,16 +449,23 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false, long lo
                 a += got[n] * got[n];
                 b += ref[n] * ref[n];
             }
-            if (b > 1e-18 && std::isfinite(a))
-                m.gainErrorDb = 10.0 * std::log10(a / b);
+            // The sine's gain error: of amplitudes, 10 log10 of the power ratio. The worst of the
+            // sines is kept, with its frequency.
+            if (b > 1e-18 && std::isfinite(a)) {
+                const double g = 10.0 * std::log10(a / b);
+                if (!m.gainErrorDb || !(std::abs(g) <= std::abs(*m.gainErrorDb))) {
+                    m.gainErrorDb = g;
+                    m.gainErrorHz = st.f0;
+                }
+            }
         }
         m.perStimulus.push_back(f);
         m.stimulusKinds.push_back(st.kind);
     }
-    if (!noiseOnly) {
+    if (!noiseOnly && !m.magnitudeDeviationDb) {
         const PassBandDeviation d = PassBandMagnitudeDeviation(bench.reference, m.rounded);
         m.magnitudeDeviationDb = d.db;
-        m.magnitudeDeviationHz = d.omega * bench.fs / (2.0 * std::numbers::pi);
+        m.magnitudeDeviationHz = bench.fs * (d.omega / (2.0 * std::numbers::pi));
     }
     JudgeMeasurement(m);
 }
@@ -620,7 +627,8 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         if (!options.compareChoices && o == SectionOrder::Descending)
             break;
         orders.push_back(Arrange(qs, o, format));
-        Measure(orders.back(), bench, options.compareChoices, options.limitCycleSamples);
+        if (options.compareChoices)
+            Measure(orders.back(), bench, true);
     }
     std::size_t best = 0;
     for (std::size_t i = 1; i < orders.size(); ++i)
@@ -631,8 +639,9 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
     if (orders.size() > 1)
         report.choices.push_back(MakeChoice(Choice::What::SectionOrder, orders[best], orders[1 - best]));
     report.taken = orders[best];
-    if (options.compareChoices) {
-        // The arrangement ranked on the noise, measured again on every stimulus.
+    {
+        // The arrangement taken, measured on every stimulus; a second sine where its pass band
+        // deviates most joins them, so that the gain error is measured there on the running target.
         Measurement& t = report.taken;
         t.reasons.clear();
         t.stages.clear();
@@ -642,7 +651,20 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         t.limitCycle.reset();
         t.gainErrorDb.reset();
         t.tailSettled = true;
-        t.magnitudeDeviationDb.reset();
+        const PassBandDeviation d = PassBandMagnitudeDeviation(qs, t.rounded);
+        t.magnitudeDeviationDb = d.db;
+        t.magnitudeDeviationHz = fs * (d.omega / (2.0 * std::numbers::pi));
+        if (d.db && d.omega > 0.0) {
+            Stimulus sine = bench.stimuli[3];
+            sine.name = "sine at the largest deviation";
+            sine.f0 = t.magnitudeDeviationHz;
+            long long refused = 0;
+            bench.stimuli.push_back(sine);
+            bench.inputs.push_back(TargetInput(sine, fs, format, refused));
+            bench.refused.push_back(refused);
+            bench.references.push_back(RunReference(qs, bench.inputs.back()));
+            report.stimuli = bench.stimuli;
+        }
         Measure(t, bench, false, options.limitCycleSamples);
     }
 

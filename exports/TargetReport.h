@@ -33,7 +33,7 @@ enum class ReasonCode {
     LowAccuracy,      // numbers {ser_db, error_above_signal_db}; names {forms that measure better}
     Saturates,        // numbers {samples, 1 when the design's output stays within full scale there}
     LimitCycle,       // numbers {lsb, 1 when the cycle is determined, 0 when the largest output seen}
-    GainError,        // numbers {db}: the sine's gain against the design's
+    GainError,        // numbers {db, hz}: the sine's gain against the design's, and its frequency
     MagnitudeDeviation, // numbers {db, hz}: the pass band's largest deviation and where
     Unbounded,        // numbers {stimulus samples not finite, stimuli whose error is not finite}
 };
@@ -112,7 +112,10 @@ struct Measurement {
     double rmsErrorDbfs = 0.0;  // largest over the stimuli
     double serDb = 0.0;         // on the noise's second half (without its zero tail); +inf when exact
     long long saturations = 0;  // samples, all stimuli: saturated + wrapped + not finite
-    std::optional<double> gainErrorDb;   // sine, second half, RMS ratio; none when the design's output is silent
+    // The sines' second halves, RMS ratio, the worse of the pass band's centre and the frequency of
+    // the largest deviation; none when the design's output is silent on both.
+    std::optional<double> gainErrorDb;
+    double gainErrorHz = 0.0;
     // The pass band's largest magnitude deviation (PassBandMagnitudeDeviation) and where, in Hz.
     std::optional<double> magnitudeDeviationDb;
     double magnitudeDeviationHz = 0.0;

@@ -121,6 +121,15 @@ TargetReport Measured(const RealRow& r, TargetFormat f) {
     return MeasureTarget(r.src.cascade, f, o);
 }
 
+// The largest error over the four stimuli the table's runs used (the report adds a fifth, a sine
+// where the pass band deviates most).
+double MaxOfFour(const Measurement& m) {
+    double worst = -HUGE_VAL;
+    for (std::size_t i = 0; i < 4; ++i)
+        worst = std::max(worst, m.perStimulus.at(i).maxErrorDbfs);
+    return worst;
+}
+
 TEST(RealLibrary, TableIsComplete) { EXPECT_EQ(RealRows().size(), 35u); }
 
 // The fixed-point figures: the library reproduced them exactly, and the table rounds the ratio to
@@ -128,14 +137,21 @@ TEST(RealLibrary, TableIsComplete) { EXPECT_EQ(RealRows().size(), 35u); }
 TEST(RealLibrary, FixedPointFigures) {
     for (const RealRow& r : RealRows()) {
         SCOPED_TRACE(r.name + ": " + r.args);
+        // The table's counts are over the four stimuli it ran (not the sine at the largest deviation).
+        const auto firstFour = [](const TargetReport& t) {
+            long long n = 0;
+            for (std::size_t i = 0; i < 4; ++i)
+                n += t.taken.perStimulus.at(i).saturated + t.taken.perStimulus.at(i).wrapped;
+            return n;
+        };
         const TargetReport q15 = Measured(r, TargetFormat::CmsisQ15);
         if (std::isfinite(q15.taken.serDb)) {
             EXPECT_NEAR(q15.taken.serDb, r.q15Ser, 0.051);
         }
-        EXPECT_EQ(q15.taken.saturations, r.q15Sat);
+        EXPECT_EQ(firstFour(q15), r.q15Sat);
         const TargetReport q31 = Measured(r, TargetFormat::CmsisQ31);
         EXPECT_NEAR(q31.taken.serDb, r.q31Ser, 0.051);
-        EXPECT_EQ(q31.taken.saturations, r.q31Wraps);
+        EXPECT_EQ(firstFour(q31), r.q31Wraps);
     }
 }
 
@@ -158,9 +174,9 @@ TEST(RealLibrary, FloatFiguresOfBothBuilds) {
             EXPECT_FALSE(rounded.fused);
             EXPECT_TRUE(fused.fused);
             EXPECT_NEAR(rounded.serDb, ser[1], 0.051) << (df1 ? "df1 host" : "df2T host");
-            EXPECT_NEAR(rounded.maxErrorDbfs, max[1], 0.051) << (df1 ? "df1 host" : "df2T host");
+            EXPECT_NEAR(MaxOfFour(rounded), max[1], 0.051) << (df1 ? "df1 host" : "df2T host");
             EXPECT_NEAR(fused.serDb, ser[2], 0.051) << (df1 ? "df1 M4" : "df2T M4");
-            EXPECT_NEAR(fused.maxErrorDbfs, max[2], 0.051) << (df1 ? "df1 M4" : "df2T M4");
+            EXPECT_NEAR(MaxOfFour(fused), max[2], 0.051) << (df1 ? "df1 M4" : "df2T M4");
             fusedDiffers += std::abs(ser[2] - ser[1]) > 0.1;
             // The worse: never a milder verdict, nor (at the same verdict) a higher ratio.
             const Measurement& other = t.taken.fused ? rounded : fused;
@@ -187,7 +203,7 @@ TEST(RealLibrary, Df2TOrderWhereTheTwoOrdersDiffer) {
     // report before (old order).
     ASSERT_EQ(report.variants.size(), 2u);
     EXPECT_NEAR(report.variants[0].serDb, row->df2tSer[1], 0.051);
-    EXPECT_NEAR(report.variants[0].maxErrorDbfs, row->df2tMax[1], 0.051);
+    EXPECT_NEAR(MaxOfFour(report.variants[0]), row->df2tMax[1], 0.051);
     EXPECT_GT(std::abs(row->df2tMax[1] - row->df2tMax[0]), 2.0);
     // The simulator against the old order on the report's noise: not the same samples.
     std::vector<float> c;

@@ -489,14 +489,14 @@ TEST(Verdict, TableOfDesigns) {
 // two Bessel band-stops in Q15 (signal-to-error 4.0 and 0.8 dB, saturating, limit cycles of -14.3
 // and -16.3 dBFS) unusable; the elliptic high-pass in Q15 (+2.5 dB at the pass band's edge on the
 // library's sine, a 68 LSB cycle) at least warned; the order-8 Chebyshev band-pass usable in every
-// format. The first reason names what the library showed.
+// format. A reason names what the library showed.
 TEST(Verdict, CasesTriedOnTheRealLibrary) {
     struct Row {
         const char* name;
         ExportSource src;
         TargetFormat format;
         Verdict verdict;
-        std::optional<ReasonCode> firstReason;
+        std::optional<ReasonCode> reason; // among the reasons
     } rows[] = {
         {"Bessel band-stop order 24, 631.8-789.6 Hz at 96 kHz, Q15",
          Requested(kBandStop, kBessel, 24, 96000, 631.8, 789.6), TargetFormat::CmsisQ15, Verdict::Unusable,
@@ -504,6 +504,7 @@ TEST(Verdict, CasesTriedOnTheRealLibrary) {
         {"Bessel band-stop order 22, 393.3-2235.3 Hz at 96 kHz, Q15",
          Requested(kBandStop, kBessel, 22, 96000, 393.3, 2235.3), TargetFormat::CmsisQ15, Verdict::Unusable,
          ReasonCode::Saturates},
+        // Its -1 dBFS sine where the rounded pass band rises most saturates, and the gain there is off.
         {"elliptic high-pass order 12 at 481.8 Hz, Q15", Requested(kHighPass, kElliptic, 12, 8000, 481.8, 0, 5, 30),
          TargetFormat::CmsisQ15, Verdict::Unusable, ReasonCode::MagnitudeDeviation},
         {"Chebyshev band-pass order 8, 500-1500 Hz, Q15", Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1),
@@ -519,9 +520,8 @@ TEST(Verdict, CasesTriedOnTheRealLibrary) {
         SCOPED_TRACE(r.name);
         const TargetReport t = Measured(r.src, r.format);
         EXPECT_EQ(t.verdict(), r.verdict) << Joined(ReportCommentLines(t));
-        if (r.firstReason) {
-            ASSERT_FALSE(t.reasons().empty());
-            EXPECT_EQ(t.reasons().front().code, *r.firstReason);
+        if (r.reason) {
+            EXPECT_TRUE(HasReason(t, *r.reason));
         }
     }
 }
@@ -718,7 +718,8 @@ TEST(ReportText, JsonCarriesTheFiguresAndNullWhereNoneIsComputed) {
             EXPECT_TRUE(j.contains(key)) << key;
         EXPECT_EQ(j["verdict"], "usable");
         EXPECT_EQ(j["ser_db"].get<double>(), r.taken.serDb);
-        EXPECT_EQ(j["stimuli"].size(), 4u);
+        EXPECT_EQ(j["stimuli"].size(), 5u); // with the sine where the pass band deviates most
+        EXPECT_EQ(j["stimuli"][4]["frequency_hz"].get<double>(), r.taken.magnitudeDeviationHz);
         EXPECT_EQ(j["stimuli"][2]["seed"], 1);
         EXPECT_EQ(j["truncation_bound"].is_null(), f == TargetFormat::CFloat);
         EXPECT_TRUE(ReportCommentLines(r).front() == "Verdict: usable");
