@@ -175,6 +175,67 @@ std::vector<double> DeviationGrid(const std::vector<Biquad>& reference) {
 
 } // namespace
 
+InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& qs, double fs) {
+    InputHeadroom h;
+    const std::size_t n = qs.size();
+    if (n == 0)
+        return h;
+    // The l1 sums: an impulse through the cascade in transposed direct form II, |output| of every
+    // stage summed, until every state has fallen below 1e-12 of the sums (checked every 256
+    // samples) or the run's budget ends.
+    constexpr long long kWork = 1LL << 24;
+    const long long maxSamples = std::max<long long>(1LL << 14, kWork / static_cast<long long>(n));
+    std::vector<double> s1(n, 0.0), s2(n, 0.0), sum(n, 0.0);
+    long long t = 0;
+    h.converged = false;
+    for (; t < maxSamples; ++t) {
+        double x = t == 0 ? 1.0 : 0.0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Biquad& q = qs[k];
+            const double y = q.b[0] * x + s1[k];
+            s1[k] = q.b[1] * x - q.a[1] * y + s2[k];
+            s2[k] = q.b[2] * x - q.a[2] * y;
+            sum[k] += std::abs(y);
+            x = y;
+        }
+        if (t % 256 == 255) {
+            double state = 0.0, total = 0.0;
+            for (std::size_t k = 0; k < n; ++k) {
+                state = std::max(state, std::abs(s1[k]) + std::abs(s2[k]));
+                total = std::max(total, sum[k]);
+            }
+            if (!std::isfinite(state) || !std::isfinite(total))
+                break;
+            if (state <= 1e-12 * total) {
+                h.converged = true;
+                ++t;
+                break;
+            }
+        }
+    }
+    h.samples = t;
+    double l1 = 0.0;
+    for (double v : sum)
+        l1 = std::max(l1, std::isnan(v) ? kInf : v);
+    h.anyInputDbfs = l1 > 0.0 ? -20.0 * std::log10(l1) : kInf;
+    // The largest gain of any partial cascade, on the deviation's grid.
+    double peak = 0.0, at = 0.0;
+    for (double w : DeviationGrid(qs)) {
+        const std::complex<double> z(std::cos(w), -std::sin(w));
+        double m = 1.0;
+        for (const Biquad& q : qs) {
+            m *= std::abs(q.b[0] + z * (q.b[1] + z * q.b[2])) / std::abs(1.0 + z * (q.a[1] + z * q.a[2]));
+            if (!(m <= peak)) {
+                peak = std::isnan(m) ? kInf : m;
+                at = w;
+            }
+        }
+    }
+    h.sineDbfs = peak > 0.0 ? -20.0 * std::log10(peak) : kInf;
+    h.sineHz = fs * (at / (2.0 * std::numbers::pi));
+    return h;
+}
+
 PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded) {
     PassBandDeviation result;
     const std::vector<double> grid = DeviationGrid(reference);

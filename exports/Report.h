@@ -22,6 +22,20 @@ struct PassBandDeviation {
 };
 PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded);
 
+// How loud the input may be: from the exported (rounded) biquads, for every partial cascade
+// H_1 ... H_k (the signal each stage outputs), the l1 norm of its impulse response, which bounds
+// its output for any input within +-1, and its largest magnitude, which a sine meets. The input
+// limits are the reciprocals of the largest over k, in dBFS.
+struct InputHeadroom {
+    double anyInputDbfs = 0.0; // no stage's output can exceed full scale for any input below it
+    double sineDbfs = 0.0;     // nor for a sine at any frequency below it
+    double sineHz = 0.0;       // where the largest gain lies
+    long long samples = 0;     // the l1 sums' run
+    bool converged = true;     // false: the run ended before the impulse responses decayed (the
+                               // sums, and so the limit for any input, are then estimates)
+};
+InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& rounded, double fs);
+
 // The part of an l1 norm its run may leave uncounted, proven (see TruncationBound).
 inline constexpr double kTailFraction = 1e-6;
 // The sums are run in double precision, whose rounding over millions of samples stays far below

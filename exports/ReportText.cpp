@@ -92,6 +92,24 @@ const char* LibraryFunction(TargetFormat f) {
 // version is named wherever a CMSIS form is measured.
 const char* LibraryVersion(TargetFormat f) { return f == TargetFormat::CFloat ? "" : "CMSIS-DSP 1.5.5 and later"; }
 
+// What the library's documentation asks of the input of each function.
+const char* InputRule(TargetFormat f) {
+    switch (f) {
+    case TargetFormat::CmsisQ15:
+        return "CMSIS-DSP's rule for arm_biquad_cascade_df1_q15: its 64-bit accumulator cannot overflow and each stage's "
+               "output saturates to 1.15; keep every stage's output within full scale";
+    case TargetFormat::CmsisQ31:
+        return "CMSIS-DSP's rule for arm_biquad_cascade_df1_q31: its accumulator keeps a single guard bit, so the input "
+               "must be scaled down by 2 bits, within [-0.25, +0.25), to avoid overflows completely; a sum beyond it wraps";
+    case TargetFormat::CmsisF32:
+    case TargetFormat::CmsisF32Df1:
+        return "CMSIS-DSP's float functions set no rule on the input: single precision's range holds any level";
+    case TargetFormat::CFloat:
+        return "the header's float arithmetic sets no rule on the input: single precision's range holds any level";
+    }
+    return "";
+}
+
 std::string StimulusText(const Stimulus& s) {
     const std::string level = Brief(s.levelDb) + " dBFS " + (s.levelIsRms ? "RMS" : "peak");
     std::string t;
@@ -106,8 +124,10 @@ std::string StimulusText(const Stimulus& s) {
         break;
     case StimulusKind::Sine:
         t = "sine at " + Brief(s.f0) + " Hz (" +
-            (std::string(s.name) == "sine" ? "the pass band's centre" : "where the magnitude deviates most") + "), " +
-            level;
+            (s.fullScaleProbe               ? "the largest gain; it finds the input limit and is not in the figures"
+             : std::string(s.name) == "sine" ? "the pass band's centre"
+                                             : "where the magnitude deviates most") +
+            "), " + level;
         break;
     }
     t += ", " + std::to_string(s.length) + " samples";
@@ -267,6 +287,23 @@ std::vector<std::string> ReportCommentLines(const TargetReport& report) {
     lines.push_back("  error: largest " + DecibelsFs(m.maxErrorDbfs) + ", RMS " + DecibelsFs(m.rmsErrorDbfs) +
                     " (the worst signal); signal-to-error ratio on the noise " + Decibels(m.serDb));
     lines.push_back("  samples that saturated, wrapped or overflowed: " + std::to_string(m.saturations));
+    if (report.headroom) {
+        const InputHeadroom& h = *report.headroom;
+        std::string in = "  input: keep it below " + DecibelsFs(h.anyInputDbfs) +
+                         " for any signal (no stage's output can then reach full scale; l1 sums of every partial "
+                         "cascade over " + std::to_string(h.samples) + " samples" +
+                         (h.converged ? "" : ", not decayed: an estimate") + "), below " + DecibelsFs(h.sineDbfs) +
+                         " for a sine (the largest gain, at " + Brief(h.sineHz) + " Hz)";
+        for (std::size_t i = 0; i < m.perStimulus.size(); ++i)
+            if (m.perStimulus[i].fullScaleProbe) {
+                const StimulusFigures& f = m.perStimulus[i];
+                const long long over = f.saturated + f.wrapped + f.nonFinite;
+                in += over > 0 ? "; a 0 dBFS sine there overflows in " + Count(double(over), "sample", "samples")
+                               : "; a 0 dBFS sine there does not overflow";
+            }
+        lines.push_back(in);
+    }
+    lines.push_back(std::string("  ") + InputRule(report.format));
     std::string gain = "  pass-band gain error on the sine: ";
     if (!m.gainErrorDb)
         gain += "not measured (the design's own output is silent there)";
@@ -387,6 +424,18 @@ Json ReportJson(const TargetReport& report) {
     top["magnitude_deviation_hz"] = report.magnitudeDeviationDb ? Json(m.magnitudeDeviationHz) : Json(nullptr);
     top["post_shift"] = m.fixed ? Json(m.fixed->postShift) : Json(nullptr);
     top["stable"] = m.stable;
+    if (report.headroom) {
+        top["input_limit_dbfs"] = report.headroom->anyInputDbfs;
+        top["sine_input_limit_dbfs"] = report.headroom->sineDbfs;
+        top["largest_gain_hz"] = report.headroom->sineHz;
+        top["input_limit_converged"] = report.headroom->converged;
+    } else {
+        top["input_limit_dbfs"] = nullptr;
+        top["sine_input_limit_dbfs"] = nullptr;
+        top["largest_gain_hz"] = nullptr;
+        top["input_limit_converged"] = nullptr;
+    }
+    top["input_rule"] = InputRule(report.format);
     Json stages = Json::array();
     for (const StageFigures& s : m.stages)
         stages.push_back({{"stable", s.stability.stable},
@@ -436,6 +485,7 @@ Json ReportJson(const TargetReport& report) {
             j["saturated"] = f.saturated;
             j["wrapped"] = f.wrapped;
             j["non_finite"] = f.nonFinite;
+            j["full_scale_probe"] = f.fullScaleProbe;
         }
         stimuli.push_back(j);
     }

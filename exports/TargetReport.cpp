@@ -2,6 +2,7 @@
 
 #include "engine/FilterKind.h"
 #include "platform/Error.h"
+#include "exports/Report.h"
 #include "exports/Scaling.h"
 #include "exports/Simulator.h"
 #include "exports/Thresholds.h"
@@ -299,6 +300,8 @@ void JudgeMeasurement(Measurement& m) {
     // the design's output exceeds full scale, the input was too loud for the filter's gain.
     long long wrappedIn = 0, wrappedOut = 0, saturatedIn = 0, saturatedOut = 0, nonFinite = 0;
     for (const StimulusFigures& f : m.perStimulus) {
+        if (f.fullScaleProbe)
+            continue;
         const bool within = !(f.outputPeakDbfs > 0.0);
         (within ? wrappedIn : wrappedOut) += f.wrapped;
         (within ? saturatedIn : saturatedOut) += f.saturated;
@@ -314,6 +317,8 @@ void JudgeMeasurement(Measurement& m) {
     // this rate, or a difference from the design that is not finite.
     long long refused = 0, unbounded = 0;
     for (const StimulusFigures& f : m.perStimulus) {
+        if (f.fullScaleProbe)
+            continue;
         refused += f.refused;
         unbounded += !(f.maxErrorDbfs < kInf);
     }
@@ -416,6 +421,13 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false, long lo
         f.wrapped = count.wrapped;
         f.nonFinite = count.nonFinite;
         f.refused = bench.refused[i];
+        f.fullScaleProbe = st.fullScaleProbe;
+        if (st.fullScaleProbe) {
+            // Only its overflows are reported: the input limit, not a figure of the filter.
+            m.perStimulus.push_back(f);
+            m.stimulusKinds.push_back(st.kind);
+            continue;
+        }
         m.maxErrorDbfs = std::max(m.maxErrorDbfs, f.maxErrorDbfs);
         m.rmsErrorDbfs = std::max(m.rmsErrorDbfs, f.rmsErrorDbfs);
         m.saturations += count.saturated + count.wrapped + count.nonFinite;
@@ -661,6 +673,21 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
             long long refused = 0;
             bench.stimuli.push_back(sine);
             bench.inputs.push_back(TargetInput(sine, fs, format, refused));
+            bench.refused.push_back(refused);
+            bench.references.push_back(RunReference(qs, bench.inputs.back()));
+            report.stimuli = bench.stimuli;
+        }
+        // How loud the input may be, and a 0 dBFS sine where the gain is largest, to show it.
+        report.headroom = ComputeInputHeadroom(t.rounded, fs);
+        if (report.headroom->sineHz > 0.0 && std::isfinite(report.headroom->sineDbfs)) {
+            Stimulus probe = bench.stimuli[3];
+            probe.name = "full-scale sine";
+            probe.f0 = report.headroom->sineHz;
+            probe.levelDb = 0.0;
+            probe.fullScaleProbe = true;
+            long long refused = 0;
+            bench.stimuli.push_back(probe);
+            bench.inputs.push_back(TargetInput(probe, fs, format, refused));
             bench.refused.push_back(refused);
             bench.references.push_back(RunReference(qs, bench.inputs.back()));
             report.stimuli = bench.stimuli;

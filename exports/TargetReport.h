@@ -58,6 +58,9 @@ struct Stimulus {
     bool levelIsRms = false;
     double f0 = 0.0, f1 = 0.0; // Hz: the chirp's start and end, the sine's frequency in f0
     std::uint64_t seed = 0;    // the noise: std::mt19937_64's seed
+    // A 0 dBFS sine at the largest gain of any partial cascade: it finds the input limit, so an
+    // overflow on it is reported as such and never turns the verdict.
+    bool fullScaleProbe = false;
 };
 
 // The figures of one stimulus: errors against the double design on the same (quantized) input.
@@ -67,6 +70,7 @@ struct StimulusFigures {
     double outputPeakDbfs = 0.0; // of the double design
     long long saturated = 0, wrapped = 0, nonFinite = 0;
     long long refused = 0; // samples of the stimulus that were not finite numbers (run as zeros)
+    bool fullScaleProbe = false; // Stimulus::fullScaleProbe: outside the figures and the verdict
 };
 
 struct StageFigures {
@@ -150,6 +154,8 @@ struct TargetReport {
     // multiply-adds fused, in that order; `taken` is the worse of the two (the milder verdict, the
     // higher ratio, the smaller error rank better). Empty for fixed point, bit-exact either way.
     std::vector<Measurement> variants;
+    // How loud the input may be, from the taken arrangement's exported numbers.
+    std::optional<InputHeadroom> headroom;
     // The taken arrangement's pass-band magnitude deviation (Measurement::magnitudeDeviationDb).
     std::optional<double> magnitudeDeviationDb;
     // Fixed point: the truncation error's bound in units of full scale (see TruncationBound), none

@@ -571,6 +571,58 @@ TEST(Stimuli, FiniteAtAbsurdRates) {
     }
 }
 
+// ---- input headroom ----
+
+// The input limits of the order-8 Chebyshev band-pass in Q15, against the test's own sums: the
+// l1 norm of every partial cascade of the exported biquads over 2^18 samples in long double, and
+// their magnitudes on 2^16 frequencies. Its pass band rises above full-scale gain (1 % ripple), so
+// the 0 dBFS sine at the largest gain overflows; that is the input limit, and the filter stays usable.
+TEST(InputHeadroom, LimitsAgreeWithIndependentSumsAndTheFullScaleSineIsNotAFault) {
+    const ExportSource src = Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1);
+    const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+    ASSERT_TRUE(r.headroom.has_value());
+    const std::vector<Biquad>& qs = r.taken.rounded;
+    const std::size_t n = qs.size();
+    std::vector<long double> s1(n, 0), s2(n, 0), l1(n, 0);
+    for (int t = 0; t < (1 << 18); ++t) {
+        long double x = t == 0 ? 1.0L : 0.0L;
+        for (std::size_t k = 0; k < n; ++k) {
+            const long double y = qs[k].b[0] * x + s1[k];
+            s1[k] = qs[k].b[1] * x - qs[k].a[1] * y + s2[k];
+            s2[k] = qs[k].b[2] * x - qs[k].a[2] * y;
+            l1[k] += std::abs(y);
+            x = y;
+        }
+    }
+    const long double norm = *std::max_element(l1.begin(), l1.end());
+    EXPECT_NEAR(r.headroom->anyInputDbfs, static_cast<double>(-20.0L * std::log10(norm)), 1e-6);
+    EXPECT_TRUE(r.headroom->converged);
+    long double peak = 0;
+    for (int i = 1; i < (1 << 16); ++i) {
+        const std::complex<long double> z = std::polar(1.0L, -std::numbers::pi_v<long double> * i / (1 << 16));
+        long double m = 1;
+        for (const Biquad& q : qs) {
+            m *= std::abs((long double)q.b[0] + z * ((long double)q.b[1] + z * (long double)q.b[2])) /
+                 std::abs(1.0L + z * ((long double)q.a[1] + z * (long double)q.a[2]));
+            peak = std::max(peak, m);
+        }
+    }
+    EXPECT_NEAR(r.headroom->sineDbfs, static_cast<double>(-20.0L * std::log10(peak)), 0.01);
+    EXPECT_LT(r.headroom->sineDbfs, 0.0);
+    EXPECT_LT(r.headroom->anyInputDbfs, r.headroom->sineDbfs);
+    // The probe overflowed, and the verdict is still usable.
+    long long probeOverflows = 0;
+    for (const StimulusFigures& f : r.taken.perStimulus)
+        if (f.fullScaleProbe)
+            probeOverflows += f.saturated;
+    EXPECT_GT(probeOverflows, 0);
+    EXPECT_EQ(r.verdict(), Verdict::Usable);
+    EXPECT_EQ(r.taken.saturations, 0);
+    const nlohmann::json j = nlohmann::json::parse(ReportJsonText(r));
+    EXPECT_EQ(j["input_limit_dbfs"].get<double>(), r.headroom->anyInputDbfs);
+    EXPECT_NE(Joined(ReportCommentLines(r)).find("  input: keep it below -10.8 dBFS for any signal"), std::string::npos);
+}
+
 // ---- the report's error against a run made here ----
 
 // Q15 of an order-8 band-pass on the report's own noise: the arithmetic written out here sample by
@@ -718,7 +770,7 @@ TEST(ReportText, JsonCarriesTheFiguresAndNullWhereNoneIsComputed) {
             EXPECT_TRUE(j.contains(key)) << key;
         EXPECT_EQ(j["verdict"], "usable");
         EXPECT_EQ(j["ser_db"].get<double>(), r.taken.serDb);
-        EXPECT_EQ(j["stimuli"].size(), 5u); // with the sine where the pass band deviates most
+        EXPECT_EQ(j["stimuli"].size(), 6u); // with the sine where the pass band deviates most, and the 0 dBFS one
         EXPECT_EQ(j["stimuli"][4]["frequency_hz"].get<double>(), r.taken.magnitudeDeviationHz);
         EXPECT_EQ(j["stimuli"][2]["seed"], 1);
         EXPECT_EQ(j["truncation_bound"].is_null(), f == TargetFormat::CFloat);
