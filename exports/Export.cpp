@@ -166,7 +166,8 @@ void AppendReport(std::vector<std::string>& lines, TargetReport&& report, std::o
         *out = std::move(report);
 }
 
-std::string CHeaderText(const ExportSource& src, bool single, std::optional<TargetReport>* out) {
+std::string CHeaderText(const ExportSource& src, bool single, std::optional<TargetReport>* out,
+                        const TargetReport* given = nullptr) {
     if (src.cascade.sectionCount == 0)
         throw QuelbaError(Msg::NoSections);
     const CNames n(src);
@@ -175,7 +176,7 @@ std::string CHeaderText(const ExportSource& src, bool single, std::optional<Targ
     std::optional<TargetReport> report;
     std::vector<Biquad> qs;
     if (single) {
-        report = MeasureTarget(src.cascade, TargetFormat::CFloat, OptionsFor(src));
+        report = given != nullptr ? *given : MeasureTarget(src.cascade, TargetFormat::CFloat, OptionsFor(src));
         qs = report->taken.rounded;
     } else {
         qs = Prepare(src).biquads;
@@ -243,12 +244,13 @@ std::string CHeaderText(const ExportSource& src, bool single, std::optional<Targ
     return Join(lines);
 }
 
-std::string CmsisFloatText(const ExportSource& src, TargetFormat form, std::optional<TargetReport>* out) {
+std::string CmsisFloatText(const ExportSource& src, TargetFormat form, std::optional<TargetReport>* out,
+                           const TargetReport* given = nullptr) {
     if (src.cascade.sectionCount == 0)
         throw QuelbaError(Msg::NoSections);
     const CNames n(src);
     const bool df1 = form == TargetFormat::CmsisF32Df1;
-    TargetReport report = MeasureTarget(src.cascade, form, OptionsFor(src));
+    TargetReport report = given != nullptr ? *given : MeasureTarget(src.cascade, form, OptionsFor(src));
     const std::string p = n.lower, P = n.upper;
     const std::string fn = df1 ? "arm_biquad_cascade_df1_f32" : "arm_biquad_cascade_df2T_f32";
     const std::string init = df1 ? "arm_biquad_cascade_df1_init_f32" : "arm_biquad_cascade_df2T_init_f32";
@@ -286,13 +288,16 @@ std::string IntLiteral(std::int64_t v, int bits) {
     return std::to_string(v);
 }
 
-std::string CmsisFixedText(const ExportSource& src, FixedFormat format, std::optional<TargetReport>* out) {
+std::string CmsisFixedText(const ExportSource& src, FixedFormat format, std::optional<TargetReport>* out,
+                           const TargetReport* given = nullptr) {
     if (src.cascade.sectionCount == 0)
         throw QuelbaError(Msg::NoSections);
     const CNames n(src);
     const bool q31 = format == FixedFormat::Q31;
     const int bits = FractionalBits(format);
-    TargetReport report = MeasureTarget(src.cascade, q31 ? TargetFormat::CmsisQ31 : TargetFormat::CmsisQ15, OptionsFor(src));
+    TargetReport report = given != nullptr ? *given
+                                           : MeasureTarget(src.cascade, q31 ? TargetFormat::CmsisQ31 : TargetFormat::CmsisQ15,
+                                                           OptionsFor(src));
     const FixedPointBiquads& fixed = *report.taken.fixed;
     const std::string type = q31 ? "q31_t" : "q15_t";
     const std::string suffix = q31 ? "q31" : "q15";
@@ -478,6 +483,20 @@ std::string WriteCmsisQ15(const ExportSource& src, std::optional<TargetReport>* 
 }
 std::string WriteJson(const ExportSource& src, std::optional<TargetReport>*) { return DesignJsonText(src, true); }
 std::string WriteAnalysis(const ExportSource& src, std::optional<TargetReport>*) { return AnalysisJsonText(src); }
+
+std::string ExportTextWithReport(ExportFormat format, const ExportSource& src, const TargetReport& report) {
+    const std::optional<TargetFormat> target = FormatOf(format).target;
+    if (!target || *target != report.format)
+        return ExportText(format, src); // a report of another target: measured afresh
+    switch (format) {
+    case ExportFormat::CFloat: return CHeaderText(src, true, nullptr, &report);
+    case ExportFormat::CmsisF32: return CmsisFloatText(src, TargetFormat::CmsisF32, nullptr, &report);
+    case ExportFormat::CmsisF32Df1: return CmsisFloatText(src, TargetFormat::CmsisF32Df1, nullptr, &report);
+    case ExportFormat::CmsisQ31: return CmsisFixedText(src, FixedFormat::Q31, nullptr, &report);
+    case ExportFormat::CmsisQ15: return CmsisFixedText(src, FixedFormat::Q15, nullptr, &report);
+    default: return ExportText(format, src);
+    }
+}
 
 std::string ExportText(ExportFormat format, const ExportSource& src, std::optional<TargetReport>* report) {
     return FormatOf(format).writer(src, report);

@@ -60,6 +60,12 @@ bool IsFilterName(std::string_view name);
 // its text carries, so that a caller showing both measures once.
 std::string ExportText(ExportFormat format, const ExportSource& source, std::optional<TargetReport>* report = nullptr);
 
+// The text of a form that has a target report, written around `report`, measured before by
+// ExportText (or MeasureTarget with the source's design) on the same cascade: nothing is measured
+// again, so a caller whose design is unchanged (a new name) pays only for the text. The same
+// text as ExportText gives. A report of another target is not used: the form is measured afresh.
+std::string ExportTextWithReport(ExportFormat format, const ExportSource& source, const TargetReport& report);
+
 // The design command's json print: {"request": {...}, "sections": [{"a": [...], "b": [...]}, ...],
 // "response": [[f, m], ...]} with the chart's response (ComputeResponse, the chart's sweep and
 // pi) in source.scale. With extended = false the text is byte for byte what quelba-design

@@ -511,4 +511,22 @@ TEST(ExportText, RefusesWhatItCannotWrite) {
     EXPECT_THROW(ExportText(ExportFormat::Sos, noB0), QuelbaError);
 }
 
+// A report measured once gives, around another name, the very text ExportText measures anew: a
+// name changes only identifiers, never a figure.
+TEST(ExportTextWithReport, SameTextAsMeasuringAgainUnderAnotherName) {
+    ExportSource src = Designed(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1.0);
+    for (ExportFormat f : {ExportFormat::CFloat, ExportFormat::CmsisF32, ExportFormat::CmsisF32Df1, ExportFormat::CmsisQ31,
+                           ExportFormat::CmsisQ15}) {
+        SCOPED_TRACE(std::string(ExportFormatName(f)));
+        src.name = "quelba";
+        std::optional<TargetReport> report;
+        ExportText(f, src, &report);
+        ASSERT_TRUE(report.has_value());
+        src.name = "renamed_2";
+        const std::string text = ExportTextWithReport(f, src, *report);
+        EXPECT_EQ(text, ExportText(f, src));
+        EXPECT_NE(text.find("RENAMED_2_"), std::string::npos);
+    }
+}
+
 } // namespace
