@@ -155,6 +155,9 @@ struct CNames {
 MeasureOptions OptionsFor(const ExportSource& src) {
     MeasureOptions o;
     o.design = src.design;
+    o.truncationBoundSamples = src.reportBudget.truncationBoundSamples;
+    o.limitCycleSamples = src.reportBudget.limitCycleSamples;
+    o.maxStimulusLength = src.reportBudget.maxStimulusLength;
     return o;
 }
 

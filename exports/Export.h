@@ -19,6 +19,16 @@ using DesignDescription = DesignRequest;
 // The design state's request: RequestFromState().
 DesignDescription DescriptionFromState();
 
+// The work limits of a target report (exports/TargetReport.h, MeasureOptions); 0 takes the
+// default. A caller that must answer fast lowers them: the report then says where a run ended
+// before its proof (the truncation bound as a lower estimate, the limit cycle undetermined), and
+// shorter stimuli measure less of a slow filter.
+struct ReportBudget {
+    long long truncationBoundSamples = 0;
+    long long limitCycleSamples = 0;
+    int maxStimulusLength = 0;
+};
+
 struct ExportSource {
     Cascade cascade;
     std::optional<DesignDescription> design; // absent: an edited listing
@@ -27,6 +37,7 @@ struct ExportSource {
     // The C forms: the prefix of every macro (upper case), type, function and array, and of the
     // include guard, so that filters exported under two names can share a translation unit.
     std::string name = "quelba";
+    ReportBudget reportBudget = {};
 };
 
 // A name the C forms can take: a C identifier that is no keyword and not reserved to the

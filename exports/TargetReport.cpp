@@ -548,12 +548,15 @@ double PassBandCentre(const DesignDescription& d) {
     }
 }
 
-std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb) {
+std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb,
+                                    int maxLength) {
+    const int longest = maxLength > 0 ? std::max(maxLength, kLimitCycleWindow + 1) : kMaxLength;
+    const int shortest = std::min(kMinLength, longest);
     // Samples for the slowest pole to decay by the factor `by`, within the bounds.
     const auto decay = [&](double by) {
         if (!(radius > 0.0 && radius < 1.0))
-            return kMinLength;
-        return static_cast<int>(std::clamp(std::ceil(std::log(by) / std::log(radius)), double(kMinLength), double(kMaxLength)));
+            return shortest;
+        return static_cast<int>(std::clamp(std::ceil(std::log(by) / std::log(radius)), double(shortest), double(longest)));
     };
     std::vector<Stimulus> s(4);
     const double h = headroomDb;
@@ -564,7 +567,7 @@ std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int
     // to a quarter of an LSB, and a window more.
     const int length = decay(std::exp(-4.0));
     const double noisePeak = std::pow(10.0, (-12.0 - h) / 20.0) * std::sqrt(3.0);
-    const int tail = std::min(kMaxLength, decay(std::ldexp(0.25, -lsbBits) / noisePeak) + kLimitCycleWindow);
+    const int tail = std::min(longest, decay(std::ldexp(0.25, -lsbBits) / noisePeak) + kLimitCycleWindow);
     s[2] = {StimulusKind::Noise, "noise", length, tail, -12.0 - h, true, 0.0, 0.0, 1};
     s[3] = {StimulusKind::Sine, "sine", length, 0, -1.0 - h, false, centre, 0.0, 0};
     return s;
@@ -622,7 +625,7 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
     for (const Biquad& q : qs)
         radius = std::max(radius, BiquadPoleRadius(q));
     bench.stimuli = ReportStimuli(fs, centre, radius, IsFixed(format) ? Bits(format) : 24,
-                                  format == TargetFormat::CmsisQ31 ? kQ31HeadroomDb : 0.0);
+                                  format == TargetFormat::CmsisQ31 ? kQ31HeadroomDb : 0.0, options.maxStimulusLength);
     for (const Stimulus& st : bench.stimuli) {
         long long refused = 0;
         bench.inputs.push_back(TargetInput(st, fs, format, refused));

@@ -181,6 +181,8 @@ struct MeasureOptions {
     long long truncationBoundSamples = 0;
     // The limit cycle's zero-input run in samples; 0: the default budget (kLimitCycleWork).
     long long limitCycleSamples = 0;
+    // The longest noise, sine and zero tail in samples; 0: the default (32768).
+    int maxStimulusLength = 0;
 };
 
 // Measures the cascade in the target's arithmetic. Throws QuelbaError Msg::NoSections for an empty
@@ -198,7 +200,8 @@ void JudgeMeasurement(Measurement& m);
 
 // The stimuli for a rate, a pass-band centre, the design's largest pole radius, the target's LSB
 // (2^-lsbBits of full scale; 24 for float) and a headroom by which every level is lowered.
-std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb);
+std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb,
+                                    int maxLength = 0);
 
 // Q31's biquad keeps a single guard bit in its accumulator, and its documentation asks for the
 // input within +-0.25: its stimuli are 12 dB lower than the others'.

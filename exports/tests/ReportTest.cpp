@@ -758,6 +758,26 @@ TEST(LimitCycle, StatesInTheJson) {
     }
 }
 
+// A budgeted report (what the fuzz targets ask for) keeps to its limits and says where a run ended:
+// the order-20 narrow band-pass's stimuli would run 32768 samples, its bound's proof millions.
+TEST(ReportBudget, LimitsAreKeptAndNamed) {
+    ExportSource src = Designed(kBandPass, kChebyshev, 20, 8000, 1009, 1011, 1.0);
+    src.reportBudget = {1 << 14, 4096, 4096};
+    std::optional<TargetReport> r;
+    const std::string text = ExportText(ExportFormat::CmsisQ31, src, &r);
+    ASSERT_TRUE(r.has_value());
+    for (const Stimulus& st : r->stimuli) {
+        EXPECT_LE(st.length, 8192) << st.name; // the chirp's own length
+        EXPECT_LE(st.zeroTail, 4096) << st.name;
+    }
+    EXPECT_EQ(r->stimuli[2].length, 4096);
+    ASSERT_TRUE(r->taken.limitCycle.has_value());
+    EXPECT_LE(r->taken.limitCycle->samples, 4096);
+    EXPECT_FALSE(r->truncationBound.has_value());
+    EXPECT_TRUE(r->truncationLowerEstimate.has_value());
+    EXPECT_NE(text.find("truncation bound: not proven"), std::string::npos);
+}
+
 // ---- the report as data and as text ----
 
 TEST(ReportText, JsonCarriesTheFiguresAndNullWhereNoneIsComputed) {
