@@ -168,14 +168,17 @@ std::vector<double> DeviationGrid(const std::vector<Biquad>& reference) {
             }
         }
     }
-    std::sort(grid.begin(), grid.end());
+    // The uniform part is in order already: sort the pole points alone and merge.
+    const auto poles = grid.begin() + (kUniform - 1);
+    std::sort(poles, grid.end());
+    std::inplace_merge(grid.begin(), poles, grid.end());
     grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
     return grid;
 }
 
 } // namespace
 
-InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& qs, double fs) {
+InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& qs, double fs, long long maxRun) {
     InputHeadroom h;
     const std::size_t n = qs.size();
     if (n == 0)
@@ -184,7 +187,8 @@ InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& qs, double fs) {
     // stage summed, until every state has fallen below 1e-12 of the sums (checked every 256
     // samples) or the run's budget ends.
     constexpr long long kWork = 1LL << 24;
-    const long long maxSamples = std::max<long long>(1LL << 14, kWork / static_cast<long long>(n));
+    const long long maxSamples =
+        maxRun > 0 ? maxRun : std::max<long long>(1LL << 14, kWork / static_cast<long long>(n));
     std::vector<double> s1(n, 0.0), s2(n, 0.0), sum(n, 0.0);
     long long t = 0;
     h.converged = false;

@@ -34,7 +34,8 @@ struct InputHeadroom {
     bool converged = true;     // false: the run ended before the impulse responses decayed (the
                                // sums, and so the limit for any input, are then estimates)
 };
-InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& rounded, double fs);
+// The l1 sums run at most `maxSamples` (0: 2^24 section-samples over the sections, at least 2^14).
+InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& rounded, double fs, long long maxSamples = 0);
 
 // The part of an l1 norm its run may leave uncounted, proven (see TruncationBound).
 inline constexpr double kTailFraction = 1e-6;

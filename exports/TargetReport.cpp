@@ -550,7 +550,7 @@ double PassBandCentre(const DesignDescription& d) {
 
 std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb,
                                     int maxLength) {
-    const int longest = maxLength > 0 ? std::max(maxLength, kLimitCycleWindow + 1) : kMaxLength;
+    const int longest = maxLength > 0 ? std::max(maxLength, 64) : kMaxLength;
     const int shortest = std::min(kMinLength, longest);
     // Samples for the slowest pole to decay by the factor `by`, within the bounds.
     const auto decay = [&](double by) {
@@ -560,8 +560,8 @@ std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int
     };
     std::vector<Stimulus> s(4);
     const double h = headroomDb;
-    s[0] = {StimulusKind::Impulse, "impulse", 2048, 0, -6.0 - h, false, 0.0, 0.0, 0};
-    s[1] = {StimulusKind::Chirp, "chirp", 8192, 0, -6.0 - h, false, fs / 2000, 0.49 * fs, 0};
+    s[0] = {StimulusKind::Impulse, "impulse", std::min(2048, longest), 0, -6.0 - h, false, 0.0, 0.0, 0};
+    s[1] = {StimulusKind::Chirp, "chirp", std::min(8192, longest), 0, -6.0 - h, false, fs / 2000, 0.49 * fs, 0};
     // Long enough for the output to build up (the slowest transient down to e^-4 at the end, e^-2
     // where the second half starts), then zeros until the design has decayed from the noise's peak
     // to a quarter of an LSB, and a window more.
@@ -681,7 +681,7 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
             report.stimuli = bench.stimuli;
         }
         // How loud the input may be, and a 0 dBFS sine where the gain is largest, to show it.
-        report.headroom = ComputeInputHeadroom(t.rounded, fs);
+        report.headroom = ComputeInputHeadroom(t.rounded, fs, options.truncationBoundSamples);
         if (report.headroom->sineHz > 0.0 && std::isfinite(report.headroom->sineDbfs)) {
             Stimulus probe = bench.stimuli[3];
             probe.name = "full-scale sine";

@@ -177,11 +177,13 @@ struct MeasureOptions {
     // Without them only the ascending order in the format's own form is measured.
     bool compareChoices = true;
     bool truncationBound = true;
-    // The truncation bound's run in samples; 0: the default budget (TruncationBound).
+    // The truncation bound's run in samples, and the input limit's l1 sums'; 0: the default budgets
+    // (TruncationBound, ComputeInputHeadroom).
     long long truncationBoundSamples = 0;
     // The limit cycle's zero-input run in samples; 0: the default budget (kLimitCycleWork).
     long long limitCycleSamples = 0;
-    // The longest noise, sine and zero tail in samples; 0: the default (32768).
+    // The longest stimulus and zero tail in samples (at least 64); 0: the defaults (impulse 2048,
+    // chirp 8192, noise, sines and tail up to 32768).
     int maxStimulusLength = 0;
 };
 

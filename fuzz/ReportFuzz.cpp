@@ -10,7 +10,9 @@
 // input is padded with zeros.
 //
 // The report's work is budgeted (ReportBudget) so that an input costs milliseconds even under the
-// sanitizers: stimuli of at most 4096 samples, a zero-input run of 4096, a bound's run of 2^14.
+// sanitizers and libFuzzer's coverage of every comparison: stimuli of at most 512 samples, a
+// zero-input run of 1024, a bound's run of 2^12. Bit 6 of byte 0 measures the choices too (the
+// other section order, the other float form).
 #include "engine/Design.h"
 #include "engine/FilterKind.h"
 #include "engine/OrderSearch.h"
@@ -148,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0; // a design the engine cannot represent, refused with its message
     }
     src.design = request;
-    src.reportBudget = {1 << 14, 4096, 4096};
+    src.reportBudget = {1 << 12, 1024, 512};
     for (TargetFormat f : {TargetFormat::CmsisQ15, TargetFormat::CmsisQ31, TargetFormat::CmsisF32,
                            TargetFormat::CmsisF32Df1, TargetFormat::CFloat}) {
         MeasureOptions o;
@@ -156,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         o.truncationBoundSamples = src.reportBudget.truncationBoundSamples;
         o.limitCycleSamples = src.reportBudget.limitCycleSamples;
         o.maxStimulusLength = src.reportBudget.maxStimulusLength;
+        o.compareChoices = (b[0] & 64) != 0;
         TargetReport r;
         try {
             r = MeasureTarget(src.cascade, f, o);

@@ -767,7 +767,7 @@ TEST(ReportBudget, LimitsAreKeptAndNamed) {
     const std::string text = ExportText(ExportFormat::CmsisQ31, src, &r);
     ASSERT_TRUE(r.has_value());
     for (const Stimulus& st : r->stimuli) {
-        EXPECT_LE(st.length, 8192) << st.name; // the chirp's own length
+        EXPECT_LE(st.length, 4096) << st.name;
         EXPECT_LE(st.zeroTail, 4096) << st.name;
     }
     EXPECT_EQ(r->stimuli[2].length, 4096);
