@@ -671,6 +671,45 @@ TEST(MeasuredError, AtLeastTheErrorOfAnIndependentRun) {
     EXPECT_LE(reported, worst * (1 + 1e-6)); // the same run, up to the reference's last digits
 }
 
+// Every reason is kept, the unusable ones first: a measurement with a low ratio, a saturation within
+// full scale, a warned limit cycle and a small deviation lists all four.
+TEST(Verdict, EveryReasonKeptUnusableFirst) {
+    Measurement m = Clean();
+    m.magnitudeDeviationDb = 0.5;                                      // warning
+    m.limitCycle = LimitCycle{LimitCycleState::Cycle, 100, 7, 0};      // -50 dBFS: warning
+    m.serDb = 10.0;                                                    // unusable
+    m.perStimulus[1].saturated = 3;                                    // within full scale: unusable
+    JudgeMeasurement(m);
+    ASSERT_EQ(m.reasons.size(), 4u);
+    EXPECT_EQ(m.verdict, Verdict::Unusable);
+    EXPECT_EQ(m.reasons[0].code, ReasonCode::Saturates);
+    EXPECT_EQ(m.reasons[1].code, ReasonCode::LowAccuracy);
+    EXPECT_EQ(m.reasons[2].code, ReasonCode::LimitCycle);
+    EXPECT_EQ(m.reasons[3].code, ReasonCode::MagnitudeDeviation);
+}
+
+// The gain error on the sine is a ratio of amplitudes: on the order-8 band-pass in Q15, whose poles
+// decay within the sine's first half and whose rounding noise lies 50 dB down, it is the rounded
+// coefficients' magnitude over the design's at the sine's frequency, computed here from the
+// biquads (20 log10 of amplitudes; 10 log10 would halve it, 20 log10 of powers double it).
+TEST(GainError, IsTheAmplitudeRatioAtTheSinesFrequency) {
+    const ExportSource src = Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1);
+    const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+    ASSERT_TRUE(r.taken.gainErrorDb.has_value());
+    const std::vector<Biquad> design = CascadeBiquads(src.cascade);
+    const auto magnitude = [](const std::vector<Biquad>& qs, double hz) {
+        const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * hz / 8000.0);
+        double m = 1.0;
+        for (const Biquad& q : qs)
+            m *= std::abs(q.b[0] + z * (q.b[1] + z * q.b[2])) / std::abs(1.0 + z * (q.a[1] + z * q.a[2]));
+        return m;
+    };
+    const double hz = r.taken.gainErrorHz;
+    const double expected = 20.0 * std::log10(magnitude(r.taken.rounded, hz) / magnitude(design, hz));
+    EXPECT_GT(std::abs(expected), 0.005);
+    EXPECT_NEAR(*r.taken.gainErrorDb, expected, 0.1 * std::abs(expected));
+}
+
 // ---- limit cycles ----
 
 // The elliptic high-pass whose cycle the library shows after a million zeros (68 LSB, -53.7 dBFS):
