@@ -680,9 +680,11 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
             bench.references.push_back(RunReference(qs, bench.inputs.back()));
             report.stimuli = bench.stimuli;
         }
-        // How loud the input may be, and a 0 dBFS sine where the gain is largest, to show it.
-        report.headroom = ComputeInputHeadroom(t.rounded, fs, options.truncationBoundSamples);
-        if (report.headroom->sineHz > 0.0 && std::isfinite(report.headroom->sineDbfs)) {
+        // How loud the input may be, and a 0 dBFS sine where the gain is largest, to show it: for the
+        // full report only, as neither turns the verdict.
+        if (options.compareChoices)
+            report.headroom = ComputeInputHeadroom(t.rounded, fs, options.truncationBoundSamples);
+        if (report.headroom && report.headroom->sineHz > 0.0 && std::isfinite(report.headroom->sineDbfs)) {
             Stimulus probe = bench.stimuli[3];
             probe.name = "full-scale sine";
             probe.f0 = report.headroom->sineHz;

@@ -154,7 +154,8 @@ struct TargetReport {
     // multiply-adds fused, in that order; `taken` is the worse of the two (the milder verdict, the
     // higher ratio, the smaller error rank better). Empty for fixed point, bit-exact either way.
     std::vector<Measurement> variants;
-    // How loud the input may be, from the taken arrangement's exported numbers.
+    // How loud the input may be, from the taken arrangement's exported numbers; measured with the
+    // choices (MeasureOptions::compareChoices), as it never turns the verdict.
     std::optional<InputHeadroom> headroom;
     // The taken arrangement's pass-band magnitude deviation (Measurement::magnitudeDeviationDb).
     std::optional<double> magnitudeDeviationDb;
