@@ -223,19 +223,21 @@ InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& qs, double fs, lon
         l1 = std::max(l1, std::isnan(v) ? kInf : v);
     h.anyInputDbfs = l1 > 0.0 ? -20.0 * std::log10(l1) : kInf;
     // The largest gain of any partial cascade, on the deviation's grid.
+    // Squared magnitudes (no square root a point and a stage); a product that leaves double's range
+    // counts as unbounded, beyond any gain that matters here.
     double peak = 0.0, at = 0.0;
     for (double w : DeviationGrid(qs)) {
         const std::complex<double> z(std::cos(w), -std::sin(w));
         double m = 1.0;
         for (const Biquad& q : qs) {
-            m *= std::abs(q.b[0] + z * (q.b[1] + z * q.b[2])) / std::abs(1.0 + z * (q.a[1] + z * q.a[2]));
+            m *= std::norm(q.b[0] + z * (q.b[1] + z * q.b[2])) / std::norm(1.0 + z * (q.a[1] + z * q.a[2]));
             if (!(m <= peak)) {
                 peak = std::isnan(m) ? kInf : m;
                 at = w;
             }
         }
     }
-    h.sineDbfs = peak > 0.0 ? -20.0 * std::log10(peak) : kInf;
+    h.sineDbfs = peak > 0.0 ? -10.0 * std::log10(peak) : kInf;
     h.sineHz = fs * (at / (2.0 * std::numbers::pi));
     return h;
 }
