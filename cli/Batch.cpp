@@ -157,8 +157,8 @@ BatchRequest ReadBatchRequest(const Json& object, ReaderErrors errors) {
             if (value.is_string() && IsFilterName(value.get_ref<const std::string&>()))
                 r.name = value.get<std::string>();
             else
-                errors.Add("batch_bad_name", "\"name\" must be a C identifier (letters, digits and '_', not starting with a digit "
-                                 "or '_', no keyword)");
+                errors.Add("batch_bad_name", "\"name\" must be a C identifier in lower case (letters a-z, digits and '_', not "
+                                 "starting with a digit or '_', no keyword)");
         } else {
             const std::optional<double> v = number(key, value);
             if (!v)

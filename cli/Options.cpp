@@ -71,9 +71,9 @@ constexpr const char* kUsageHead =
 constexpr const char* kUsageTail =
     "  --format    with --print report: the form whose target is measured, one of\n"
     "              @REPORT_FORMS@\n"
-    "  --name      NAME: a C identifier (default quelba) that prefixes every macro (in upper\n"
-    "              case), type, function and array of the c, c-float and cmsis forms, so that\n"
-    "              two exported filters can share a translation unit\n"
+    "  --name      NAME: a C identifier in lower case (default quelba) that prefixes every\n"
+    "              macro (in upper case), type, function and array of the c, c-float and\n"
+    "              cmsis forms, so that two exported filters can share a translation unit\n"
     "  --scale     magnitude scale of response and json: lin (default) or db\n"
     "  --output    FILE: write there instead of standard output. A regular file is replaced\n"
     "              whole through a temporary file (never left half-written) and keeps its mode\n"
@@ -328,8 +328,9 @@ Options ParseOptions(int argc, char** argv) {
             o.reportFormat = *f;
         } else if (name == "--name") {
             if (!IsFilterName(value))
-                throw UsageError{"--name wants a C identifier (letters, digits and '_', not starting with a digit or "
-                                 "'_', no keyword): '" + std::string(value) + "'"};
+                throw UsageError{"--name wants a C identifier in lower case (letters a-z, digits and '_', not "
+                                 "starting with a digit or '_', no keyword; the macros are its upper case): '" +
+                                 std::string(value) + "'"};
             o.name = std::string(value);
         } else
             o.scale = Pick(name, value, std::array<std::string_view, 2>{"lin", "db"}) == 0 ? ResponseScale::Linear

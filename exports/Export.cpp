@@ -67,6 +67,11 @@ std::string DesignLine(const ExportSource& src) {
 constexpr const char* kSignLine =
     "Each biquad: H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2); the filter is their product in order";
 
+constexpr const char* kFusedLine =
+    "Float arithmetic depends on the build: GCC optimizing (-O2, -Os) in its default dialect fuses a * b + c into "
+    "one fused multiply-add where the target has one (Cortex-M4F, M7); -ffp-contract=off (or -std=c99/c11) rounds "
+    "each product and sum. The report below measures both builds and stands on the worse.";
+
 std::vector<std::string> Commented(const std::vector<std::string>& lines, const std::string& prefix) {
     std::vector<std::string> out;
     for (const std::string& l : lines)
@@ -150,6 +155,9 @@ struct CNames {
 MeasureOptions OptionsFor(const ExportSource& src) {
     MeasureOptions o;
     o.design = src.design;
+    o.truncationBoundSamples = src.reportBudget.truncationBoundSamples;
+    o.limitCycleSamples = src.reportBudget.limitCycleSamples;
+    o.maxStimulusLength = src.reportBudget.maxStimulusLength;
     return o;
 }
 
@@ -161,7 +169,8 @@ void AppendReport(std::vector<std::string>& lines, TargetReport&& report, std::o
         *out = std::move(report);
 }
 
-std::string CHeaderText(const ExportSource& src, bool single, std::optional<TargetReport>* out) {
+std::string CHeaderText(const ExportSource& src, bool single, std::optional<TargetReport>* out,
+                        const TargetReport* given = nullptr) {
     if (src.cascade.sectionCount == 0)
         throw QuelbaError(Msg::NoSections);
     const CNames n(src);
@@ -170,19 +179,30 @@ std::string CHeaderText(const ExportSource& src, bool single, std::optional<Targ
     std::optional<TargetReport> report;
     std::vector<Biquad> qs;
     if (single) {
-        report = MeasureTarget(src.cascade, TargetFormat::CFloat, OptionsFor(src));
+        report = given != nullptr ? *given : MeasureTarget(src.cascade, TargetFormat::CFloat, OptionsFor(src));
         qs = report->taken.rounded;
     } else {
         qs = Prepare(src).biquads;
     }
     const std::string p = n.lower, P = n.upper;
-    std::vector<std::string> lines = Commented(
-        {DesignLine(src),
-         "Layout: " + p + "_sos[stage] = {b0, b1, b2, a0, a1, a2}, a0 = 1, in " + t + ", run in transposed direct form II",
-         kSignLine, "Compiles as C99 and as C++17 with no other file."},
-        "// ");
+    std::vector<std::string> header = {
+        DesignLine(src),
+        "Layout: " + p + "_sos[stage] = {b0, b1, b2, a0, a1, a2}, a0 = 1, in " + t + ", run in transposed direct form II",
+        kSignLine, "Compiles as C99 and as C++17 with no other file."};
+    if (single)
+        header.push_back(kFusedLine);
+    std::vector<std::string> lines = Commented(header, "// ");
     lines.insert(lines.end(),
                  {"#ifndef " + P + "_FILTER_H", "#define " + P + "_FILTER_H", "",
+                  "/* The functions are static inline so that the header can be included anywhere; marked unused",
+                  "   where the compiler knows the attribute, so that a file which includes it and calls neither,",
+                  "   or the header compiled on its own, builds with every warning as an error. */",
+                  "#if defined(__GNUC__) || defined(__clang__)",
+                  "#define " + P + "_MAYBE_UNUSED __attribute__((unused))",
+                  "#else",
+                  "#define " + P + "_MAYBE_UNUSED",
+                  "#endif",
+                  "",
                   "#define " + P + "_STAGES " + std::to_string(qs.size()),
                   "#define " + P + "_FS " + (single ? CFloatLiteral(src.cascade.fs) : CDoubleLiteral(src.cascade.fs)), "",
                   "static const " + t + " " + p + "_sos[" + P + "_STAGES][6] = {"});
@@ -196,7 +216,7 @@ std::string CHeaderText(const ExportSource& src, bool single, std::optional<Targ
                                "    " + t + " s2[" + P + "_STAGES];",
                                "} " + p + "_filter;",
                                "",
-                               "static inline void " + p + "_filter_init(" + p + "_filter *f)",
+                               "static inline " + P + "_MAYBE_UNUSED void " + p + "_filter_init(" + p + "_filter *f)",
                                "{",
                                "    int i;",
                                "    for (i = 0; i < " + P + "_STAGES; ++i) {",
@@ -206,7 +226,7 @@ std::string CHeaderText(const ExportSource& src, bool single, std::optional<Targ
                                "}",
                                "",
                                "/* One sample through every stage: y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y. */",
-                               "static inline " + t + " " + p + "_filter_step(" + p + "_filter *f, " + t + " x)",
+                               "static inline " + P + "_MAYBE_UNUSED " + t + " " + p + "_filter_step(" + p + "_filter *f, " + t + " x)",
                                "{",
                                "    int i;",
                                "    for (i = 0; i < " + P + "_STAGES; ++i) {",
@@ -227,19 +247,21 @@ std::string CHeaderText(const ExportSource& src, bool single, std::optional<Targ
     return Join(lines);
 }
 
-std::string CmsisFloatText(const ExportSource& src, TargetFormat form, std::optional<TargetReport>* out) {
+std::string CmsisFloatText(const ExportSource& src, TargetFormat form, std::optional<TargetReport>* out,
+                           const TargetReport* given = nullptr) {
     if (src.cascade.sectionCount == 0)
         throw QuelbaError(Msg::NoSections);
     const CNames n(src);
     const bool df1 = form == TargetFormat::CmsisF32Df1;
-    TargetReport report = MeasureTarget(src.cascade, form, OptionsFor(src));
+    TargetReport report = given != nullptr ? *given : MeasureTarget(src.cascade, form, OptionsFor(src));
     const std::string p = n.lower, P = n.upper;
     const std::string fn = df1 ? "arm_biquad_cascade_df1_f32" : "arm_biquad_cascade_df2T_f32";
     const std::string init = df1 ? "arm_biquad_cascade_df1_init_f32" : "arm_biquad_cascade_df2T_init_f32";
     const std::string instance = df1 ? "arm_biquad_casd_df1_inst_f32" : "arm_biquad_cascade_df2T_instance_f32";
     std::vector<std::string> lines = Commented(
         {DesignLine(src), "Layout: CMSIS-DSP " + fn + ", 5 coefficients per stage {b0, b1, b2, -a1, -a2}", kSignLine,
-         "CMSIS-DSP's difference equation adds a1 y[n-1] + a2 y[n-2], so its feedback coefficients are -a1 and -a2."},
+         "CMSIS-DSP's difference equation adds a1 y[n-1] + a2 y[n-2], so its feedback coefficients are -a1 and -a2.",
+         kFusedLine},
         "// ");
     lines.insert(lines.end(), {"#include \"arm_math.h\"", "", "#define " + P + "_NUM_STAGES " + std::to_string(report.taken.rounded.size()),
                                "#define " + P + "_FS " + CDoubleLiteral(src.cascade.fs), "",
@@ -250,11 +272,14 @@ std::string CmsisFloatText(const ExportSource& src, TargetFormat form, std::opti
     lines.insert(lines.end(),
                  {"};", "", "static float32_t " + p + "_state[" + (df1 ? "4" : "2") + " * " + P + "_NUM_STAGES];",
                   "static " + instance + " " + p + "_instance;", "",
-                  "/* Call once before " + p + "_process. */", "static void " + p + "_init(void)", "{",
-                  "    " + init + "(&" + p + "_instance, " + P + "_NUM_STAGES, (float32_t *)" + p + "_coeffs, " + p +
-                      "_state);",
-                  "}", "", "static void " + p + "_process(const float32_t *in, float32_t *out, uint32_t n)", "{",
-                  "    " + fn + "(&" + p + "_instance, (float32_t *)in, out, n);", "}", ""});
+                  "/* The two functions have external linkage: this file compiles on its own, and another file",
+                  "   calls them through these declarations. */",
+                  "void " + p + "_init(void);",
+                  "void " + p + "_process(const float32_t *in, float32_t *out, uint32_t n);", "",
+                  "/* Call once before " + p + "_process. */", "void " + p + "_init(void)", "{",
+                  "    " + init + "(&" + p + "_instance, " + P + "_NUM_STAGES, " + p + "_coeffs, " + p + "_state);",
+                  "}", "", "void " + p + "_process(const float32_t *in, float32_t *out, uint32_t n)", "{",
+                  "    " + fn + "(&" + p + "_instance, in, out, n);", "}", ""});
     AppendReport(lines, std::move(report), out);
     return Join(lines);
 }
@@ -266,13 +291,16 @@ std::string IntLiteral(std::int64_t v, int bits) {
     return std::to_string(v);
 }
 
-std::string CmsisFixedText(const ExportSource& src, FixedFormat format, std::optional<TargetReport>* out) {
+std::string CmsisFixedText(const ExportSource& src, FixedFormat format, std::optional<TargetReport>* out,
+                           const TargetReport* given = nullptr) {
     if (src.cascade.sectionCount == 0)
         throw QuelbaError(Msg::NoSections);
     const CNames n(src);
     const bool q31 = format == FixedFormat::Q31;
     const int bits = FractionalBits(format);
-    TargetReport report = MeasureTarget(src.cascade, q31 ? TargetFormat::CmsisQ31 : TargetFormat::CmsisQ15, OptionsFor(src));
+    TargetReport report = given != nullptr ? *given
+                                           : MeasureTarget(src.cascade, q31 ? TargetFormat::CmsisQ31 : TargetFormat::CmsisQ15,
+                                                           OptionsFor(src));
     const FixedPointBiquads& fixed = *report.taken.fixed;
     const std::string type = q31 ? "q31_t" : "q15_t";
     const std::string suffix = q31 ? "q31" : "q15";
@@ -303,11 +331,15 @@ std::string CmsisFixedText(const ExportSource& src, FixedFormat format, std::opt
     lines.insert(lines.end(),
                  {"};", "", "static " + type + " " + p + "_state[4 * " + P + "_NUM_STAGES];",
                   "static arm_biquad_casd_df1_inst_" + suffix + " " + p + "_instance;", "",
-                  "/* Call once before " + p + "_process. */", "static void " + p + "_init(void)", "{",
-                  "    arm_biquad_cascade_df1_init_" + suffix + "(&" + p + "_instance, " + P + "_NUM_STAGES, (" + type +
-                      " *)" + p + "_coeffs, " + p + "_state, " + P + "_POST_SHIFT);",
-                  "}", "", "static void " + p + "_process(const " + type + " *in, " + type + " *out, uint32_t n)", "{",
-                  "    arm_biquad_cascade_df1_" + suffix + "(&" + p + "_instance, (" + type + " *)in, out, n);", "}", ""});
+                  "/* The two functions have external linkage: this file compiles on its own, and another file",
+                  "   calls them through these declarations. */",
+                  "void " + p + "_init(void);",
+                  "void " + p + "_process(const " + type + " *in, " + type + " *out, uint32_t n);", "",
+                  "/* Call once before " + p + "_process. */", "void " + p + "_init(void)", "{",
+                  "    arm_biquad_cascade_df1_init_" + suffix + "(&" + p + "_instance, " + P + "_NUM_STAGES, " + p +
+                      "_coeffs, " + p + "_state, " + P + "_POST_SHIFT);",
+                  "}", "", "void " + p + "_process(const " + type + " *in, " + type + " *out, uint32_t n)", "{",
+                  "    arm_biquad_cascade_df1_" + suffix + "(&" + p + "_instance, in, out, n);", "}", ""});
     AppendReport(lines, std::move(report), out);
     return Join(lines);
 }
@@ -323,8 +355,11 @@ bool IsFilterName(std::string_view name) {
         "protected", "public", "virtual", "friend", "using", "typename", "try", "catch", "throw"};
     if (name.empty() || name.size() > 63 || name[0] == '_' || (name[0] >= '0' && name[0] <= '9'))
         return false;
+    // No upper-case letter: the macros and the include guard are the name in upper case, so two
+    // names differing only in case ("Lp", "lp") would define the same macros and the second
+    // header would vanish behind the first one's guard. Lower case keeps one name per prefix.
     for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
             return false;
     for (std::string_view k : kKeywords)
         if (k == name)
@@ -451,6 +486,20 @@ std::string WriteCmsisQ15(const ExportSource& src, std::optional<TargetReport>* 
 }
 std::string WriteJson(const ExportSource& src, std::optional<TargetReport>*) { return DesignJsonText(src, true); }
 std::string WriteAnalysis(const ExportSource& src, std::optional<TargetReport>*) { return AnalysisJsonText(src); }
+
+std::string ExportTextWithReport(ExportFormat format, const ExportSource& src, const TargetReport& report) {
+    const std::optional<TargetFormat> target = FormatOf(format).target;
+    if (!target || *target != report.format)
+        return ExportText(format, src); // a report of another target: measured afresh
+    switch (format) {
+    case ExportFormat::CFloat: return CHeaderText(src, true, nullptr, &report);
+    case ExportFormat::CmsisF32: return CmsisFloatText(src, TargetFormat::CmsisF32, nullptr, &report);
+    case ExportFormat::CmsisF32Df1: return CmsisFloatText(src, TargetFormat::CmsisF32Df1, nullptr, &report);
+    case ExportFormat::CmsisQ31: return CmsisFixedText(src, FixedFormat::Q31, nullptr, &report);
+    case ExportFormat::CmsisQ15: return CmsisFixedText(src, FixedFormat::Q15, nullptr, &report);
+    default: return ExportText(format, src);
+    }
+}
 
 std::string ExportText(ExportFormat format, const ExportSource& src, std::optional<TargetReport>* report) {
     // Every form states or runs at the rate; a cascade without one (a listing before any design)

@@ -19,6 +19,16 @@ using DesignDescription = DesignRequest;
 // The design state's request: RequestFromState().
 DesignDescription DescriptionFromState();
 
+// The work limits of a target report (exports/TargetReport.h, MeasureOptions); 0 takes the
+// default. A caller that must answer fast lowers them: the report then says where a run ended
+// before its proof (the truncation bound as a lower estimate, the limit cycle undetermined), and
+// shorter stimuli measure less of a slow filter.
+struct ReportBudget {
+    long long truncationBoundSamples = 0;
+    long long limitCycleSamples = 0;
+    int maxStimulusLength = 0;
+};
+
 struct ExportSource {
     Cascade cascade;
     std::optional<DesignDescription> design; // absent: an edited listing
@@ -27,10 +37,12 @@ struct ExportSource {
     // The C forms: the prefix of every macro (upper case), type, function and array, and of the
     // include guard, so that filters exported under two names can share a translation unit.
     std::string name = "quelba";
+    ReportBudget reportBudget = {};
 };
 
 // A name the C forms can take: a C identifier that is no keyword and not reserved to the
-// implementation (no leading underscore).
+// implementation (no leading underscore), in lower case (letters a-z, digits, '_'): the macros are
+// the name in upper case, so names differing only in case would collide.
 bool IsFilterName(std::string_view name);
 
 // The complete text of the format, ending with a line break:
@@ -58,6 +70,12 @@ bool IsFilterName(std::string_view name);
 // With `report`, a form that has a target report (FormatInfo::target) also hands back the report
 // its text carries, so that a caller showing both measures once.
 std::string ExportText(ExportFormat format, const ExportSource& source, std::optional<TargetReport>* report = nullptr);
+
+// The text of a form that has a target report, written around `report`, measured before by
+// ExportText (or MeasureTarget with the source's design) on the same cascade: nothing is measured
+// again, so a caller whose design is unchanged (a new name) pays only for the text. The same
+// text as ExportText gives. A report of another target is not used: the form is measured afresh.
+std::string ExportTextWithReport(ExportFormat format, const ExportSource& source, const TargetReport& report);
 
 // The design command's json print: {"request": {...}, "sections": [{"a": [...], "b": [...]}, ...],
 // "response": [[f, m], ...]} with the chart's response (ComputeResponse, the chart's sweep and

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -138,21 +139,174 @@ double BiquadPoleRadius(const Biquad& q) {
     return r;
 }
 
-std::optional<double> MagnitudeDeviationDb(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded,
-                                           double fs) {
-    std::optional<double> worst;
-    for (double f : SweepFrequencies(fs)) {
-        const double omega = ExactAngle(f, fs);
-        const std::complex<double> w(std::cos(omega), -std::sin(omega));
-        const double ref = Magnitude(reference, w);
-        if (!(ref > 1e-3))
-            continue;
-        double dev = std::abs(20.0 * std::log10(Magnitude(rounded, w) / ref));
-        if (std::isnan(dev))
-            dev = kInf;
-        worst = std::max(worst.value_or(0.0), dev);
+namespace {
+
+double MagnitudeAt(const std::vector<Biquad>& qs, double omega) {
+    return Magnitude(qs, std::complex<double>(std::cos(omega), -std::sin(omega)));
+}
+
+// The grid of the pass band's search, in radians on (0, pi): uniform, and around every pole angle
+// of the reference (where a narrow band's magnitude turns fastest) at offsets of its distance from
+// the circle, so that a band narrower than the uniform step is still sampled across.
+std::vector<double> DeviationGrid(const std::vector<Biquad>& reference) {
+    constexpr int kUniform = 4096;
+    const double pi = std::numbers::pi;
+    std::vector<double> grid;
+    grid.reserve(kUniform + 16 * reference.size());
+    for (int i = 1; i < kUniform; ++i)
+        grid.push_back(pi * i / kUniform);
+    for (const Biquad& q : reference) {
+        for (const auto& p : QuadraticRoots(1.0, q.a[1], q.a[2])) {
+            const double r = std::abs(p), theta = std::abs(std::arg(p));
+            if (!std::isfinite(r) || !std::isfinite(theta))
+                continue;
+            const double d = std::max(std::abs(1.0 - r), 1e-9);
+            for (double k : {0.0, -4.0, -2.0, -1.0, -0.5, 0.5, 1.0, 2.0, 4.0}) {
+                const double w = theta + k * d;
+                if (w > 0.0 && w < pi)
+                    grid.push_back(w);
+            }
+        }
     }
-    return worst;
+    // The uniform part is in order already: sort the pole points alone and merge.
+    const auto poles = grid.begin() + (kUniform - 1);
+    std::sort(poles, grid.end());
+    std::inplace_merge(grid.begin(), poles, grid.end());
+    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+    return grid;
+}
+
+} // namespace
+
+InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& qs, double fs, long long maxRun) {
+    InputHeadroom h;
+    const std::size_t n = qs.size();
+    if (n == 0)
+        return h;
+    // The l1 sums: an impulse through the cascade in transposed direct form II, |output| of every
+    // stage summed, until every state has fallen below 1e-12 of the sums (checked every 256
+    // samples) or the run's budget ends.
+    constexpr long long kWork = 1LL << 24;
+    const long long maxSamples =
+        maxRun > 0 ? maxRun : std::max<long long>(1LL << 14, kWork / static_cast<long long>(n));
+    std::vector<double> s1(n, 0.0), s2(n, 0.0), sum(n, 0.0);
+    long long t = 0;
+    h.converged = false;
+    for (; t < maxSamples; ++t) {
+        double x = t == 0 ? 1.0 : 0.0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Biquad& q = qs[k];
+            const double y = q.b[0] * x + s1[k];
+            s1[k] = q.b[1] * x - q.a[1] * y + s2[k];
+            s2[k] = q.b[2] * x - q.a[2] * y;
+            sum[k] += std::abs(y);
+            x = y;
+        }
+        if (t % 256 == 255) {
+            double state = 0.0, total = 0.0;
+            for (std::size_t k = 0; k < n; ++k) {
+                state = std::max(state, std::abs(s1[k]) + std::abs(s2[k]));
+                total = std::max(total, sum[k]);
+            }
+            if (!std::isfinite(state) || !std::isfinite(total))
+                break;
+            if (state <= 1e-12 * total) {
+                h.converged = true;
+                ++t;
+                break;
+            }
+        }
+    }
+    h.samples = t;
+    double l1 = 0.0;
+    for (double v : sum)
+        l1 = std::max(l1, std::isnan(v) ? kInf : v);
+    h.anyInputDbfs = l1 > 0.0 ? -20.0 * std::log10(l1) : kInf;
+    // The largest gain of any partial cascade, on the deviation's grid.
+    // Squared magnitudes (no square root a point and a stage); a product that leaves double's range
+    // counts as unbounded, beyond any gain that matters here.
+    double peak = 0.0, at = 0.0;
+    for (double w : DeviationGrid(qs)) {
+        const std::complex<double> z(std::cos(w), -std::sin(w));
+        double m = 1.0;
+        for (const Biquad& q : qs) {
+            m *= std::norm(q.b[0] + z * (q.b[1] + z * q.b[2])) / std::norm(1.0 + z * (q.a[1] + z * q.a[2]));
+            if (!(m <= peak)) {
+                peak = std::isnan(m) ? kInf : m;
+                at = w;
+            }
+        }
+    }
+    h.sineDbfs = peak > 0.0 ? -10.0 * std::log10(peak) : kInf;
+    h.sineHz = fs * (at / (2.0 * std::numbers::pi));
+    return h;
+}
+
+PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded) {
+    PassBandDeviation result;
+    const std::vector<double> grid = DeviationGrid(reference);
+    std::vector<double> ref(grid.size());
+    double peak = 0.0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        ref[i] = MagnitudeAt(reference, grid[i]);
+        if (std::isfinite(ref[i]))
+            peak = std::max(peak, ref[i]);
+    }
+    if (!(peak > 0.0))
+        return result;
+    // Within 3 dB of the peak: |Hd| >= peak / sqrt(2).
+    const double floor = peak * std::sqrt(0.5);
+    const auto deviation = [&](double omega, double hd) {
+        const double dev = std::abs(20.0 * std::log10(MagnitudeAt(rounded, omega) / hd));
+        return std::isnan(dev) ? kInf : dev;
+    };
+    std::vector<double> dev(grid.size(), -1.0);
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        if (ref[i] >= floor)
+            dev[i] = deviation(grid[i], ref[i]);
+    // Refine around the largest local maxima: between the neighbours of each, a finer grid, again
+    // around its best point, until a level adds less than 0.01 dB (the figure is given to 0.1 dB).
+    std::vector<std::size_t> maxima;
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        if (dev[i] >= 0.0 && (i == 0 || dev[i] >= dev[i - 1]) && (i + 1 == grid.size() || dev[i] >= dev[i + 1]))
+            maxima.push_back(i);
+    if (maxima.empty())
+        return result;
+    constexpr std::size_t kRefined = 8;
+    std::sort(maxima.begin(), maxima.end(), [&](std::size_t a, std::size_t b) { return dev[a] > dev[b]; });
+    if (maxima.size() > kRefined)
+        maxima.resize(kRefined);
+    result.db = dev[maxima.front()];
+    result.omega = grid[maxima.front()];
+    for (std::size_t i : maxima) {
+        double lo = i > 0 ? grid[i - 1] : 0.0, hi = i + 1 < grid.size() ? grid[i + 1] : std::numbers::pi;
+        double best = dev[i], at = grid[i];
+        for (int level = 0; level < 12; ++level) {
+            constexpr int kSteps = 16;
+            const double before = best;
+            for (int k = 1; k < kSteps; ++k) {
+                const double w = lo + (hi - lo) * k / kSteps;
+                const double hd = MagnitudeAt(reference, w);
+                if (!(hd >= floor))
+                    continue;
+                const double d = deviation(w, hd);
+                if (d > best) {
+                    best = d;
+                    at = w;
+                }
+            }
+            const double step = (hi - lo) / kSteps;
+            lo = std::max(0.0, at - step);
+            hi = std::min(std::numbers::pi, at + step);
+            if (best - before < 0.01 && level > 0)
+                break;
+        }
+        if (best > result.db) {
+            result.db = best;
+            result.omega = at;
+        }
+    }
+    return result;
 }
 
 // The noise paths G_k = (1 / A_k) H_{k+1} ... H_n share their suffixes: G_n = 1 / A_n, and since

@@ -11,11 +11,31 @@
 // is exact, exports/ExactStability.h).
 double BiquadPoleRadius(const Biquad& q);
 
-// Largest |20 log10(|H_rounded| / |H_reference|)| over the sweep points of fs (exact pi) where the
-// reference is above -60 dB; none when no sweep point is; infinite where the rounded response
-// vanishes there.
-std::optional<double> MagnitudeDeviationDb(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded,
-                                           double fs);
+// The pass band's magnitude deviation: the largest |20 log10(|H_rounded| / |H_reference|)| where
+// |H_reference| is within 3 dB of its peak, found on a grid of 4096 points and of points around
+// every pole angle, refined around its eight largest local maxima until a level of refinement adds
+// less than 0.01 dB. `db` is infinite where the rounded response vanishes or is not finite there,
+// absent when the reference has no finite peak; `omega` the angle (0..pi) where it lies.
+struct PassBandDeviation {
+    std::optional<double> db;
+    double omega = 0.0;
+};
+PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded);
+
+// How loud the input may be: from the exported (rounded) biquads, for every partial cascade
+// H_1 ... H_k (the signal each stage outputs), the l1 norm of its impulse response, which bounds
+// its output for any input within +-1, and its largest magnitude, which a sine meets. The input
+// limits are the reciprocals of the largest over k, in dBFS.
+struct InputHeadroom {
+    double anyInputDbfs = 0.0; // no stage's output can exceed full scale for any input below it
+    double sineDbfs = 0.0;     // nor for a sine at any frequency below it
+    double sineHz = 0.0;       // where the largest gain lies
+    long long samples = 0;     // the l1 sums' run
+    bool converged = true;     // false: the run ended before the impulse responses decayed (the
+                               // sums, and so the limit for any input, are then estimates)
+};
+// The l1 sums run at most `maxSamples` (0: 2^24 section-samples over the sections, at least 2^14).
+InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& rounded, double fs, long long maxSamples = 0);
 
 // The part of an l1 norm its run may leave uncounted, proven (see TruncationBound).
 inline constexpr double kTailFraction = 1e-6;

@@ -133,16 +133,36 @@ void SimulateDf1Q31(const std::int32_t* coeffs, int stages, int postShift, std::
     }
 }
 
+// The float forms in the two ways a compiler builds them: `fused` false, every product and sum
+// rounded on its own (-ffp-contract=off, or an ISO dialect); true, the multiply-adds fused as GCC
+// fuses them by default on a target with a fused multiply-add (Cortex-M4F, M7): in a chain of
+// sums of products, the first product feeds the second's fused multiply-add and every later
+// product is fused into the running sum; a sum a * b + c written as such is one fused operation.
+// std::fma rounds the exact a * b + c once, as the instruction does.
 void SimulateDf2TF32(const float* coeffs, int stages, float* state, const float* in, float* out, std::size_t n,
-                     OverflowCount* count) {
+                     OverflowCount* count, bool fused) {
     for (std::size_t i = 0; i < n; ++i) {
         float x = in[i];
         for (int s = 0; s < stages; ++s) {
             const float* c = coeffs + 5 * s;
             float* d = state + 2 * s;
-            const float y = c[0] * x + d[0];
-            d[0] = c[1] * x + c[3] * y + d[1];
-            d[1] = c[2] * x + c[4] * y;
+            // CMSIS-DSP's order since 1.5.5: the feedback product is added to d1 after d2 is.
+            float y, d1, d2;
+            if (fused) {
+                y = std::fma(c[0], x, d[0]);
+                d1 = std::fma(c[1], x, d[1]);
+                d1 = std::fma(c[3], y, d1);
+                // d2 = b2 x; d2 += a2 y is one sum of two products: the first is fused.
+                d2 = std::fma(c[2], x, c[4] * y);
+            } else {
+                y = c[0] * x + d[0];
+                d1 = c[1] * x + d[1];
+                d1 += c[3] * y;
+                d2 = c[2] * x;
+                d2 += c[4] * y;
+            }
+            d[0] = d1;
+            d[1] = d2;
             x = y;
         }
         out[i] = x;
@@ -151,13 +171,22 @@ void SimulateDf2TF32(const float* coeffs, int stages, float* state, const float*
 }
 
 void SimulateDf1F32(const float* coeffs, int stages, float* state, const float* in, float* out, std::size_t n,
-                    OverflowCount* count) {
+                    OverflowCount* count, bool fused) {
     for (std::size_t i = 0; i < n; ++i) {
         float x = in[i];
         for (int s = 0; s < stages; ++s) {
             const float* c = coeffs + 5 * s;
             float* st = state + 4 * s;
-            const float y = c[0] * x + c[1] * st[0] + c[2] * st[1] + c[3] * st[2] + c[4] * st[3];
+            // y = b0 x[n] + b1 x[n-1] + b2 x[n-2] + a1 y[n-1] + a2 y[n-2], left to right.
+            float y;
+            if (fused) {
+                y = std::fma(c[0], x, c[1] * st[0]);
+                y = std::fma(c[2], st[1], y);
+                y = std::fma(c[3], st[2], y);
+                y = std::fma(c[4], st[3], y);
+            } else {
+                y = c[0] * x + c[1] * st[0] + c[2] * st[1] + c[3] * st[2] + c[4] * st[3];
+            }
             st[1] = st[0];
             st[0] = x;
             st[3] = st[2];
@@ -170,15 +199,26 @@ void SimulateDf1F32(const float* coeffs, int stages, float* state, const float* 
 }
 
 void SimulateCHeaderFloat(const float (*sos)[6], int stages, float* state, const float* in, float* out, std::size_t n,
-                          OverflowCount* count) {
+                          OverflowCount* count, bool fused) {
     for (std::size_t i = 0; i < n; ++i) {
         float x = in[i];
         for (int s = 0; s < stages; ++s) {
             const float* c = sos[s];
             float* d = state + 2 * s;
-            const float y = c[0] * x + d[0];
-            d[0] = c[1] * x - c[4] * y + d[1];
-            d[1] = c[2] * x - c[5] * y;
+            // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y. Fused, b1 x - a1 y is one
+            // fused multiply-subtract of the rounded a1 y, and s2 is added after it.
+            float y, d1, d2;
+            if (fused) {
+                y = std::fma(c[0], x, d[0]);
+                d1 = std::fma(c[1], x, -(c[4] * y)) + d[1];
+                d2 = std::fma(c[2], x, -(c[5] * y));
+            } else {
+                y = c[0] * x + d[0];
+                d1 = c[1] * x - c[4] * y + d[1];
+                d2 = c[2] * x - c[5] * y;
+            }
+            d[0] = d1;
+            d[1] = d2;
             x = y;
         }
         out[i] = x;

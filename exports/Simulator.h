@@ -15,8 +15,9 @@
 //   wraps, it does not saturate. The accumulator is shifted right by 31 - postShift and its low 32
 //   bits are the output (a value beyond 1.31 wraps as well).
 // - arm_biquad_cascade_df2T_f32: coefficients {b0, b1, b2, a1, a2}, state {d1, d2}; in single
-//   precision, each operation rounded on its own, in the documented order
-//   y = b0 x + d1; d1 = b1 x + a1 y + d2; d2 = b2 x + a2 y (left to right).
+//   precision, each operation rounded on its own, in the order of CMSIS-DSP 1.5.5 and later:
+//   y = b0 x + d1; d1 = b1 x + d2; d1 += a1 y; d2 = b2 x; d2 += a2 y. (Before 1.5.5 the library
+//   summed d1 = (b1 x + a1 y) + d2: the same value in exact arithmetic, another rounding.)
 // - arm_biquad_cascade_df1_f32: coefficients {b0, b1, b2, a1, a2}, state {x[n-1], x[n-2], y[n-1],
 //   y[n-2]}; y = b0 x[n] + b1 x[n-1] + b2 x[n-2] + a1 y[n-1] + a2 y[n-2], left to right.
 // The C headers Quelba writes (c, c-float): rows {b0, b1, b2, 1, a1, a2} in the usual signs, state
@@ -37,11 +38,17 @@ void SimulateDf1Q15(const std::int16_t* coeffs, int stages, int postShift, std::
                     std::int16_t* out, std::size_t n, OverflowCount* count = nullptr);
 void SimulateDf1Q31(const std::int32_t* coeffs, int stages, int postShift, std::int32_t* state, const std::int32_t* in,
                     std::int32_t* out, std::size_t n, OverflowCount* count = nullptr);
+// The float forms: `fused` false rounds every product and sum on its own (a build with
+// -ffp-contract=off, or in an ISO dialect such as -std=c11); true fuses the multiply-adds as GCC
+// does by default where the target has a fused multiply-add (Cortex-M4F, M7): df2T
+// y = fma(b0, x, d1); d1 = fma(b1, x, d2); d1 = fma(a1, y, d1); d2 = fma(b2, x, a2 y);
+// df1 y = fma(b0, x, b1 x[n-1]), then fma of b2, a1 and a2 into it; the C header
+// y = fma(b0, x, s1); s1 = fma(b1, x, -(a1 y)) + s2; s2 = fma(b2, x, -(a2 y)).
 void SimulateDf2TF32(const float* coeffs, int stages, float* state, const float* in, float* out, std::size_t n,
-                     OverflowCount* count = nullptr);
+                     OverflowCount* count = nullptr, bool fused = false);
 void SimulateDf1F32(const float* coeffs, int stages, float* state, const float* in, float* out, std::size_t n,
-                    OverflowCount* count = nullptr);
+                    OverflowCount* count = nullptr, bool fused = false);
 void SimulateCHeaderFloat(const float (*sos)[6], int stages, float* state, const float* in, float* out, std::size_t n,
-                          OverflowCount* count = nullptr);
+                          OverflowCount* count = nullptr, bool fused = false);
 void SimulateCHeaderDouble(const double (*sos)[6], int stages, double* state, const double* in, double* out,
                            std::size_t n);

@@ -2,6 +2,7 @@
 
 #include "engine/FilterKind.h"
 #include "platform/Error.h"
+#include "exports/Report.h"
 #include "exports/Scaling.h"
 #include "exports/Simulator.h"
 #include "exports/Thresholds.h"
@@ -57,10 +58,18 @@ std::vector<double> RunReference(const std::vector<Biquad>& qs, const std::vecto
 
 // A stimulus with its zero tail, rounded to the target's input: the values the target receives,
 // in units of full scale.
-std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat format) {
+// A sample that is not a finite number is never converted (its conversion to an integer is
+// undefined): it enters as zero and is counted in `refused`, which makes the filter unusable.
+std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat format, long long& refused) {
     std::vector<double> x = StimulusSamples(s, fs);
     x.resize(x.size() + static_cast<std::size_t>(s.zeroTail), 0.0);
+    refused = 0;
     for (double& v : x) {
+        if (!std::isfinite(v)) {
+            v = 0.0;
+            ++refused;
+            continue;
+        }
         if (IsFixed(format)) {
             const double scale = std::ldexp(1.0, Bits(format));
             v = std::clamp(std::round(v * scale), -scale, scale - 1.0) / scale;
@@ -72,7 +81,8 @@ std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat forma
 }
 
 // The target's output for an input, in units of full scale.
-std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& input, OverflowCount& count) {
+std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& input, OverflowCount& count,
+                              std::vector<std::int32_t>* fixedState = nullptr) {
     const std::size_t n = input.size();
     const int stages = static_cast<int>(m.rounded.size());
     std::vector<double> out(n);
@@ -91,6 +101,8 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
         SimulateDf1Q15(c.data(), stages, m.fixed->postShift, state.data(), in.data(), y.data(), n, &count);
         for (std::size_t i = 0; i < n; ++i)
             out[i] = std::ldexp(static_cast<double>(y[i]), -15);
+        if (fixedState != nullptr)
+            fixedState->assign(state.begin(), state.end());
         break;
     }
     case TargetFormat::CmsisQ31: {
@@ -103,6 +115,8 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
         SimulateDf1Q31(c.data(), stages, m.fixed->postShift, state.data(), in.data(), y.data(), n, &count);
         for (std::size_t i = 0; i < n; ++i)
             out[i] = std::ldexp(static_cast<double>(y[i]), -31);
+        if (fixedState != nullptr)
+            fixedState->assign(state.begin(), state.end());
         break;
     }
     case TargetFormat::CmsisF32:
@@ -117,7 +131,7 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
                 std::copy(row, row + 6, sos.begin() + 6 * k);
             }
             SimulateCHeaderFloat(reinterpret_cast<const float(*)[6]>(sos.data()), stages, state.data(), in.data(),
-                                 y.data(), n, &count);
+                                 y.data(), n, &count, m.fused);
         } else {
             std::vector<float> c(5 * stages);
             for (int k = 0; k < stages; ++k) {
@@ -127,10 +141,10 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
             }
             if (m.form == TargetFormat::CmsisF32) {
                 std::vector<float> state(2 * stages, 0.0f);
-                SimulateDf2TF32(c.data(), stages, state.data(), in.data(), y.data(), n, &count);
+                SimulateDf2TF32(c.data(), stages, state.data(), in.data(), y.data(), n, &count, m.fused);
             } else {
                 std::vector<float> state(4 * stages, 0.0f);
-                SimulateDf1F32(c.data(), stages, state.data(), in.data(), y.data(), n, &count);
+                SimulateDf1F32(c.data(), stages, state.data(), in.data(), y.data(), n, &count, m.fused);
             }
         }
         out.assign(y.begin(), y.end());
@@ -140,10 +154,112 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
     return out;
 }
 
+// The fixed-point cascade with zero input, one sample at a time, through the simulator itself.
+// Its whole state (every stage's x[n-1], x[n-2], y[n-1], y[n-2]) is a vector of integers and the
+// next state a function of it alone.
+class ZeroInputRun {
+  public:
+    ZeroInputRun(const Measurement& m, const std::vector<std::int32_t>& state)
+        : q15_(m.form == TargetFormat::CmsisQ15), stages_(static_cast<int>(m.fixed->coeffs.size())),
+          postShift_(m.fixed->postShift) {
+        for (const auto& q : m.fixed->coeffs) {
+            if (q15_)
+                c15_.insert(c15_.end(), {std::int16_t(q[0]), 0, std::int16_t(q[1]), std::int16_t(q[2]),
+                                         std::int16_t(q[3]), std::int16_t(q[4])});
+            else
+                c31_.insert(c31_.end(), {std::int32_t(q[0]), std::int32_t(q[1]), std::int32_t(q[2]),
+                                         std::int32_t(q[3]), std::int32_t(q[4])});
+        }
+        if (q15_)
+            s15_.assign(state.begin(), state.end());
+        else
+            s31_.assign(state.begin(), state.end());
+    }
+
+    // One zero sample in; the output in LSB.
+    std::int32_t Step() {
+        if (q15_) {
+            const std::int16_t in = 0;
+            std::int16_t out = 0;
+            SimulateDf1Q15(c15_.data(), stages_, postShift_, s15_.data(), &in, &out, 1);
+            return out;
+        }
+        const std::int32_t in = 0;
+        std::int32_t out = 0;
+        SimulateDf1Q31(c31_.data(), stages_, postShift_, s31_.data(), &in, &out, 1);
+        return out;
+    }
+
+    bool SameState(const ZeroInputRun& o) const { return q15_ ? s15_ == o.s15_ : s31_ == o.s31_; }
+    bool Zero() const {
+        return q15_ ? std::all_of(s15_.begin(), s15_.end(), [](std::int16_t v) { return v == 0; })
+                    : std::all_of(s31_.begin(), s31_.end(), [](std::int32_t v) { return v == 0; });
+    }
+
+  private:
+    bool q15_;
+    int stages_, postShift_;
+    std::vector<std::int16_t> c15_, s15_;
+    std::vector<std::int32_t> c31_, s31_;
+};
+
+// With zero input the state's next value depends on the state alone, and the states are finitely
+// many: the run ends in a cycle. Brent's method finds its period P with no more than
+// 2 (mu + P) steps (mu: the samples before the cycle), comparing whole states, so the answer is
+// exact: all zeros is "none", any other cycle is a limit cycle of the largest |output| over one
+// period. Not found within `budget` samples: undetermined, with the largest |output| of the last
+// kLimitCycleWindow samples run.
+LimitCycle DetectLimitCycle(const Measurement& m, const std::vector<std::int32_t>& endState, long long budget) {
+    LimitCycle lc;
+    ZeroInputRun hare(m, endState);
+    if (hare.Zero())
+        return lc;
+    ZeroInputRun tortoise = hare;
+    long long power = 1, lambda = 1, steps = 1;
+    std::int64_t recent = 0;
+    std::vector<std::int32_t> window(kLimitCycleWindow, 0);
+    const auto step = [&]() {
+        const std::int32_t y = hare.Step();
+        window[static_cast<std::size_t>(steps % kLimitCycleWindow)] = y;
+        ++steps;
+    };
+    step();
+    while (!hare.SameState(tortoise)) {
+        if (steps >= budget) {
+            for (std::int32_t y : window)
+                recent = std::max<std::int64_t>(recent, std::abs(std::int64_t{y}));
+            lc.state = LimitCycleState::Undetermined;
+            lc.lsb = static_cast<double>(recent);
+            lc.samples = steps;
+            return lc;
+        }
+        if (power == lambda) {
+            tortoise = hare;
+            power *= 2;
+            lambda = 0;
+        }
+        step();
+        ++lambda;
+    }
+    lc.samples = steps;
+    if (hare.Zero())
+        return lc; // the zero state, its own cycle of one sample
+    std::int64_t peak = 0;
+    for (long long i = 0; i < lambda; ++i)
+        peak = std::max<std::int64_t>(peak, std::abs(std::int64_t{hare.Step()}));
+    lc.state = LimitCycleState::Cycle;
+    lc.lsb = static_cast<double>(peak);
+    lc.period = lambda;
+    return lc;
+}
+
 // The inputs and the double design's outputs, shared by every arrangement measured.
 struct Bench {
+    std::vector<Biquad> reference; // the double design
+    double fs = 0.0;
     std::vector<Stimulus> stimuli;
     std::vector<std::vector<double>> inputs, references;
+    std::vector<long long> refused; // samples of each stimulus that were not finite numbers
 };
 
 // Makes the arrangement: the biquads in order, scaled and quantized for fixed point, rounded to
@@ -180,35 +296,71 @@ void JudgeMeasurement(Measurement& m) {
         if (!m.stages[k].stability.stable)
             unusable.push_back(
                 {ReasonCode::StageUnstable, static_cast<int>(k) + 1, {m.stages[k].stability.onCircle ? 1.0 : 0.0}, {}});
-    long long wrapped = 0, wrappedOnNoise = 0, nonFinite = 0, saturated = 0;
-    for (std::size_t i = 0; i < m.perStimulus.size(); ++i) {
-        const StimulusFigures& f = m.perStimulus[i];
-        wrapped += f.wrapped;
-        if (m.stimulusKinds[i] == StimulusKind::Noise)
-            wrappedOnNoise += f.wrapped;
+    // An overflow where the design itself stays within full scale is the arithmetic's fault; where
+    // the design's output exceeds full scale, the input was too loud for the filter's gain.
+    long long wrappedIn = 0, wrappedOut = 0, saturatedIn = 0, saturatedOut = 0, nonFinite = 0;
+    for (const StimulusFigures& f : m.perStimulus) {
+        if (f.fullScaleProbe)
+            continue;
+        const bool within = !(f.outputPeakDbfs > 0.0);
+        (within ? wrappedIn : wrappedOut) += f.wrapped;
+        (within ? saturatedIn : saturatedOut) += f.saturated;
         nonFinite += f.nonFinite;
-        saturated += f.saturated;
     }
-    if (wrappedOnNoise > 0)
-        unusable.push_back({ReasonCode::Wraps, std::nullopt, {double(wrapped), 1.0}, {}});
-    else if (wrapped >= kWarnSaturatedSamples)
-        warnings.push_back({ReasonCode::Wraps, std::nullopt, {double(wrapped), 0.0}, {}});
+    if (wrappedIn >= kWarnSaturatedSamples)
+        unusable.push_back({ReasonCode::Wraps, std::nullopt, {double(wrappedIn), 1.0}, {}});
+    else if (wrappedOut >= kWarnSaturatedSamples)
+        warnings.push_back({ReasonCode::Wraps, std::nullopt, {double(wrappedOut), 0.0}, {}});
     if (nonFinite > 0)
         unusable.push_back({ReasonCode::NonFinite, std::nullopt, {double(nonFinite)}, {}});
-    // An error as large as the signal leaves no filter to speak of, in any arithmetic. In float the
-    // reason names the rounding of the recursion, so that the form that avoids it can be proposed.
-    if (fixed && m.serDb < kUnusableSerDb)
+    // An error that cannot be bounded is never usable: a test signal that is no finite number at
+    // this rate, or a difference from the design that is not finite.
+    long long refused = 0, unbounded = 0;
+    for (const StimulusFigures& f : m.perStimulus) {
+        if (f.fullScaleProbe)
+            continue;
+        refused += f.refused;
+        unbounded += !(f.maxErrorDbfs < kInf);
+    }
+    if (refused > 0 || unbounded > 0)
+        unusable.push_back({ReasonCode::Unbounded, std::nullopt, {double(refused), double(unbounded)}, {}});
+    if (saturatedIn >= kWarnSaturatedSamples)
+        unusable.push_back({ReasonCode::Saturates, std::nullopt, {double(saturatedIn), 1.0}, {}});
+    else if (saturatedOut >= kWarnSaturatedSamples)
+        warnings.push_back({ReasonCode::Saturates, std::nullopt, {double(saturatedOut), 0.0}, {}});
+    // The error against the signal. In float the reason names the rounding of the recursion, so
+    // that the form that avoids it can be proposed; in fixed point an error above the signal has
+    // its own words.
+    if (fixed && m.serDb < 0.0)
         unusable.push_back({ReasonCode::ErrorAboveSignal, std::nullopt, {m.serDb}, {}});
-    else if (m.serDb < kUnusableSerDb)
+    else if (!(m.serDb >= kUnusableSerDb))
         unusable.push_back({ReasonCode::LowAccuracy, std::nullopt, {m.serDb, -m.serDb}, {}});
     else if (!(m.serDb >= kWarnSerDb))
         warnings.push_back({ReasonCode::LowAccuracy, std::nullopt, {m.serDb, -m.serDb}, {}});
-    if (saturated >= kWarnSaturatedSamples)
-        warnings.push_back({ReasonCode::Saturates, std::nullopt, {double(saturated)}, {}});
-    if (m.limitCycleLsb && Db(std::ldexp(*m.limitCycleLsb, -Bits(m.form))) >= kWarnLimitCycleDbfs)
-        warnings.push_back({ReasonCode::LimitCycle, std::nullopt, {*m.limitCycleLsb}, {}});
-    if (m.gainErrorDb && !(std::abs(*m.gainErrorDb) <= kWarnGainErrorDb))
-        warnings.push_back({ReasonCode::GainError, std::nullopt, {*m.gainErrorDb}, {}});
+    if (m.limitCycle && m.limitCycle->state != LimitCycleState::None) {
+        const double dbfs = Db(std::ldexp(m.limitCycle->lsb, -Bits(m.form)));
+        const bool determined = m.limitCycle->state == LimitCycleState::Cycle;
+        const Reason r{ReasonCode::LimitCycle, std::nullopt, {m.limitCycle->lsb, determined ? 1.0 : 0.0}, {}};
+        if (determined && !(dbfs < kUnusableLimitCycleDbfs))
+            unusable.push_back(r);
+        else if (!(dbfs < kWarnLimitCycleDbfs))
+            warnings.push_back(r);
+    }
+    if (m.magnitudeDeviationDb) {
+        const double d = *m.magnitudeDeviationDb;
+        const Reason r{ReasonCode::MagnitudeDeviation, std::nullopt, {d, m.magnitudeDeviationHz}, {}};
+        if (!(d <= kUnusableDeviationDb))
+            unusable.push_back(r);
+        else if (!(d <= kWarnDeviationDb))
+            warnings.push_back(r);
+    }
+    if (m.gainErrorDb) {
+        const Reason r{ReasonCode::GainError, std::nullopt, {*m.gainErrorDb, m.gainErrorHz}, {}};
+        if (!(std::abs(*m.gainErrorDb) <= kUnusableDeviationDb))
+            unusable.push_back(r);
+        else if (!(std::abs(*m.gainErrorDb) <= kWarnDeviationDb))
+            warnings.push_back(r);
+    }
     m.verdict = !unusable.empty() ? Verdict::Unusable : !warnings.empty() ? Verdict::Warning : Verdict::Usable;
     m.reasons = unusable;
     m.reasons.insert(m.reasons.end(), warnings.begin(), warnings.end());
@@ -218,7 +370,7 @@ namespace {
 
 // Measures the arrangement on every stimulus, or with `noiseOnly` on the noise without its zero
 // tail (enough to rank an arrangement against another).
-void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false) {
+void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false, long long limitCycleSamples = 0) {
     if (m.failure)
         return;
     const bool fixed = IsFixed(m.form);
@@ -248,9 +400,10 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false) {
             continue;
         const std::vector<double>& ref = bench.references[i];
         OverflowCount count;
+        std::vector<std::int32_t> endState;
         const std::vector<double> got =
             noiseOnly ? RunTarget(m, std::vector<double>(bench.inputs[i].begin(), bench.inputs[i].begin() + st.length), count)
-                      : RunTarget(m, bench.inputs[i], count);
+                      : RunTarget(m, bench.inputs[i], count, &endState);
         double worst = 0.0, sumSq = 0.0, peak = 0.0;
         for (std::size_t n = 0; n < got.size(); ++n) {
             double e = std::abs(got[n] - ref[n]);
@@ -267,6 +420,14 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false) {
         f.saturated = count.saturated;
         f.wrapped = count.wrapped;
         f.nonFinite = count.nonFinite;
+        f.refused = bench.refused[i];
+        f.fullScaleProbe = st.fullScaleProbe;
+        if (st.fullScaleProbe) {
+            // Only its overflows are reported: the input limit, not a figure of the filter.
+            m.perStimulus.push_back(f);
+            m.stimulusKinds.push_back(st.kind);
+            continue;
+        }
         m.maxErrorDbfs = std::max(m.maxErrorDbfs, f.maxErrorDbfs);
         m.rmsErrorDbfs = std::max(m.rmsErrorDbfs, f.rmsErrorDbfs);
         m.saturations += count.saturated + count.wrapped + count.nonFinite;
@@ -282,17 +443,17 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false) {
             if (std::isnan(m.serDb))
                 m.serDb = -kInf;
             if (fixed && !noiseOnly) {
-                // The last samples of the zero tail: a limit cycle when the target's output has not
-                // reached zero where the design's has decayed below half an LSB.
-                const double lsb = std::ldexp(1.0, -bits);
-                double target = 0.0, design = 0.0;
-                for (std::size_t n = got.size() - kLimitCycleWindow; n < got.size(); ++n) {
-                    target = std::max(target, std::abs(got[n]));
-                    design = std::max(design, std::abs(ref[n]));
-                }
-                m.tailSettled = design < 0.5 * lsb;
-                if (m.tailSettled && target > 0.0)
-                    m.limitCycleLsb = target / lsb;
+                // From the end of the zero tail on, the integer state decides: a cycle, zero, or
+                // neither within the budget.
+                const long long budget =
+                    limitCycleSamples > 0
+                        ? limitCycleSamples
+                        : std::max<long long>(kLimitCycleMinSamples,
+                                              kLimitCycleWork / std::max<long long>(1, m.rounded.size()));
+                m.limitCycle = DetectLimitCycle(m, endState, budget);
+                m.tailSettled = m.limitCycle->state != LimitCycleState::Undetermined;
+                if (m.limitCycle->state == LimitCycleState::Cycle)
+                    m.limitCycleLsb = m.limitCycle->lsb;
             }
         } else if (st.kind == StimulusKind::Sine) {
             double a = 0.0, b = 0.0;
@@ -300,11 +461,23 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false) {
                 a += got[n] * got[n];
                 b += ref[n] * ref[n];
             }
-            if (b > 1e-18 && std::isfinite(a))
-                m.gainErrorDb = 10.0 * std::log10(a / b);
+            // The sine's gain error: of amplitudes, 10 log10 of the power ratio. The worst of the
+            // sines is kept, with its frequency.
+            if (b > 1e-18 && std::isfinite(a)) {
+                const double g = 10.0 * std::log10(a / b);
+                if (!m.gainErrorDb || !(std::abs(g) <= std::abs(*m.gainErrorDb))) {
+                    m.gainErrorDb = g;
+                    m.gainErrorHz = st.f0;
+                }
+            }
         }
         m.perStimulus.push_back(f);
         m.stimulusKinds.push_back(st.kind);
+    }
+    if (!noiseOnly && !m.magnitudeDeviationDb) {
+        const PassBandDeviation d = PassBandMagnitudeDeviation(bench.reference, m.rounded);
+        m.magnitudeDeviationDb = d.db;
+        m.magnitudeDeviationHz = bench.fs * (d.omega / (2.0 * std::numbers::pi));
     }
     JudgeMeasurement(m);
 }
@@ -375,23 +548,26 @@ double PassBandCentre(const DesignDescription& d) {
     }
 }
 
-std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb) {
+std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb,
+                                    int maxLength) {
+    const int longest = maxLength > 0 ? std::max(maxLength, 64) : kMaxLength;
+    const int shortest = std::min(kMinLength, longest);
     // Samples for the slowest pole to decay by the factor `by`, within the bounds.
     const auto decay = [&](double by) {
         if (!(radius > 0.0 && radius < 1.0))
-            return kMinLength;
-        return static_cast<int>(std::clamp(std::ceil(std::log(by) / std::log(radius)), double(kMinLength), double(kMaxLength)));
+            return shortest;
+        return static_cast<int>(std::clamp(std::ceil(std::log(by) / std::log(radius)), double(shortest), double(longest)));
     };
     std::vector<Stimulus> s(4);
     const double h = headroomDb;
-    s[0] = {StimulusKind::Impulse, "impulse", 2048, 0, -6.0 - h, false, 0.0, 0.0, 0};
-    s[1] = {StimulusKind::Chirp, "chirp", 8192, 0, -6.0 - h, false, fs / 2000, 0.49 * fs, 0};
+    s[0] = {StimulusKind::Impulse, "impulse", std::min(2048, longest), 0, -6.0 - h, false, 0.0, 0.0, 0};
+    s[1] = {StimulusKind::Chirp, "chirp", std::min(8192, longest), 0, -6.0 - h, false, fs / 2000, 0.49 * fs, 0};
     // Long enough for the output to build up (the slowest transient down to e^-4 at the end, e^-2
     // where the second half starts), then zeros until the design has decayed from the noise's peak
     // to a quarter of an LSB, and a window more.
     const int length = decay(std::exp(-4.0));
     const double noisePeak = std::pow(10.0, (-12.0 - h) / 20.0) * std::sqrt(3.0);
-    const int tail = std::min(kMaxLength, decay(std::ldexp(0.25, -lsbBits) / noisePeak) + kLimitCycleWindow);
+    const int tail = std::min(longest, decay(std::ldexp(0.25, -lsbBits) / noisePeak) + kLimitCycleWindow);
     s[2] = {StimulusKind::Noise, "noise", length, tail, -12.0 - h, true, 0.0, 0.0, 1};
     s[3] = {StimulusKind::Sine, "sine", length, 0, -1.0 - h, false, centre, 0.0, 0};
     return s;
@@ -407,12 +583,12 @@ std::vector<double> StimulusSamples(const Stimulus& s, double fs) {
     case StimulusKind::Chirp: {
         // Instantaneous frequency f0 k^(t/T) over the duration T, k = f1 / f0: the phase is its
         // integral, 2 pi f0 T (k^(t/T) - 1) / ln k.
-        const double duration = s.length / fs;
+        // In normalized frequency (f0 T = (f0 / fs) length, t / T = n / length), so that no rate
+        // within a double's range overflows the phase.
+        const double cycles = s.f0 / fs * s.length;
         const double k = s.f1 / s.f0;
-        for (int n = 0; n < s.length; ++n) {
-            const double t = n / fs;
-            x[n] = level * std::sin(2 * std::numbers::pi * s.f0 * duration * (std::pow(k, t / duration) - 1) / std::log(k));
-        }
+        for (int n = 0; n < s.length; ++n)
+            x[n] = level * std::sin(2 * std::numbers::pi * cycles * (std::pow(k, double(n) / s.length) - 1) / std::log(k));
         break;
     }
     case StimulusKind::Noise: {
@@ -425,7 +601,7 @@ std::vector<double> StimulusSamples(const Stimulus& s, double fs) {
     }
     case StimulusKind::Sine:
         for (int n = 0; n < s.length; ++n)
-            x[n] = level * std::sin(2 * std::numbers::pi * s.f0 * n / fs);
+            x[n] = level * std::sin(2 * std::numbers::pi * (s.f0 / fs) * n);
         break;
     }
     return x;
@@ -442,14 +618,18 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
     report.format = format;
 
     Bench bench;
+    bench.reference = qs;
+    bench.fs = fs;
     const double centre = options.design ? PassBandCentre(*options.design) : PeakFrequency(qs, fs);
     double radius = 0.0;
     for (const Biquad& q : qs)
         radius = std::max(radius, BiquadPoleRadius(q));
     bench.stimuli = ReportStimuli(fs, centre, radius, IsFixed(format) ? Bits(format) : 24,
-                                  format == TargetFormat::CmsisQ31 ? kQ31HeadroomDb : 0.0);
+                                  format == TargetFormat::CmsisQ31 ? kQ31HeadroomDb : 0.0, options.maxStimulusLength);
     for (const Stimulus& st : bench.stimuli) {
-        bench.inputs.push_back(TargetInput(st, fs, format));
+        long long refused = 0;
+        bench.inputs.push_back(TargetInput(st, fs, format, refused));
+        bench.refused.push_back(refused);
         bench.references.push_back(RunReference(qs, bench.inputs.back()));
     }
     report.stimuli = bench.stimuli;
@@ -462,7 +642,8 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         if (!options.compareChoices && o == SectionOrder::Descending)
             break;
         orders.push_back(Arrange(qs, o, format));
-        Measure(orders.back(), bench, options.compareChoices);
+        if (options.compareChoices)
+            Measure(orders.back(), bench, true);
     }
     std::size_t best = 0;
     for (std::size_t i = 1; i < orders.size(); ++i)
@@ -473,17 +654,60 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
     if (orders.size() > 1)
         report.choices.push_back(MakeChoice(Choice::What::SectionOrder, orders[best], orders[1 - best]));
     report.taken = orders[best];
-    if (options.compareChoices) {
-        // The arrangement ranked on the noise, measured again on every stimulus.
+    {
+        // The arrangement taken, measured on every stimulus; a second sine where its pass band
+        // deviates most joins them, so that the gain error is measured there on the running target.
         Measurement& t = report.taken;
         t.reasons.clear();
         t.stages.clear();
         t.perStimulus.clear();
         t.stimulusKinds.clear();
         t.limitCycleLsb.reset();
+        t.limitCycle.reset();
         t.gainErrorDb.reset();
         t.tailSettled = true;
-        Measure(t, bench);
+        const PassBandDeviation d = PassBandMagnitudeDeviation(qs, t.rounded);
+        t.magnitudeDeviationDb = d.db;
+        t.magnitudeDeviationHz = fs * (d.omega / (2.0 * std::numbers::pi));
+        if (d.db && d.omega > 0.0) {
+            Stimulus sine = bench.stimuli[3];
+            sine.name = "sine at the largest deviation";
+            sine.f0 = t.magnitudeDeviationHz;
+            long long refused = 0;
+            bench.stimuli.push_back(sine);
+            bench.inputs.push_back(TargetInput(sine, fs, format, refused));
+            bench.refused.push_back(refused);
+            bench.references.push_back(RunReference(qs, bench.inputs.back()));
+            report.stimuli = bench.stimuli;
+        }
+        // How loud the input may be, and a 0 dBFS sine where the gain is largest, to show it: for the
+        // full report only, as neither turns the verdict.
+        if (options.compareChoices)
+            report.headroom = ComputeInputHeadroom(t.rounded, fs, options.truncationBoundSamples);
+        if (report.headroom && report.headroom->sineHz > 0.0 && std::isfinite(report.headroom->sineDbfs)) {
+            Stimulus probe = bench.stimuli[3];
+            probe.name = "full-scale sine";
+            probe.f0 = report.headroom->sineHz;
+            probe.levelDb = 0.0;
+            probe.fullScaleProbe = true;
+            long long refused = 0;
+            bench.stimuli.push_back(probe);
+            bench.inputs.push_back(TargetInput(probe, fs, format, refused));
+            bench.refused.push_back(refused);
+            bench.references.push_back(RunReference(qs, bench.inputs.back()));
+            report.stimuli = bench.stimuli;
+        }
+        Measure(t, bench, false, options.limitCycleSamples);
+    }
+
+    // Float: the same arrangement with the multiply-adds fused; the report stands on the worse.
+    if (!IsFixed(format)) {
+        Measurement fused = Arrange(qs, report.taken.order, format);
+        fused.fused = true;
+        Measure(fused, bench, false, options.limitCycleSamples);
+        report.variants = {report.taken, fused};
+        if (Better(report.taken, fused))
+            report.taken = fused;
     }
 
     // Float: the other CMSIS form, in its better order, for the report to name beside this one.
@@ -506,7 +730,7 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         if (r.code == ReasonCode::LowAccuracy && !IsFixed(format))
             r.names.insert(r.names.begin(), "c");
 
-    report.magnitudeDeviationDb = MagnitudeDeviationDb(qs, report.taken.rounded, fs);
+    report.magnitudeDeviationDb = report.taken.magnitudeDeviationDb;
     if (IsFixed(format) && options.truncationBound && report.taken.stable) {
         const TruncationBoundResult bound = TruncationBound(report.taken.rounded, Bits(format), options.truncationBoundSamples);
         (bound.proven ? report.truncationBound : report.truncationLowerEstimate) = bound.value;

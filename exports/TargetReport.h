@@ -26,13 +26,16 @@ enum class Verdict { Usable, Warning, Unusable };
 enum class ReasonCode {
     StageUnstable,    // stage; numbers {1 when a pole lies exactly on the unit circle, else 0}
     NumeratorZero,    // stage: its b0, b1, b2 all round to zero, so the filter outputs silence
-    Wraps,            // numbers {samples, 1 when the noise itself wrapped}: a Q31 accumulator or output wrapped
+    Wraps,            // numbers {samples, 1 when the design's output stays within full scale there}:
+                      // a Q31 accumulator or output wrapped
     NonFinite,        // numbers {samples}: a float output overflowed to infinity or NaN
     ErrorAboveSignal, // numbers {ser_db}: fixed point, the error is as large as the signal
     LowAccuracy,      // numbers {ser_db, error_above_signal_db}; names {forms that measure better}
-    Saturates,        // numbers {samples}
-    LimitCycle,       // numbers {lsb}
-    GainError,        // numbers {db}
+    Saturates,        // numbers {samples, 1 when the design's output stays within full scale there}
+    LimitCycle,       // numbers {lsb, 1 when the cycle is determined, 0 when the largest output seen}
+    GainError,        // numbers {db, hz}: the sine's gain against the design's, and its frequency
+    MagnitudeDeviation, // numbers {db, hz}: the pass band's largest deviation and where
+    Unbounded,        // numbers {stimulus samples not finite, stimuli whose error is not finite}
 };
 
 struct Reason {
@@ -55,6 +58,9 @@ struct Stimulus {
     bool levelIsRms = false;
     double f0 = 0.0, f1 = 0.0; // Hz: the chirp's start and end, the sine's frequency in f0
     std::uint64_t seed = 0;    // the noise: std::mt19937_64's seed
+    // A 0 dBFS sine at the largest gain of any partial cascade: it finds the input limit, so an
+    // overflow on it is reported as such and never turns the verdict.
+    bool fullScaleProbe = false;
 };
 
 // The figures of one stimulus: errors against the double design on the same (quantized) input.
@@ -63,6 +69,8 @@ struct StimulusFigures {
     double rmsErrorDbfs = 0.0;
     double outputPeakDbfs = 0.0; // of the double design
     long long saturated = 0, wrapped = 0, nonFinite = 0;
+    long long refused = 0; // samples of the stimulus that were not finite numbers (run as zeros)
+    bool fullScaleProbe = false; // Stimulus::fullScaleProbe: outside the figures and the verdict
 };
 
 struct StageFigures {
@@ -73,10 +81,31 @@ struct StageFigures {
 
 enum class SectionOrder { Ascending, Descending };
 
+// Fixed point after the input stops: the integer state with zero input is deterministic and takes
+// finitely many values, so it ends in a cycle; found by the state repeating (DetectLimitCycle).
+enum class LimitCycleState {
+    None,        // the state reaches all zeros: the output settles to zero
+    Cycle,       // a cycle of `period` samples other than zero, its largest |output| `lsb`
+    Undetermined // no repeat within the budget; `lsb`: the largest |output| in its last window
+};
+struct LimitCycle {
+    LimitCycleState state = LimitCycleState::None;
+    double lsb = 0.0;
+    long long period = 0;
+    long long samples = 0; // zero-input samples run from the end of the noise's zero tail
+};
+// The zero-input run's budget in section-samples (each a stage's step and, per sample, a compare of
+// the whole state), and its least length in samples: 2^16 samples or more, some 0.1 s at most.
+inline constexpr long long kLimitCycleWork = 1LL << 25;
+inline constexpr long long kLimitCycleMinSamples = 1LL << 16;
+
 // One arrangement of the target's choices, measured.
 struct Measurement {
     SectionOrder order = SectionOrder::Ascending;
     TargetFormat form = TargetFormat::CmsisQ15;
+    // Float: the multiply-adds fused as GCC fuses them by default (exports/Simulator.h), or every
+    // product and sum rounded on its own.
+    bool fused = false;
     Verdict verdict = Verdict::Usable;
     std::vector<Reason> reasons;
     std::vector<StageFigures> stages;
@@ -87,9 +116,16 @@ struct Measurement {
     double rmsErrorDbfs = 0.0;  // largest over the stimuli
     double serDb = 0.0;         // on the noise's second half (without its zero tail); +inf when exact
     long long saturations = 0;  // samples, all stimuli: saturated + wrapped + not finite
-    std::optional<double> gainErrorDb;   // sine, second half, RMS ratio; none when the design's output is silent
-    std::optional<double> limitCycleLsb; // fixed point, when the output does not settle to zero
-    bool tailSettled = true;             // the double design settled below half an LSB in the tail window
+    // The sines' second halves, RMS ratio, the worse of the pass band's centre and the frequency of
+    // the largest deviation; none when the design's output is silent on both.
+    std::optional<double> gainErrorDb;
+    double gainErrorHz = 0.0;
+    // The pass band's largest magnitude deviation (PassBandMagnitudeDeviation) and where, in Hz.
+    std::optional<double> magnitudeDeviationDb;
+    double magnitudeDeviationHz = 0.0;
+    std::optional<LimitCycle> limitCycle; // fixed point, measured on every stimulus
+    std::optional<double> limitCycleLsb; // the cycle's amplitude when limitCycle is a Cycle
+    bool tailSettled = true;             // false when the limit cycle is Undetermined
     // What the target holds: biquads before rounding (fixed point: L-infinity scaled) in this order,
     // the rounded values as doubles, and for fixed point the integers.
     std::vector<Biquad> biquads;
@@ -114,8 +150,14 @@ struct TargetReport {
     std::vector<Stimulus> stimuli;
     Measurement taken;
     std::vector<Choice> choices;
-    // Largest |dB| difference between the rounded and the double magnitude at the sweep points
-    // above -60 dB; none when no point is.
+    // Float: the taken arrangement measured with every operation rounded and with the
+    // multiply-adds fused, in that order; `taken` is the worse of the two (the milder verdict, the
+    // higher ratio, the smaller error rank better). Empty for fixed point, bit-exact either way.
+    std::vector<Measurement> variants;
+    // How loud the input may be, from the taken arrangement's exported numbers; measured with the
+    // choices (MeasureOptions::compareChoices), as it never turns the verdict.
+    std::optional<InputHeadroom> headroom;
+    // The taken arrangement's pass-band magnitude deviation (Measurement::magnitudeDeviationDb).
     std::optional<double> magnitudeDeviationDb;
     // Fixed point: the truncation error's bound in units of full scale (see TruncationBound), none
     // where it is not computed (float, a stage not stable) or not proven within the run; then
@@ -136,8 +178,14 @@ struct MeasureOptions {
     // Without them only the ascending order in the format's own form is measured.
     bool compareChoices = true;
     bool truncationBound = true;
-    // The truncation bound's run in samples; 0: the default budget (TruncationBound).
+    // The truncation bound's run in samples, and the input limit's l1 sums'; 0: the default budgets
+    // (TruncationBound, ComputeInputHeadroom).
     long long truncationBoundSamples = 0;
+    // The limit cycle's zero-input run in samples; 0: the default budget (kLimitCycleWork).
+    long long limitCycleSamples = 0;
+    // The longest stimulus and zero tail in samples (at least 64); 0: the defaults (impulse 2048,
+    // chirp 8192, noise, sines and tail up to 32768).
+    int maxStimulusLength = 0;
 };
 
 // Measures the cascade in the target's arithmetic. Throws QuelbaError Msg::NoSections for an empty
@@ -155,7 +203,8 @@ void JudgeMeasurement(Measurement& m);
 
 // The stimuli for a rate, a pass-band centre, the design's largest pole radius, the target's LSB
 // (2^-lsbBits of full scale; 24 for float) and a headroom by which every level is lowered.
-std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb);
+std::vector<Stimulus> ReportStimuli(double fs, double centre, double radius, int lsbBits, double headroomDb,
+                                    int maxLength = 0);
 
 // Q31's biquad keeps a single guard bit in its accumulator, and its documentation asks for the
 // input within +-0.25: its stimuli are 12 dB lower than the others'.

@@ -116,7 +116,7 @@ TEST(ExportFormsTest, ReportAndNameOfTheMeasuredForms) {
         EXPECT_LT(j["max_error_dbfs"].get<double>(), -50.0);
         EXPECT_GT(j["ser_db"].get<double>(), 40.0);
         EXPECT_EQ(j["saturations"], 0);
-        EXPECT_EQ(j["stimuli"].size(), 4u);
+        EXPECT_EQ(j["stimuli"].size(), 6u); // impulse, chirp, noise, sine, sine at the largest deviation, 0 dBFS sine
         const auto text = RunDesign(With(kBandPass, {"--print", form, "--name", "bp_1"}));
         ASSERT_EQ(text.status, 0) << text.err;
         EXPECT_NE(text.out.find("// Verdict: usable\n"), std::string::npos);

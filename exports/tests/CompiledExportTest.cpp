@@ -169,10 +169,14 @@ protected:
 
     // Compiles `driver` (a file in the work folder) into a shared object with `compiler` and the
     // strict warnings, and returns its run function (null after a reported failure).
-    RunFn Build(const std::string& compiler, const std::string& flags, const std::string& driver) {
+    // With `fused`, the build GCC makes by default on a target with a fused multiply-add (here
+    // x86-64's FMA3): contraction on.
+    RunFn Build(const std::string& compiler, const std::string& flags, const std::string& driver, bool fused = false) {
         const std::string lib = (dir / ("lib" + std::to_string(handles.size()) + ".so")).string();
+        // (GCC forms fused multiply-adds only when it optimizes at -O2 or -Os.)
+        const std::string contract = fused ? " -O2 -mfma -ffp-contract=fast " : " -O1 -ffp-contract=off ";
         const std::string compile = "cd '" + dir.string() + "' && " + compiler + " " + flags +
-                                    " -shared -fPIC -O1 -ffp-contract=off -Wall -Wextra -Werror -pedantic "
+                                    " -shared -fPIC" + contract + "-Wall -Wextra -Werror -pedantic "
                                     "-Wdouble-promotion -I. " + driver + " -o '" + lib + "' 2> compile.log";
         if (std::system(compile.c_str()) != 0) {
             std::ifstream log(dir / "compile.log");
@@ -316,6 +320,86 @@ TEST_F(CompiledExport, HeadersRunTheirArithmeticBitForBit) {
                     ASSERT_EQ(got[i], want[i]) << "sample " << i;
             }
         }
+}
+
+// c-float built as GCC builds it by default for a target with fused multiply-adds: its output is,
+// bit for bit, the simulator's fused arithmetic, which the report measures beside the rounded one.
+// Where the processor has no FMA3 the build cannot run here: skipped.
+TEST_F(CompiledExport, FloatHeaderFusedByGccIsTheSimulatorsFusedArithmetic) {
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "no fused multiply-add on this processor";
+    int differ = 0;
+    for (const ExportSource& src : Sources()) {
+        std::optional<TargetReport> report;
+        std::ofstream(dir / "filter.h") << ExportText(ExportFormat::CFloat, src, &report);
+        const std::vector<Biquad>& qs = report->taken.rounded;
+        std::vector<double> in = Signal(*report, src.cascade.fs);
+        for (double& x : in)
+            x = static_cast<float>(x);
+        const int stages = static_cast<int>(qs.size());
+        std::vector<float> sos;
+        for (const Biquad& q : qs)
+            sos.insert(sos.end(), {float(q.b[0]), float(q.b[1]), float(q.b[2]), 1.0f, float(q.a[1]), float(q.a[2])});
+        std::vector<float> x(in.begin(), in.end()), fused(in.size()), rounded(in.size());
+        std::vector<float> st(2 * stages, 0.0f);
+        SimulateCHeaderFloat(reinterpret_cast<const float(*)[6]>(sos.data()), stages, st.data(), x.data(), fused.data(),
+                             x.size(), nullptr, true);
+        std::fill(st.begin(), st.end(), 0.0f);
+        SimulateCHeaderFloat(reinterpret_cast<const float(*)[6]>(sos.data()), stages, st.data(), x.data(), rounded.data(),
+                             x.size(), nullptr, false);
+        const std::string driver = "fused" + std::to_string(handles.size()) + ".c";
+        std::ofstream(dir / driver) << "typedef float SAMPLE;\n" << kHeaderDriver;
+        const RunFn run = Build("cc", "-std=gnu99", driver, true);
+        ASSERT_NE(run, nullptr);
+        std::vector<double> got(in.size());
+        run(in.data(), got.data(), static_cast<unsigned>(in.size()));
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i], fused[i]) << "sample " << i << ", order " << src.design->order;
+            differ += fused[i] != rounded[i];
+        }
+    }
+    EXPECT_GT(differ, 0); // the two builds differ: the comparison is not vacuous
+}
+
+// Every C print compiles as its own translation unit, and included by a file that calls none of
+// its functions, with every warning of -Wall -Wextra -Wcast-qual -pedantic an error: with GCC and,
+// where installed, clang 14 (which, unlike GCC, warns of an unused static inline function in the
+// file compiled); the headers also as C++17.
+TEST_F(CompiledExport, PrintsCompileAloneAndWithTheirFunctionsUnused) {
+    std::vector<std::string> compilers = {"cc"};
+    if (std::system("command -v clang-14 >/dev/null 2>&1") == 0)
+        compilers.push_back("clang-14");
+    const ExportSource src = Designed(kBandPass, kChebyshev, 4, 8000, 500, 1500, 1.0);
+    int compiled = 0;
+    for (const FormatInfo& f : ExportFormats()) {
+        if (f.kind == FormatKind::Text)
+            continue;
+        const std::string file = "print." + std::string(f.suffix);
+        const bool header = file.ends_with(".h");
+        SCOPED_TRACE(std::string(f.id) + " as " + file);
+        std::ofstream(dir / file) << ExportText(f.format, src);
+        std::ofstream(dir / "unused.c") << "#include \"arm_math.h\"\n#include \"" << file << "\"\n";
+        std::vector<std::string> runs;
+        for (const std::string& cc : compilers) {
+            const std::string flags = " -Wall -Wextra -Wcast-qual -Werror -pedantic -I. -c -o /dev/null ";
+            runs.push_back(cc + " -std=c99" + flags + (header ? "-x c " : "") + file);
+            runs.push_back(cc + " -std=c11" + flags + "unused.c");
+            if (header)
+                runs.push_back(cc + " -std=c++17" + flags + "-x c++ " + file);
+        }
+        for (const std::string& run : runs) {
+            const std::string cmd = "cd '" + dir.string() + "' && " + run + " 2> compile.log";
+            if (std::system(cmd.c_str()) != 0) {
+                std::ifstream log(dir / "compile.log");
+                std::stringstream text;
+                text << log.rdbuf();
+                ADD_FAILURE() << run << "\n" << text.str();
+            }
+            ++compiled;
+        }
+    }
+    EXPECT_GE(compiled, 12);
 }
 
 // Two filters exported under two names share one translation unit (C99, -Wdouble-promotion

@@ -17,6 +17,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <numbers>
 #include <complex>
 #include <regex>
 #include <sstream>
@@ -213,7 +214,8 @@ TEST_F(ExportTest, NamePrefixesEveryIdentifierOfTheCForms) {
     }
     EXPECT_NE(ExportText(ExportFormat::CFloat, src).find("#define NOTCH_2_FS 8000.0f\n"), std::string::npos);
     EXPECT_NE(ExportText(ExportFormat::C, src).find("#ifndef NOTCH_2_FILTER_H\n#define NOTCH_2_FILTER_H\n"), std::string::npos);
-    for (const char* bad : {"", "2pole", "_quelba", "my-filter", "int", "filtre\xc3\xa9"}) {
+    // "Lp" and "LP" against "lp": the same macros LP_... and include guard; only lower case is taken.
+    for (const char* bad : {"", "2pole", "_quelba", "my-filter", "int", "filtre\xc3\xa9", "Lp", "LP", "notchA"}) {
         src.name = bad;
         EXPECT_FALSE(IsFilterName(bad)) << bad;
         try {
@@ -346,7 +348,6 @@ TEST(ExportReport, DeviationHoldsWhereSquaresAndProductsLeaveTheNormalRange) {
         {"a biquad of gain 1e-170 and one of 1e170",
          {scaled(1e-170, -1.2, 0.5), scaled(1e170, 0.4, 0.2), scaled(1.0, -0.9, 0.81)}},
     };
-    const double fs = 8000.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Biquad> rounded = c.reference;
@@ -363,16 +364,22 @@ TEST(ExportReport, DeviationHoldsWhereSquaresAndProductsLeaveTheNormalRange) {
             }
             return m;
         };
+        // Within 3 dB of the peak, on a grid of 2^16 points: the refined search finds the same
+        // largest deviation, to the grid's own resolution.
+        constexpr int kGrid = 1 << 16;
+        std::vector<long double> ref(kGrid);
+        long double peak = 0.0L;
+        for (int i = 1; i < kGrid; ++i)
+            peak = std::max(peak, ref[i] = magnitude(c.reference, std::numbers::pi * i / kGrid));
         double expected = 0.0;
-        for (double f : SweepFrequencies(fs)) {
-            const long double ref = magnitude(c.reference, ExactAngle(f, fs));
-            if (ref > 1e-3L)
-                expected = std::max(expected, static_cast<double>(std::abs(20.0L * std::log10(magnitude(rounded, ExactAngle(f, fs)) / ref))));
-        }
-        const std::optional<double> deviation = MagnitudeDeviationDb(c.reference, rounded, fs);
+        for (int i = 1; i < kGrid; ++i)
+            if (ref[i] >= peak * std::sqrt(0.5L))
+                expected = std::max(expected, static_cast<double>(std::abs(
+                                                  20.0L * std::log10(magnitude(rounded, std::numbers::pi * i / kGrid) / ref[i]))));
+        const std::optional<double> deviation = PassBandMagnitudeDeviation(c.reference, rounded).db;
         ASSERT_TRUE(deviation.has_value());
         EXPECT_GT(expected, 1e-6);
-        EXPECT_NEAR(*deviation, expected, 1e-9 * expected);
+        EXPECT_NEAR(*deviation, expected, 1e-4 * expected);
     }
 }
 
@@ -502,6 +509,24 @@ TEST(ExportText, RefusesWhatItCannotWrite) {
     ExportSource noB0 = Designed(kLowPass, kButterworth, 2, 8000, 500, 0, 0);
     noB0.cascade.b[0][0] = 0.0;
     EXPECT_THROW(ExportText(ExportFormat::Sos, noB0), QuelbaError);
+}
+
+// A report measured once gives, around another name, the very text ExportText measures anew: a
+// name changes only identifiers, never a figure.
+TEST(ExportTextWithReport, SameTextAsMeasuringAgainUnderAnotherName) {
+    ExportSource src = Designed(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1.0);
+    for (ExportFormat f : {ExportFormat::CFloat, ExportFormat::CmsisF32, ExportFormat::CmsisF32Df1, ExportFormat::CmsisQ31,
+                           ExportFormat::CmsisQ15}) {
+        SCOPED_TRACE(std::string(ExportFormatName(f)));
+        src.name = "quelba";
+        std::optional<TargetReport> report;
+        ExportText(f, src, &report);
+        ASSERT_TRUE(report.has_value());
+        src.name = "renamed_2";
+        const std::string text = ExportTextWithReport(f, src, *report);
+        EXPECT_EQ(text, ExportText(f, src));
+        EXPECT_NE(text.find("RENAMED_2_"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -14,7 +14,10 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <random>
+#include <array>
+#include <algorithm>
 
 namespace {
 
@@ -146,12 +149,19 @@ Measurement Clean(TargetFormat form = TargetFormat::CmsisQ15) {
     s.stability.stable = true;
     m.stages = {s};
     m.perStimulus.resize(2);
+    for (StimulusFigures& f : m.perStimulus) {
+        f.outputPeakDbfs = -6.0;
+        f.maxErrorDbfs = -90.0;
+    }
+    m.magnitudeDeviationDb = 0.0;
     m.stimulusKinds = {StimulusKind::Noise, StimulusKind::Sine};
     m.serDb = 90.0;
     m.gainErrorDb = 0.0;
     return m;
 }
 
+// Each line of the policy (exports/Thresholds.h) at its boundary: the value on the line and the
+// next double beyond it.
 TEST(Verdict, EachThresholdAtItsBoundary) {
     struct Row {
         const char* name;
@@ -163,39 +173,94 @@ TEST(Verdict, EachThresholdAtItsBoundary) {
         {"SER at the warning threshold", [](Measurement& m) { m.serDb = kWarnSerDb; }, Verdict::Usable, std::nullopt},
         {"SER just below it", [](Measurement& m) { m.serDb = std::nextafter(kWarnSerDb, 0.0); }, Verdict::Warning,
          ReasonCode::LowAccuracy},
-        {"fixed point, SER at 0 dB", [](Measurement& m) { m.serDb = kUnusableSerDb; }, Verdict::Warning,
+        {"SER at the unusable threshold", [](Measurement& m) { m.serDb = kUnusableSerDb; }, Verdict::Warning,
          ReasonCode::LowAccuracy},
-        {"fixed point, SER just below 0 dB", [](Measurement& m) { m.serDb = std::nextafter(kUnusableSerDb, -1.0); },
-         Verdict::Unusable, ReasonCode::ErrorAboveSignal},
-        {"float, SER at 0 dB",
+        {"SER just below it", [](Measurement& m) { m.serDb = std::nextafter(kUnusableSerDb, 0.0); }, Verdict::Unusable,
+         ReasonCode::LowAccuracy},
+        {"fixed point, SER below 0 dB: its own words", [](Measurement& m) { m.serDb = -0.1; }, Verdict::Unusable,
+         ReasonCode::ErrorAboveSignal},
+        {"float, SER just below the unusable threshold",
          [](Measurement& m) {
              m.form = TargetFormat::CmsisF32;
-             m.serDb = kUnusableSerDb;
-         },
-         Verdict::Warning, ReasonCode::LowAccuracy},
-        {"float, SER just below 0 dB",
-         [](Measurement& m) {
-             m.form = TargetFormat::CmsisF32;
-             m.serDb = std::nextafter(kUnusableSerDb, -1.0);
+             m.serDb = std::nextafter(kUnusableSerDb, 0.0);
          },
          Verdict::Unusable, ReasonCode::LowAccuracy},
-        {"gain error at the threshold", [](Measurement& m) { m.gainErrorDb = -kWarnGainErrorDb; }, Verdict::Usable,
-         std::nullopt},
-        {"gain error just beyond it", [](Measurement& m) { m.gainErrorDb = std::nextafter(kWarnGainErrorDb, 1.0); },
-         Verdict::Warning, ReasonCode::GainError},
-        {"a silent sine", [](Measurement& m) { m.gainErrorDb = -HUGE_VAL; }, Verdict::Warning, ReasonCode::GainError},
-        {"limit cycle just below -60 dBFS (32.768 LSB in Q15)", [](Measurement& m) { m.limitCycleLsb = 32.76; },
+        {"SER not a number", [](Measurement& m) { m.serDb = std::nan(""); }, Verdict::Unusable, ReasonCode::LowAccuracy},
+        {"gain error at the warning threshold", [](Measurement& m) { m.gainErrorDb = -kWarnDeviationDb; },
          Verdict::Usable, std::nullopt},
-        {"limit cycle at -60 dBFS", [](Measurement& m) { m.limitCycleLsb = 32768 * std::pow(10.0, kWarnLimitCycleDbfs / 20); },
+        {"gain error just beyond it", [](Measurement& m) { m.gainErrorDb = std::nextafter(kWarnDeviationDb, 1.0); },
+         Verdict::Warning, ReasonCode::GainError},
+        {"gain error at the unusable threshold", [](Measurement& m) { m.gainErrorDb = kUnusableDeviationDb; },
+         Verdict::Warning, ReasonCode::GainError},
+        {"gain error just beyond it", [](Measurement& m) { m.gainErrorDb = -std::nextafter(kUnusableDeviationDb, 2.0); },
+         Verdict::Unusable, ReasonCode::GainError},
+        {"a silent sine", [](Measurement& m) { m.gainErrorDb = -HUGE_VAL; }, Verdict::Unusable, ReasonCode::GainError},
+        {"deviation at the warning threshold", [](Measurement& m) { m.magnitudeDeviationDb = kWarnDeviationDb; },
+         Verdict::Usable, std::nullopt},
+        {"deviation just beyond it",
+         [](Measurement& m) { m.magnitudeDeviationDb = std::nextafter(kWarnDeviationDb, 1.0); }, Verdict::Warning,
+         ReasonCode::MagnitudeDeviation},
+        {"deviation at the unusable threshold", [](Measurement& m) { m.magnitudeDeviationDb = kUnusableDeviationDb; },
+         Verdict::Warning, ReasonCode::MagnitudeDeviation},
+        {"deviation just beyond it",
+         [](Measurement& m) { m.magnitudeDeviationDb = std::nextafter(kUnusableDeviationDb, 2.0); }, Verdict::Unusable,
+         ReasonCode::MagnitudeDeviation},
+        {"a zero moved into the pass band", [](Measurement& m) { m.magnitudeDeviationDb = HUGE_VAL; },
+         Verdict::Unusable, ReasonCode::MagnitudeDeviation},
+        {"limit cycle just below -60 dBFS (32.768 LSB in Q15)",
+         [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Cycle, 32.76, 5, 0}; }, Verdict::Usable,
+         std::nullopt},
+        {"limit cycle at -60 dBFS", [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Cycle, 32.768, 5, 0}; },
          Verdict::Warning, ReasonCode::LimitCycle},
-        {"one saturated sample", [](Measurement& m) { m.perStimulus[1].saturated = kWarnSaturatedSamples; },
+        {"limit cycle just below -40 dBFS (327.68 LSB)",
+         [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Cycle, 327.6, 5, 0}; }, Verdict::Warning,
+         ReasonCode::LimitCycle},
+        {"limit cycle at -40 dBFS", [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Cycle, 327.68, 5, 0}; },
+         Verdict::Unusable, ReasonCode::LimitCycle},
+        {"undetermined, its end below -60 dBFS",
+         [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Undetermined, 32.76, 0, 0}; }, Verdict::Usable,
+         std::nullopt},
+        {"undetermined, its end at -60 dBFS",
+         [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Undetermined, 32.768, 0, 0}; },
+         Verdict::Warning, ReasonCode::LimitCycle},
+        {"undetermined, its end far above -40 dBFS: still a warning",
+         [](Measurement& m) { m.limitCycle = LimitCycle{LimitCycleState::Undetermined, 3000, 0, 0}; },
+         Verdict::Warning, ReasonCode::LimitCycle},
+        {"a limit cycle in Q31 of Q15's -40 dBFS in LSB is far below -60 dBFS",
+         [](Measurement& m) {
+             m.form = TargetFormat::CmsisQ31;
+             m.limitCycle = LimitCycle{LimitCycleState::Cycle, 327.68, 5, 0};
+         },
+         Verdict::Usable, std::nullopt},
+        {"one saturated sample, the design within full scale",
+         [](Measurement& m) { m.perStimulus[1].saturated = kWarnSaturatedSamples; }, Verdict::Unusable,
+         ReasonCode::Saturates},
+        {"one saturated sample, the design's output at full scale",
+         [](Measurement& m) {
+             m.perStimulus[1].saturated = 1;
+             m.perStimulus[1].outputPeakDbfs = 0.0;
+         },
+         Verdict::Unusable, ReasonCode::Saturates},
+        {"saturated where the design's output exceeds full scale",
+         [](Measurement& m) {
+             m.perStimulus[1].saturated = 5;
+             m.perStimulus[1].outputPeakDbfs = 0.01;
+         },
          Verdict::Warning, ReasonCode::Saturates},
-        {"a wrap on the sine only", [](Measurement& m) { m.perStimulus[1].wrapped = 1; }, Verdict::Warning,
-         ReasonCode::Wraps},
-        {"a wrap on the noise", [](Measurement& m) { m.perStimulus[0].wrapped = 1; }, Verdict::Unusable,
-         ReasonCode::Wraps},
+        {"a wrap, the design within full scale", [](Measurement& m) { m.perStimulus[0].wrapped = 1; },
+         Verdict::Unusable, ReasonCode::Wraps},
+        {"a wrap where the design's output exceeds full scale",
+         [](Measurement& m) {
+             m.perStimulus[1].wrapped = 1;
+             m.perStimulus[1].outputPeakDbfs = 1.0;
+         },
+         Verdict::Warning, ReasonCode::Wraps},
         {"a non-finite output", [](Measurement& m) { m.perStimulus[0].nonFinite = 1; }, Verdict::Unusable,
          ReasonCode::NonFinite},
+        {"a stimulus sample that is no finite number", [](Measurement& m) { m.perStimulus[1].refused = 1; },
+         Verdict::Unusable, ReasonCode::Unbounded},
+        {"an error that is not finite", [](Measurement& m) { m.perStimulus[0].maxErrorDbfs = HUGE_VAL; },
+         Verdict::Unusable, ReasonCode::Unbounded},
         {"a stage on the circle",
          [](Measurement& m) {
              m.stages[0].stability = {false, true};
@@ -405,8 +470,10 @@ TEST(Verdict, TableOfDesigns) {
          TargetFormat::CmsisF32, Verdict::Usable},
         {"narrow order-20 band-pass, Q15", Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1002, 1.0),
          TargetFormat::CmsisQ15, Verdict::Unusable},
+        // Its integer state falls into a cycle of 8 samples at the band's centre (fs / 8) a million
+        // samples after the noise, 3.3 million LSB (-56 dBFS): only the state's repeat finds it.
         {"narrow order-20 band-pass, Q31", Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1002, 1.0),
-         TargetFormat::CmsisQ31, Verdict::Usable},
+         TargetFormat::CmsisQ31, Verdict::Warning},
         {"order-40 band-pass at 48 kHz, float df2T", Designed(kBandPass, kChebyshev, 40, 48000, 4000, 8000, 1.0),
          TargetFormat::CmsisF32, Verdict::Unusable},
         {"order-8 band-pass at 48 kHz, float df2T", Designed(kBandPass, kChebyshev, 8, 48000, 4000, 8000, 1.0),
@@ -416,6 +483,144 @@ TEST(Verdict, TableOfDesigns) {
         const TargetReport t = Measured(r.src, r.format);
         EXPECT_EQ(t.verdict(), r.verdict) << r.name << ": " << ReportCommentLines(t).front();
     }
+}
+
+// The designs an engineer tried on the real library, with the verdict its figures call for: the
+// two Bessel band-stops in Q15 (signal-to-error 4.0 and 0.8 dB, saturating, limit cycles of -14.3
+// and -16.3 dBFS) unusable; the elliptic high-pass in Q15 (+2.5 dB at the pass band's edge on the
+// library's sine, a 68 LSB cycle) at least warned; the order-8 Chebyshev band-pass usable in every
+// format. A reason names what the library showed.
+TEST(Verdict, CasesTriedOnTheRealLibrary) {
+    struct Row {
+        const char* name;
+        ExportSource src;
+        TargetFormat format;
+        Verdict verdict;
+        std::optional<ReasonCode> reason; // among the reasons
+    } rows[] = {
+        {"Bessel band-stop order 24, 631.8-789.6 Hz at 96 kHz, Q15",
+         Requested(kBandStop, kBessel, 24, 96000, 631.8, 789.6), TargetFormat::CmsisQ15, Verdict::Unusable,
+         ReasonCode::Saturates},
+        {"Bessel band-stop order 22, 393.3-2235.3 Hz at 96 kHz, Q15",
+         Requested(kBandStop, kBessel, 22, 96000, 393.3, 2235.3), TargetFormat::CmsisQ15, Verdict::Unusable,
+         ReasonCode::Saturates},
+        // Its -1 dBFS sine where the rounded pass band rises most saturates, and the gain there is off.
+        {"elliptic high-pass order 12 at 481.8 Hz, Q15", Requested(kHighPass, kElliptic, 12, 8000, 481.8, 0, 5, 30),
+         TargetFormat::CmsisQ15, Verdict::Unusable, ReasonCode::MagnitudeDeviation},
+        {"Chebyshev band-pass order 8, 500-1500 Hz, Q15", Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1),
+         TargetFormat::CmsisQ15, Verdict::Usable, std::nullopt},
+        {"Chebyshev band-pass order 8, 500-1500 Hz, Q31", Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1),
+         TargetFormat::CmsisQ31, Verdict::Usable, std::nullopt},
+        {"Chebyshev band-pass order 8, 500-1500 Hz, f32", Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1),
+         TargetFormat::CmsisF32, Verdict::Usable, std::nullopt},
+        {"Chebyshev band-pass order 8, 500-1500 Hz, f32 df1", Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1),
+         TargetFormat::CmsisF32Df1, Verdict::Usable, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const TargetReport t = Measured(r.src, r.format);
+        EXPECT_EQ(t.verdict(), r.verdict) << Joined(ReportCommentLines(t));
+        if (r.reason) {
+            EXPECT_TRUE(HasReason(t, *r.reason));
+        }
+    }
+}
+
+// A rounded zero moved into the pass band: the type II band-pass of order 24, 70.1-77.7 Hz at
+// 8000 Hz, in Q15 puts a zero of its magnitude at 70.4 Hz, where the design passes. The search
+// finds it, where the 200-point sweep had said 2.27 dB; checked here on a grid of the test's own
+// (2^20 points across the pass band, |H| in long double): the deviation there exceeds 20 dB.
+TEST(MagnitudeDeviation, FindsTheRoundedZeroInANarrowPassBand) {
+    const ExportSource src = Requested(kBandPass, kChebyshev2, 24, 8000, 70.1, 77.7, 0, 60);
+    const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+    ASSERT_TRUE(r.magnitudeDeviationDb.has_value());
+    EXPECT_GT(*r.magnitudeDeviationDb, 20.0);
+    EXPECT_EQ(r.verdict(), Verdict::Unusable);
+    const std::vector<Biquad> design = CascadeBiquads(src.cascade);
+    const auto magnitude = [](const std::vector<Biquad>& qs, long double hz) {
+        const std::complex<long double> z = std::polar(1.0L, -2.0L * std::numbers::pi_v<long double> * hz / 8000.0L);
+        long double m = 1.0L;
+        for (const Biquad& q : qs)
+            m *= std::abs((long double)q.b[0] + z * ((long double)q.b[1] + z * (long double)q.b[2])) /
+                 std::abs(1.0L + z * ((long double)q.a[1] + z * (long double)q.a[2]));
+        return m;
+    };
+    long double worst = 0.0L;
+    for (int i = 0; i <= (1 << 20); ++i) {
+        const long double hz = 70.1L + (77.7L - 70.1L) * i / (1 << 20);
+        worst = std::max(worst, std::abs(20.0L * std::log10(magnitude(r.taken.rounded, hz) / magnitude(design, hz))));
+    }
+    EXPECT_GT(worst, 20.0L);
+    EXPECT_GE(*r.magnitudeDeviationDb, static_cast<double>(worst) - 0.1);
+}
+
+// At absurd rates the stimuli are still finite numbers (their phases are taken in normalized
+// frequency), so nothing that is not finite is converted to Q15 or Q31, and the figures are
+// finite: a phase 2 pi f n / fs overflowed at 1e308 Hz, and a chirp's duration at 1e-305 Hz.
+TEST(Stimuli, FiniteAtAbsurdRates) {
+    for (const ExportSource& src :
+         {Requested(kLowPass, kButterworth, 4, 1e308, 4e307), Requested(kLowPass, kButterworth, 4, 1e-305, 1e-306)}) {
+        SCOPED_TRACE(src.cascade.fs);
+        const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+        for (const Stimulus& st : r.stimuli)
+            for (double v : StimulusSamples(st, src.cascade.fs))
+                ASSERT_TRUE(std::isfinite(v)) << st.name;
+        EXPECT_TRUE(std::isfinite(r.taken.serDb));
+        EXPECT_TRUE(std::isfinite(r.taken.maxErrorDbfs));
+        EXPECT_EQ(r.verdict(), Verdict::Usable) << Joined(ReportCommentLines(r));
+    }
+}
+
+// ---- input headroom ----
+
+// The input limits of the order-8 Chebyshev band-pass in Q15, against the test's own sums: the
+// l1 norm of every partial cascade of the exported biquads over 2^18 samples in long double, and
+// their magnitudes on 2^16 frequencies. Its pass band rises above full-scale gain (1 % ripple), so
+// the 0 dBFS sine at the largest gain overflows; that is the input limit, and the filter stays usable.
+TEST(InputHeadroom, LimitsAgreeWithIndependentSumsAndTheFullScaleSineIsNotAFault) {
+    const ExportSource src = Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1);
+    const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+    ASSERT_TRUE(r.headroom.has_value());
+    const std::vector<Biquad>& qs = r.taken.rounded;
+    const std::size_t n = qs.size();
+    std::vector<long double> s1(n, 0), s2(n, 0), l1(n, 0);
+    for (int t = 0; t < (1 << 18); ++t) {
+        long double x = t == 0 ? 1.0L : 0.0L;
+        for (std::size_t k = 0; k < n; ++k) {
+            const long double y = qs[k].b[0] * x + s1[k];
+            s1[k] = qs[k].b[1] * x - qs[k].a[1] * y + s2[k];
+            s2[k] = qs[k].b[2] * x - qs[k].a[2] * y;
+            l1[k] += std::abs(y);
+            x = y;
+        }
+    }
+    const long double norm = *std::max_element(l1.begin(), l1.end());
+    EXPECT_NEAR(r.headroom->anyInputDbfs, static_cast<double>(-20.0L * std::log10(norm)), 1e-6);
+    EXPECT_TRUE(r.headroom->converged);
+    long double peak = 0;
+    for (int i = 1; i < (1 << 16); ++i) {
+        const std::complex<long double> z = std::polar(1.0L, -std::numbers::pi_v<long double> * i / (1 << 16));
+        long double m = 1;
+        for (const Biquad& q : qs) {
+            m *= std::abs((long double)q.b[0] + z * ((long double)q.b[1] + z * (long double)q.b[2])) /
+                 std::abs(1.0L + z * ((long double)q.a[1] + z * (long double)q.a[2]));
+            peak = std::max(peak, m);
+        }
+    }
+    EXPECT_NEAR(r.headroom->sineDbfs, static_cast<double>(-20.0L * std::log10(peak)), 0.01);
+    EXPECT_LT(r.headroom->sineDbfs, 0.0);
+    EXPECT_LT(r.headroom->anyInputDbfs, r.headroom->sineDbfs);
+    // The probe overflowed, and the verdict is still usable.
+    long long probeOverflows = 0;
+    for (const StimulusFigures& f : r.taken.perStimulus)
+        if (f.fullScaleProbe)
+            probeOverflows += f.saturated;
+    EXPECT_GT(probeOverflows, 0);
+    EXPECT_EQ(r.verdict(), Verdict::Usable);
+    EXPECT_EQ(r.taken.saturations, 0);
+    const nlohmann::json j = nlohmann::json::parse(ReportJsonText(r));
+    EXPECT_EQ(j["input_limit_dbfs"].get<double>(), r.headroom->anyInputDbfs);
+    EXPECT_NE(Joined(ReportCommentLines(r)).find("  input: keep it below -10.8 dBFS for any signal"), std::string::npos);
 }
 
 // ---- the report's error against a run made here ----
@@ -466,6 +671,152 @@ TEST(MeasuredError, AtLeastTheErrorOfAnIndependentRun) {
     EXPECT_LE(reported, worst * (1 + 1e-6)); // the same run, up to the reference's last digits
 }
 
+// Every reason is kept, the unusable ones first: a measurement with a low ratio, a saturation within
+// full scale, a warned limit cycle and a small deviation lists all four.
+TEST(Verdict, EveryReasonKeptUnusableFirst) {
+    Measurement m = Clean();
+    m.magnitudeDeviationDb = 0.5;                                      // warning
+    m.limitCycle = LimitCycle{LimitCycleState::Cycle, 100, 7, 0};      // -50 dBFS: warning
+    m.serDb = 10.0;                                                    // unusable
+    m.perStimulus[1].saturated = 3;                                    // within full scale: unusable
+    JudgeMeasurement(m);
+    ASSERT_EQ(m.reasons.size(), 4u);
+    EXPECT_EQ(m.verdict, Verdict::Unusable);
+    EXPECT_EQ(m.reasons[0].code, ReasonCode::Saturates);
+    EXPECT_EQ(m.reasons[1].code, ReasonCode::LowAccuracy);
+    EXPECT_EQ(m.reasons[2].code, ReasonCode::LimitCycle);
+    EXPECT_EQ(m.reasons[3].code, ReasonCode::MagnitudeDeviation);
+}
+
+// The gain error on the sine is a ratio of amplitudes: on the order-8 band-pass in Q15, whose poles
+// decay within the sine's first half and whose rounding noise lies 50 dB down, it is the rounded
+// coefficients' magnitude over the design's at the sine's frequency, computed here from the
+// biquads (20 log10 of amplitudes; 10 log10 would halve it, 20 log10 of powers double it).
+TEST(GainError, IsTheAmplitudeRatioAtTheSinesFrequency) {
+    const ExportSource src = Requested(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1);
+    const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+    ASSERT_TRUE(r.taken.gainErrorDb.has_value());
+    const std::vector<Biquad> design = CascadeBiquads(src.cascade);
+    const auto magnitude = [](const std::vector<Biquad>& qs, double hz) {
+        const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * hz / 8000.0);
+        double m = 1.0;
+        for (const Biquad& q : qs)
+            m *= std::abs(q.b[0] + z * (q.b[1] + z * q.b[2])) / std::abs(1.0 + z * (q.a[1] + z * q.a[2]));
+        return m;
+    };
+    const double hz = r.taken.gainErrorHz;
+    const double expected = 20.0 * std::log10(magnitude(r.taken.rounded, hz) / magnitude(design, hz));
+    EXPECT_GT(std::abs(expected), 0.005);
+    EXPECT_NEAR(*r.taken.gainErrorDb, expected, 0.1 * std::abs(expected));
+}
+
+// ---- limit cycles ----
+
+// The elliptic high-pass whose cycle the library shows after a million zeros (68 LSB, -53.7 dBFS):
+// the report finds it by the state repeating. Checked here independently: the exported integers
+// run in the test's own arithmetic over the noise, its zero tail and the samples the report ran,
+// then one period more must give back the same state, with the same largest output.
+TEST(LimitCycle, EllipticHighPassCycleFoundAndRepeatsInAnIndependentRun) {
+    const ExportSource src = Requested(kHighPass, kElliptic, 12, 8000, 481.8, 0, 5, 30);
+    const TargetReport r = Measured(src, TargetFormat::CmsisQ15);
+    ASSERT_TRUE(r.taken.limitCycle.has_value());
+    const LimitCycle& lc = *r.taken.limitCycle;
+    ASSERT_EQ(lc.state, LimitCycleState::Cycle);
+    EXPECT_EQ(lc.lsb, 68); // the library's own figure after 10^6 zeros
+    EXPECT_NE(r.verdict(), Verdict::Usable);
+
+    const FixedPointBiquads& f = *r.taken.fixed;
+    const Stimulus& st = r.stimuli[2];
+    ASSERT_EQ(st.kind, StimulusKind::Noise);
+    std::vector<double> x = StimulusSamples(st, src.cascade.fs);
+    x.resize(x.size() + st.zeroTail + lc.samples, 0.0);
+    using State = std::vector<std::array<long long, 4>>;
+    State state(f.coeffs.size(), {0, 0, 0, 0});
+    const auto step = [&](long long in) {
+        for (std::size_t k = 0; k < f.coeffs.size(); ++k) {
+            const auto& c = f.coeffs[k];
+            auto& s = state[k];
+            const long long out =
+                std::clamp((c[0] * in + c[1] * s[0] + c[2] * s[1] + c[3] * s[2] + c[4] * s[3]) >> (15 - f.postShift),
+                           -32768LL, 32767LL);
+            s = {in, s[0], out, s[2]};
+            in = out;
+        }
+        return in;
+    };
+    for (double v : x)
+        step(std::llround(std::clamp(v * 32768.0, -32768.0, 32767.0)));
+    const State start = state;
+    long long peak = 0;
+    for (long long i = 0; i < lc.period; ++i) {
+        peak = std::max(peak, std::abs(step(0)));
+        if (i + 1 < lc.period) {
+            EXPECT_NE(state, start) << "a shorter period " << i + 1; // the period is the least one
+        }
+    }
+    EXPECT_EQ(state, start);
+    EXPECT_EQ(peak, 68);
+}
+
+// The three states and their JSON: none (a low-order low-pass settles), a cycle, and undetermined
+// when the budget is too short to see the state repeat.
+TEST(LimitCycle, StatesInTheJson) {
+    struct Row {
+        const char* name;
+        ExportSource src;
+        long long budget;
+        const char* state;
+    } rows[] = {
+        {"elliptic order 2 at 1000 Hz settles", Requested(kLowPass, kElliptic, 2, 8000, 1000, 0, 1, 40), 0, "none"},
+        {"elliptic high-pass cycles", Requested(kHighPass, kElliptic, 12, 8000, 481.8, 0, 5, 30), 0, "cycle"},
+        {"the same with 100 samples", Requested(kHighPass, kElliptic, 12, 8000, 481.8, 0, 5, 30), 100, "undetermined"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MeasureOptions o;
+        o.design = row.src.design;
+        o.limitCycleSamples = row.budget;
+        const TargetReport r = MeasureTarget(row.src.cascade, TargetFormat::CmsisQ15, o);
+        const nlohmann::json j = nlohmann::json::parse(ReportJsonText(r));
+        EXPECT_EQ(j["limit_cycle"]["state"], row.state);
+        const std::string state = row.state;
+        if (state == "none") {
+            EXPECT_EQ(j["limit_cycle_lsb"], 0);
+            EXPECT_EQ(j["limit_cycle"]["lsb"], 0);
+        } else if (state == "cycle") {
+            EXPECT_EQ(j["limit_cycle_lsb"], 68);
+            EXPECT_GT(j["limit_cycle"]["period"].get<long long>(), 1);
+        } else {
+            EXPECT_TRUE(j["limit_cycle_lsb"].is_null());
+            EXPECT_TRUE(j["limit_cycle"]["period"].is_null());
+            EXPECT_GT(j["limit_cycle"]["lsb"].get<double>(), 0.0); // the largest output seen
+            EXPECT_EQ(j["limit_cycle"]["samples"], 100);
+            EXPECT_NE(Joined(ReportCommentLines(r)).find("not determined: no state repeated within 100 samples"),
+                      std::string::npos);
+        }
+    }
+}
+
+// A budgeted report (what the fuzz targets ask for) keeps to its limits and says where a run ended:
+// the order-20 narrow band-pass's stimuli would run 32768 samples, its bound's proof millions.
+TEST(ReportBudget, LimitsAreKeptAndNamed) {
+    ExportSource src = Designed(kBandPass, kChebyshev, 20, 8000, 1009, 1011, 1.0);
+    src.reportBudget = {1 << 14, 4096, 4096};
+    std::optional<TargetReport> r;
+    const std::string text = ExportText(ExportFormat::CmsisQ31, src, &r);
+    ASSERT_TRUE(r.has_value());
+    for (const Stimulus& st : r->stimuli) {
+        EXPECT_LE(st.length, 4096) << st.name;
+        EXPECT_LE(st.zeroTail, 4096) << st.name;
+    }
+    EXPECT_EQ(r->stimuli[2].length, 4096);
+    ASSERT_TRUE(r->taken.limitCycle.has_value());
+    EXPECT_LE(r->taken.limitCycle->samples, 4096);
+    EXPECT_FALSE(r->truncationBound.has_value());
+    EXPECT_TRUE(r->truncationLowerEstimate.has_value());
+    EXPECT_NE(text.find("truncation bound: not proven"), std::string::npos);
+}
+
 // ---- the report as data and as text ----
 
 TEST(ReportText, JsonCarriesTheFiguresAndNullWhereNoneIsComputed) {
@@ -478,7 +829,8 @@ TEST(ReportText, JsonCarriesTheFiguresAndNullWhereNoneIsComputed) {
             EXPECT_TRUE(j.contains(key)) << key;
         EXPECT_EQ(j["verdict"], "usable");
         EXPECT_EQ(j["ser_db"].get<double>(), r.taken.serDb);
-        EXPECT_EQ(j["stimuli"].size(), 4u);
+        EXPECT_EQ(j["stimuli"].size(), 6u); // with the sine where the pass band deviates most, and the 0 dBFS one
+        EXPECT_EQ(j["stimuli"][4]["frequency_hz"].get<double>(), r.taken.magnitudeDeviationHz);
         EXPECT_EQ(j["stimuli"][2]["seed"], 1);
         EXPECT_EQ(j["truncation_bound"].is_null(), f == TargetFormat::CFloat);
         EXPECT_TRUE(ReportCommentLines(r).front() == "Verdict: usable");

@@ -54,16 +54,17 @@ void Simulate(Case& c) {
         c.simulated = out;
     } else {
         std::vector<float> k(c.coeffs.begin(), c.coeffs.end()), in(c.input.begin(), c.input.end()), out(n);
-        if (c.form == "df2t_f32") {
+        const bool fused = c.form.ends_with("_fused");
+        if (c.form.starts_with("df2t_f32")) {
             std::vector<float> st(2 * c.stages, 0.0f);
-            SimulateDf2TF32(k.data(), c.stages, st.data(), in.data(), out.data(), n, &c.count);
-        } else if (c.form == "df1_f32") {
+            SimulateDf2TF32(k.data(), c.stages, st.data(), in.data(), out.data(), n, &c.count, fused);
+        } else if (c.form.starts_with("df1_f32")) {
             std::vector<float> st(4 * c.stages, 0.0f);
-            SimulateDf1F32(k.data(), c.stages, st.data(), in.data(), out.data(), n, &c.count);
+            SimulateDf1F32(k.data(), c.stages, st.data(), in.data(), out.data(), n, &c.count, fused);
         } else {
             std::vector<float> st(2 * c.stages, 0.0f);
             SimulateCHeaderFloat(reinterpret_cast<const float(*)[6]>(k.data()), c.stages, st.data(), in.data(), out.data(),
-                                 n, &c.count);
+                                 n, &c.count, fused);
         }
         c.simulated.assign(out.begin(), out.end());
     }
@@ -128,11 +129,12 @@ std::vector<Case> Cases() {
     o.compareChoices = false;
     o.truncationBound = false;
     const TargetReport r = MeasureTarget(design.cascade, TargetFormat::CFloat, o);
-    for (const char* form : {"df2t_f32", "df1_f32", "c_float", "c_double"}) {
+    for (const char* form : {"df2t_f32", "df1_f32", "c_float", "c_double", "df2t_f32_fused", "df1_f32_fused",
+                             "c_float_fused"}) {
         for (int variant = 0; variant < 2; ++variant) {
             Case c;
             c.form = form;
-            const bool six = c.form == "c_float" || c.form == "c_double";
+            const bool six = c.form.starts_with("c_");
             c.stages = variant == 0 ? static_cast<int>(r.taken.rounded.size()) : 3;
             for (int s = 0; s < c.stages; ++s) {
                 Biquad q;

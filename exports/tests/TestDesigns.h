@@ -20,3 +20,22 @@ inline ExportSource Designed(int type, int approx, int order, double fs, double 
     src.design = DesignDescription{type, approx, order, fs, f1, f2, approx == kChebyshev ? ripple : 0.0};
     return src;
 }
+
+// A design of any family through DesignCascade, as the design command runs it (ripple in percent,
+// attenuation in dB; f2 ignored but for the band types).
+inline ExportSource Requested(int type, int approx, int order, double fs, double f1, double f2 = 0.0,
+                              double ripple = 0.0, double attenuationDb = 0.0) {
+    DesignRequest r;
+    r.filterType = type;
+    r.approx = approx;
+    r.order = order;
+    r.fs = fs;
+    r.f1 = f1;
+    r.f2 = IsBandType(type) ? f2 : f1;
+    r.ripple = UsesRipple(approx) ? ripple : 0.0;
+    r.attenuationDb = UsesAttenuation(approx) ? attenuationDb : 0.0;
+    ExportSource src;
+    src.cascade = DesignCascade(r);
+    src.design = r;
+    return src;
+}

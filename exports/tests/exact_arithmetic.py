@@ -77,9 +77,9 @@ def df1_q31(c, shift, stages, xs):
 
 
 def df2t(c, stages, xs, rnd, width, negate):
-    """Transposed direct form II: y = b0 x + d1; d1 = b1 x + a1 y + d2; d2 = b2 x + a2 y with the
-    library's signs (CMSIS, width 5), or d1 = b1 x - a1 y + d2; d2 = b2 x - a2 y (the C headers,
-    rows of 6: b0 b1 b2 1 a1 a2)."""
+    """Transposed direct form II: CMSIS-DSP's (width 5, the library's signs) in its order since
+    1.5.5, y = b0 x + d1; d1 = b1 x + d2; d1 += a1 y; d2 = b2 x; d2 += a2 y; or the C headers'
+    (rows of 6: b0 b1 b2 1 a1 a2), d1 = b1 x - a1 y + d2; d2 = b2 x - a2 y, left to right."""
     d = [[Fraction(0), Fraction(0)] for _ in range(stages)]
     out = []
     for x in xs:
@@ -92,10 +92,52 @@ def df2t(c, stages, xs, rnd, width, negate):
                 d1 = rnd(rnd(rnd(b1 * x) - rnd(a1 * y)) + d[s][1])
                 d2 = rnd(rnd(b2 * x) - rnd(a2 * y))
             else:
-                d1 = rnd(rnd(rnd(b1 * x) + rnd(a1 * y)) + d[s][1])
+                d1 = rnd(rnd(rnd(b1 * x) + d[s][1]) + rnd(a1 * y))
                 d2 = rnd(rnd(b2 * x) + rnd(a2 * y))
             d[s] = [d1, d2]
             x = y
+        out.append(float(x).hex())
+    return out
+
+
+def df2t_fused(c, stages, xs, width):
+    """The same with the multiply-adds fused as GCC fuses them by default: each fused a * b + c is
+    the exact value rounded once. CMSIS (width 5): y = fma(b0, x, d1); d1 = fma(b1, x, d2);
+    d1 = fma(a1, y, d1); d2 = fma(b2, x, a2 y). C header (width 6): y = fma(b0, x, s1);
+    s1 = fma(b1, x, -(a1 y)) + s2; s2 = fma(b2, x, -(a2 y))."""
+    d = [[Fraction(0), Fraction(0)] for _ in range(stages)]
+    out = []
+    for x in xs:
+        for s in range(stages):
+            row = c[width * s:width * s + width]
+            b0, b1, b2 = row[0], row[1], row[2]
+            y = f32(b0 * x + d[s][0])
+            if width == 6:
+                a1, a2 = row[4], row[5]
+                d1 = f32(f32(b1 * x - f32(a1 * y)) + d[s][1])
+                d2 = f32(b2 * x - f32(a2 * y))
+            else:
+                a1, a2 = row[3], row[4]
+                d1 = f32(a1 * y + f32(b1 * x + d[s][1]))
+                d2 = f32(b2 * x + f32(a2 * y))
+            d[s] = [d1, d2]
+            x = y
+        out.append(float(x).hex())
+    return out
+
+
+def df1_f32_fused(c, stages, xs):
+    st = [[Fraction(0)] * 4 for _ in range(stages)]
+    out = []
+    for x in xs:
+        for s in range(stages):
+            b0, b1, b2, a1, a2 = c[5 * s:5 * s + 5]
+            x1, x2, y1, y2 = st[s]
+            acc = f32(b0 * x + f32(b1 * x1))
+            for k, v in ((b2, x2), (a1, y1), (a2, y2)):
+                acc = f32(k * v + acc)
+            st[s] = [x, x1, acc, y1]
+            x = acc
         out.append(float(x).hex())
     return out
 
@@ -133,6 +175,12 @@ def main():
                 out = df1_f32(c, n, xs)
             elif form == "c_float":
                 out = df2t(c, n, xs, f32, 6, True)
+            elif form == "df2t_f32_fused":
+                out = df2t_fused(c, n, xs, 5)
+            elif form == "df1_f32_fused":
+                out = df1_f32_fused(c, n, xs)
+            elif form == "c_float_fused":
+                out = df2t_fused(c, n, xs, 6)
             else:
                 out = df2t(c, n, xs, f64, 6, True)
         print(" ".join(out))

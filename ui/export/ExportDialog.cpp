@@ -93,7 +93,11 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     connect(nameField_, &QLineEdit::textChanged, this, [this] {
         if (source_) {
             source_->name = nameField_->text().toStdString();
-            Refresh();
+            RefreshText();
+            // A failed name hides the report pane, and the next good one brings it back.
+            const ExportFormat format = Format();
+            if (rounding_->isVisibleTo(this) != (FormatOf(format).target && reportData_ && error_.isEmpty()))
+                ShowRounding(format);
         }
     });
     auto* nameLabel = new QLabel(QCoreApplication::translate("TExportDialog", "Имя в коде C:"), this);
@@ -205,6 +209,7 @@ void TExportDialog::SelectFormat(ExportFormat format) {
 
 void TExportDialog::SetSource(const ExportSource& source, const QString& origin) {
     source_ = source;
+    reports_.clear();
     origin_ = origin;
     source_->name = nameField_->text().toStdString();
     Refresh();
@@ -236,6 +241,11 @@ QString TExportDialog::Filter(ExportFormat format) {
 }
 
 void TExportDialog::Refresh() {
+    RefreshText();
+    ShowRounding(Format());
+}
+
+void TExportDialog::RefreshText() {
     const ExportFormat format = Format();
     text_.clear();
     error_.clear();
@@ -246,7 +256,18 @@ void TExportDialog::Refresh() {
         sourceLine_->setText(origin_.isEmpty() ? DescriptionLine(*source_)
                                                : QCoreApplication::translate("TExportDialog", "Источник: %1").arg(origin_));
         try {
-            text_ = QString::fromStdString(ExportText(format, *source_, &reportData_));
+            // A form whose report is kept is written around it; otherwise measured once and kept.
+            const auto kept = reports_.find(static_cast<int>(format));
+            if (kept != reports_.end()) {
+                text_ = QString::fromStdString(ExportTextWithReport(format, *source_, kept->second));
+                reportData_ = kept->second;
+            } else {
+                text_ = QString::fromStdString(ExportText(format, *source_, &reportData_));
+                if (reportData_) {
+                    ++reportsMeasured_;
+                    reports_.emplace(static_cast<int>(format), *reportData_);
+                }
+            }
         } catch (const std::exception& e) {
             error_ = MessageForUser(e);
         }
@@ -256,7 +277,6 @@ void TExportDialog::Refresh() {
     errorLine_->setVisible(!error_.isEmpty());
     save_->setEnabled(error_.isEmpty());
     copy_->setEnabled(error_.isEmpty());
-    ShowRounding(format);
 }
 
 // The report and the chart come from the report the text was made with: the rounded coefficients

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 class QGroupBox;
@@ -56,8 +57,14 @@ public:
     TResponseChart* RoundingChart() const { return chart_; }
     QLineSeries* RoundedSeries() const { return rounded_; }
 
+    // How many target reports the dialog has measured since it was made: a new name or a return to
+    // a form already shown measures nothing.
+    int ReportsMeasured() const { return reportsMeasured_; }
+
 private:
     void Refresh();
+    // The text alone, around the report kept for the form: what a new name changes.
+    void RefreshText();
     void ShowRounding(ExportFormat format);
 
     QListWidget* formats_ = nullptr;
@@ -76,6 +83,10 @@ private:
     std::optional<ExportSource> source_;
     QString origin_;
     std::optional<TargetReport> reportData_; // of the text shown, for the formats that have one
+    // The reports measured for the source shown, by form: kept while the design is unchanged (a
+    // report depends on the cascade and the design, never on the name).
+    std::map<int, TargetReport> reports_;
+    int reportsMeasured_ = 0;
     QString text_;
     QString error_;
 };

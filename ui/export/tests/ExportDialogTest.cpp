@@ -202,16 +202,16 @@ private slots:
         QCOMPARE(d()->Text(), CommandText(ExportFormat::Matlab, true));
     }
 
-    // Q15 band-passes of order 8, 12 and 20 measure usable, warned and unusable; each verdict in
-    // its colour, the reason in Russian with the figure the command's English names.
+    // Q15 band-passes of order 8, 6 and 20 measure usable, warned (a saturation where the design's
+    // own output passes full scale: an input limit) and unusable (saturating within full scale);
+    // each verdict in its colour, the reason in Russian with the figure the command's English names.
     void verdictsInTheirColours_data() {
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("verdict");
         QTest::addColumn<QColor>("colour");
         QTest::newRow("usable") << "8" << "Вердикт: пригоден" << QColor(0, 110, 0);
-        QTest::newRow("warned") << "12" << "Вердикт: пригоден с предупреждением: округление в Q15 оставляет ошибку всего на "
-                                << QColor(180, 100, 0);
-        QTest::newRow("unusable") << "20" << "Вердикт: непригоден: ошибка арифметики не меньше самого сигнала" << QColor(220, 0, 0);
+        QTest::newRow("warned") << "6" << "Вердикт: пригоден с предупреждением: выход насыщается" << QColor(180, 100, 0);
+        QTest::newRow("unusable") << "20" << "Вердикт: непригоден: выход насыщается" << QColor(220, 0, 0);
     }
     void verdictsInTheirColours() {
         QFETCH(QString, order);
@@ -237,15 +237,21 @@ private slots:
         DesignBandPass();
         PressCtrlE();
         ChooseFormat(ExportFormat::CmsisQ31);
+        // A name changes identifiers only: the report kept for the form is not measured again.
+        const int measured = d()->ReportsMeasured();
         d()->NameField()->setText("notch_a");
+        QCOMPARE(d()->ReportsMeasured(), measured);
         QVERIFY(d()->Text().contains("#define NOTCH_A_NUM_STAGES"));
-        QVERIFY(d()->Text().contains("static void notch_a_init(void)"));
+        QVERIFY(d()->Text().contains("void notch_a_init(void)"));
         QVERIFY(!d()->Text().contains("quelba"));
         d()->NameField()->setText("2nd");
         QVERIFY(!d()->Error().isEmpty());
         QVERIFY(!d()->findChild<QPushButton*>("ExportSave")->isEnabled());
         d()->NameField()->setText("quelba");
         QVERIFY(d()->Error().isEmpty());
+        QCOMPARE(d()->Text(), CommandText(ExportFormat::CmsisQ31, true));
+        QVERIFY(d()->RoundingBox()->isVisible());
+        QCOMPARE(d()->ReportsMeasured(), measured);
     }
 
     // At the dialog's smallest size every visible control lies inside it, and the report wraps
