@@ -141,71 +141,12 @@ C Bilinear(const SRoot& r) { return r.infinite ? C(-1) : (Ext(1) + r.value) / (E
 // The transformations keep a real root's imaginary part exactly zero.
 bool IsReal(C z) { return z.imag() == 0; }
 
-struct PoleGroup {
-    int order = 2;
-    C p[2];
+// A pair of zeros of one section: a conjugate pair (its upper member given), or two real zeros.
+struct ZeroPair {
+    C z[2];
+    // The distance from a pole to the nearer member.
+    Ext DistanceTo(C pole) const { return std::min(std::norm(z[0] - pole), std::norm(z[1] - pole)); }
 };
-
-// Pairing: each pole group, from the one nearest the unit circle (an odd order's single real pole
-// before all, since it can take only a real zero), takes the nearest zeros left: a conjugate pair,
-// or the nearest real zero and then the real zero nearest to the pole after it.
-std::vector<ZpkSection> PairRoots(const std::vector<PoleGroup>& groups, std::vector<C> zeroPairs,
-                                  std::vector<C> realZeros) {
-    std::vector<ZpkSection> sections(groups.size());
-    std::vector<std::size_t> order(groups.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    auto radius = [&](std::size_t i) {
-        const PoleGroup& g = groups[i];
-        return g.order == 1 ? Ext(2) : std::max(std::norm(g.p[0]), std::norm(g.p[1]));
-    };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return radius(a) > radius(b); });
-
-    auto takeNearestReal = [&](C pole) {
-        std::size_t best = 0;
-        for (std::size_t j = 1; j < realZeros.size(); ++j)
-            if (std::norm(realZeros[j] - pole) < std::norm(realZeros[best] - pole))
-                best = j;
-        const C z = realZeros[best];
-        realZeros.erase(realZeros.begin() + static_cast<std::ptrdiff_t>(best));
-        return z;
-    };
-    auto pairDistance = [](const C& z, const C& pole) {
-        return std::min(std::norm(z - pole), std::norm(std::conj(z) - pole));
-    };
-    const Ext none = std::numeric_limits<Ext>::infinity();
-    for (std::size_t i : order) {
-        const PoleGroup& g = groups[i];
-        ZpkSection& s = sections[i];
-        s.order = g.order;
-        s.poles[0] = g.p[0];
-        s.poles[1] = g.p[1];
-        const C pole = g.p[0];
-        Ext nearestReal = none, nearestPair = none;
-        std::size_t bestPair = 0;
-        if (realZeros.size() >= static_cast<std::size_t>(g.order))
-            for (const C& z : realZeros)
-                nearestReal = std::min(nearestReal, std::norm(z - pole));
-        if (g.order == 2)
-            for (std::size_t j = 0; j < zeroPairs.size(); ++j)
-                if (pairDistance(zeroPairs[j], pole) < nearestPair) {
-                    nearestPair = pairDistance(zeroPairs[j], pole);
-                    bestPair = j;
-                }
-        if (nearestReal == none && nearestPair == none)
-            throw QuelbaError(Msg::FpInvalidOperation); // the counts of poles and zeros disagree
-        if (nearestReal <= nearestPair) {
-            s.zeros[0] = takeNearestReal(pole);
-            if (g.order == 2)
-                s.zeros[1] = takeNearestReal(g.p[1]);
-        } else {
-            s.zeros[0] = zeroPairs[bestPair];
-            s.zeros[1] = std::conj(zeroPairs[bestPair]);
-            zeroPairs.erase(zeroPairs.begin() + static_cast<std::ptrdiff_t>(bestPair));
-        }
-    }
-    return sections;
-}
 
 // prod (1 - r_i / z) over `count` roots at z = e^(j omega).
 C Factor(const C* roots, int count, C zInverse) {
@@ -247,74 +188,86 @@ Zpk DesignZpk(const DesignRequest& r) {
     if (!(w.w1 > 0) || !std::isfinite(w.w1) || (band && !(w.bw > 0 && w.w0 > 0 && std::isfinite(w.w0))))
         throw QuelbaError(Msg::AboveNyquist);
 
-    std::vector<PoleGroup> groups;
-    std::vector<C> zeroPairs, realZeros;
-    auto addZero = [&](const SRoot& z, bool withConjugate) {
+    // Each prototype pole pair (or real pole) is carried with its own zeros through the
+    // transformation and the bilinear map, and its images make its sections: one for a low-pass or
+    // high-pass; two for the band types, the inner pole pair first, the outer taking the nearer of
+    // the two zero pairs, as the listing's fourth-order sections split.
+    Zpk zpk;
+    zpk.bandPairs = band;
+    auto zeroPairOf = [](const SRoot& z) {
+        // An image standing for a conjugate pair; infinity and 0 are their own conjugates, so
+        // theirs is a double real zero.
         const C d = Bilinear(z);
-        if (withConjugate && !IsReal(d))
-            zeroPairs.push_back(d.imag() > 0 ? d : std::conj(d));
-        else {
-            realZeros.push_back(C(d.real()));
-            if (withConjugate)
-                realZeros.push_back(C(d.real()));
-        }
+        if (IsReal(d))
+            return ZeroPair{{C(d.real()), C(d.real())}};
+        const C upper = d.imag() > 0 ? d : std::conj(d);
+        return ZeroPair{{upper, std::conj(upper)}};
     };
-    // A conjugate pair of analog roots (given by its upper member) or a real root, through the
-    // transformation and the bilinear map.
+    auto addSection = [&](int order, C p0, C p1, C z0, C z1) {
+        ZpkSection section;
+        section.order = order;
+        section.poles[0] = p0;
+        section.poles[1] = p1;
+        section.zeros[0] = z0;
+        section.zeros[1] = z1;
+        zpk.sections.push_back(section);
+    };
     for (int m = 0; m < proto.pairs; ++m) {
         const SRoot pole{C(proto.poleRe[m], proto.poleIm[m])};
         SRoot images[2];
         const int count = TransformRoot(pole, r.filterType, w, images);
-        // The inner pole pair first.
         C d[2];
-        for (int i = 0; i < count; ++i)
-            d[i] = Bilinear(images[i]);
-        if (count == 2 && std::norm(d[0]) > std::norm(d[1]))
-            std::swap(d[0], d[1]);
         for (int i = 0; i < count; ++i) {
             // The image of the upper pole may lie in either half-plane; its conjugate is the other
             // member's image.
-            const C upper = d[i].imag() >= 0 ? d[i] : std::conj(d[i]);
-            groups.push_back({2, {upper, std::conj(upper)}});
+            const C image = Bilinear(images[i]);
+            d[i] = image.imag() >= 0 ? image : std::conj(image);
         }
+        if (count == 2 && std::norm(d[0]) > std::norm(d[1]))
+            std::swap(d[0], d[1]);
         const SRoot zero = proto.finiteZeros ? SRoot{C(0, proto.zero[m])} : SRoot{C(), true};
         SRoot zimages[2];
         const int zcount = TransformRoot(zero, r.filterType, w, zimages);
-        // Each image stands for a conjugate pair; infinity and 0 are their own conjugates, so
-        // theirs is a double real zero.
+        ZeroPair zeros[2];
         for (int i = 0; i < zcount; ++i)
-            addZero(zimages[i], true);
+            zeros[i] = zeroPairOf(zimages[i]);
+        if (count == 1) {
+            addSection(2, d[0], std::conj(d[0]), zeros[0].z[0], zeros[0].z[1]);
+        } else {
+            const int outer = zeros[0].DistanceTo(d[1]) <= zeros[1].DistanceTo(d[1]) ? 0 : 1;
+            addSection(2, d[0], std::conj(d[0]), zeros[1 - outer].z[0], zeros[1 - outer].z[1]);
+            addSection(2, d[1], std::conj(d[1]), zeros[outer].z[0], zeros[outer].z[1]);
+        }
     }
     if (proto.hasRealPole) {
+        // The real pole and its zero at infinity: one first-order section for a low-pass or
+        // high-pass, one biquad for the band types (the pole pair a ± sqrt(a^2 - w0^2), conjugate
+        // or real, and the zeros 0 and infinity, or +-j w0).
         const SRoot pole{C(proto.realPole)};
         SRoot images[2];
         const int count = TransformRoot(pole, r.filterType, w, images);
-        if (count == 1) {
-            groups.push_back({1, {C(Bilinear(images[0]).real()), C()}});
-        } else {
-            C d0 = Bilinear(images[0]), d1 = Bilinear(images[1]);
-            if (std::fabs(d0.imag()) > 0 || std::fabs(d1.imag()) > 0) {
-                const C upper = d0.imag() >= 0 ? d0 : d1;
-                groups.push_back({2, {upper, std::conj(upper)}});
-            } else {
-                groups.push_back({2, {C(d0.real()), C(d1.real())}});
-            }
-        }
         SRoot zimages[2];
-        const int zcount = TransformRoot(SRoot{C(), true}, r.filterType, w, zimages);
-        if (zcount == 1)
-            addZero(zimages[0], false);
-        else if (r.filterType == kBandStop)
-            zeroPairs.push_back(Bilinear(zimages[0]));
-        else {
-            addZero(zimages[0], false);
-            addZero(zimages[1], false);
+        TransformRoot(SRoot{C(), true}, r.filterType, w, zimages);
+        if (count == 1) {
+            addSection(1, C(Bilinear(images[0]).real()), C(), C(Bilinear(zimages[0]).real()), C());
+        } else {
+            const C d0 = Bilinear(images[0]), d1 = Bilinear(images[1]);
+            C p0 = C(d0.real()), p1 = C(d1.real());
+            if (d0.imag() != 0 || d1.imag() != 0) {
+                p0 = d0.imag() >= 0 ? d0 : d1;
+                p1 = std::conj(p0);
+            }
+            const C z0 = Bilinear(zimages[0]), z1 = Bilinear(zimages[1]);
+            if (r.filterType == kBandStop) {
+                const C upper = z0.imag() >= 0 ? z0 : z1;
+                addSection(2, p0, p1, upper, std::conj(upper));
+            } else {
+                addSection(2, p0, p1, C(z0.real()), C(z1.real()));
+            }
         }
     }
 
-    Zpk zpk;
     zpk.fs = r.fs;
-    zpk.sections = PairRoots(groups, zeroPairs, realZeros);
     zpk.referenceOmega = r.filterType == kHighPass ? kPi : r.filterType == kBandPass ? 2 * std::atan(w.w0) : 0;
     const C unit = UnitResponse(zpk, zpk.referenceOmega);
     zpk.gain = 1 / unit.real();
@@ -341,7 +294,33 @@ Cascade ZpkCascade(const Zpk& zpk) {
     c.fs = zpk.fs;
     c.sectionCount = static_cast<int>(zpk.sections.size());
     const C zInverse = std::polar(Ext(1), -zpk.referenceOmega);
-    Ext rest = zpk.gain;
+    // Each section's numerator scale: gain 1 in magnitude at the reference frequency; for a band
+    // design the two sections of one prototype pair share the pair's scale, its square root on
+    // each and its sign on the first, as the listing's fourth-order sections split into biquads.
+    std::vector<Ext> scale(zpk.sections.size(), 1);
+    std::vector<C> unit(zpk.sections.size());
+    for (std::size_t s = 0; s < zpk.sections.size(); ++s)
+        unit[s] = SectionResponse(zpk.sections[s], zInverse);
+    for (std::size_t s = 0; s < zpk.sections.size();) {
+        const bool paired = zpk.bandPairs && s + 1 < 2 * (zpk.sections.size() / 2);
+        if (paired) {
+            const C both = unit[s] * unit[s + 1];
+            const Ext root = 1 / std::sqrt(std::abs(both));
+            scale[s] = both.real() < 0 ? -root : root;
+            scale[s + 1] = root;
+            s += 2;
+        } else {
+            scale[s] = (unit[s].real() < 0 ? -1 : 1) / std::abs(unit[s]);
+            s += 1;
+        }
+    }
+    // The design's gain is 1 at the reference; what the sections' scales leave of it (1 but for
+    // rounding, and the sign) goes on the first section.
+    C total = 1;
+    for (std::size_t s = 0; s < zpk.sections.size(); ++s)
+        total *= unit[s] * scale[s];
+    if (!zpk.sections.empty() && std::fabs(total.real() - 1) > 1e-12L)
+        scale[0] /= total.real();
     for (int s = 0; s < c.sectionCount; ++s) {
         const ZpkSection& z = zpk.sections[s];
         Ext num[3] = {1, 0, 0}, den[3] = {1, 0, 0};
@@ -354,20 +333,11 @@ Cascade ZpkCascade(const Zpk& zpk) {
             den[1] = -(z.poles[0] + z.poles[1]).real();
             den[2] = (z.poles[0] * z.poles[1]).real();
         }
-        const Ext size = std::abs(SectionResponse(z, zInverse));
-        const Ext scale = s == 0 ? 1 : 1 / size;
-        if (s > 0)
-            rest *= size;
         for (int k = 0; k < 3; ++k) {
-            c.a[k][s] = static_cast<double>(num[k] * scale);
+            c.a[k][s] = static_cast<double>(num[k] * scale[s]);
             c.b[k][s] = static_cast<double>(den[k]);
         }
     }
-    // The first section carries what is left of the gain: 1 / its own size at the reference, with
-    // the design's sign.
-    if (c.sectionCount > 0)
-        for (int k = 0; k < 3; ++k)
-            c.a[k][0] = static_cast<double>(Ext(c.a[k][0]) * rest);
     for (int s = 0; s < c.sectionCount; ++s)
         for (int k = 0; k < 3; ++k)
             if (!std::isfinite(c.a[k][s]) || !std::isfinite(c.b[k][s]))

@@ -15,10 +15,11 @@
 //
 // The roots are held in sections: each is one biquad (or, for an odd low-pass or high-pass, one
 // first-order section) of the cascade, its poles a conjugate pair or two real poles, its zeros
-// those nearest to them (each pole pair, from the one nearest the unit circle, takes the nearest
-// zeros left, as zpk2sos' 'nearest' pairing does). Sections keep the prototype's order: rising
-// quality factor, and for the band types the inner of the two pole pairs a prototype pair becomes
-// first; an odd order's real pole last.
+// those its prototype pole pair brought along: for the band types the two pole pairs a prototype
+// pair becomes split its zeros, the outer (nearer the unit circle) taking the nearer zero pair, as
+// iir1 carries pole/zero pairs through every transformation. Sections keep the prototype's order:
+// rising quality factor, and for the band types the inner pole pair first; an odd order's real
+// pole last.
 //
 // References: A. V. Oppenheim, R. W. Schafer, Discrete-Time Signal Processing (3rd ed.), 7.1
 // (bilinear transformation); scipy.signal's lp2bp_zpk, lp2bs_zpk and bilinear_zpk, which this
@@ -40,6 +41,9 @@ struct Zpk {
     // The frequency at which the design's gain is 1, in radians per sample: 0 for low-pass and
     // band-stop, pi for high-pass, the centre of a band-pass (the image of the prototype's DC).
     long double referenceOmega = 0;
+    // A band design: sections 2i and 2i + 1 are the two images of one prototype pole pair (an odd
+    // order's real pole makes the last section alone); they share one numerator scale.
+    bool bandPairs = false;
 };
 
 // The design of a request of any family, type and order from 1 to 40 (odd orders included). Throws
@@ -52,7 +56,8 @@ Zpk DesignZpk(const DesignRequest& request);
 std::complex<long double> ZpkResponse(const Zpk& zpk, long double omega);
 
 // The sections as biquads (highestPower 2, b[0] of every denominator 1): each numerator scaled to a
-// gain of magnitude 1 at the reference frequency, the overall gain and sign on the first. The
+// gain of magnitude 1 at the reference frequency (a band design's two sections of one prototype
+// pair together, the square root on each), what rounding leaves of the design's gain on the first. The
 // cascade carries fs and keeps `zpk` for the readers that want the roots themselves. Throws
 // QuelbaError Msg::FpOverflow where a coefficient is not finite.
 Cascade ZpkCascade(const Zpk& zpk);
