@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <map>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -21,14 +24,17 @@ namespace {
 
 using json = nlohmann::json;
 using Ext = long double;
+// The same document with its numbers read in long double: the design's roots, gain and reference
+// are long double, written with every digit they have, and read back to the same value.
+using JsonExt = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, long double>;
 
 constexpr std::string_view kFormatWord = "quelba-design";
 constexpr std::array<std::string_view, 3> kSourceWords{"design", "mask", "listing"};
 
-// How far the file's parts may lie apart and still be one design. The roots are written rounded
-// to double from long double, so the biquads formed again from them differ from the written ones
-// in the last bits; a design of this program made again from the request gives the same roots to
-// those bits, whatever machine wrote the file.
+// How far the file's parts may lie apart and still be one design. Read back, the roots are the
+// ones the biquads were formed from, so the biquads formed again are the same bits; a file written
+// where long double has another width (or edited by a tool in double) comes within rounding, which
+// the response of a high order's narrow band magnifies, so the check asks for 1e-9 of the peak.
 constexpr Ext kResponseTolerance = 1e-9L;
 constexpr Ext kRootTolerance = 1e-9L;
 
@@ -40,13 +46,22 @@ void Number(double v, std::string_view key, std::string& out) {
     AppendShortest(v, out);
 }
 
+// A long double in the shortest text that reads back to the same long double, with a point.
+void NumberExt(Ext v, std::string_view key, std::string& out) {
+    if (!std::isfinite(v))
+        throw QuelbaError(Msg::DesignFileNonFinite, {std::string(key)});
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
 std::string Quoted(std::string_view s) { return json(std::string(s)).dump(); }
 
 void Root(const RootL& r, std::string& out) {
     out += '[';
-    Number(static_cast<double>(r.real()), "design.sections", out);
+    NumberExt(r.real(), "design.sections", out);
     out += ", ";
-    Number(static_cast<double>(r.imag()), "design.sections", out);
+    NumberExt(r.imag(), "design.sections", out);
     out += ']';
 }
 
@@ -204,18 +219,26 @@ MaskRequest ReadMaskPart(const json& top, const DesignRequest& request) {
     return mask;
 }
 
-RootL RootValue(const json& v, const std::string& where) {
+// The long double of a value already checked, in the long double document, as a number.
+Ext ExtValue(const JsonExt& v) { return v.get<Ext>(); }
+
+RootL RootValue(const json& v, const JsonExt& ext, const std::string& where) {
     if (!v.is_array() || v.size() != 2)
         Fail(Msg::DesignFileWrongType, {where, "array [re, im]"});
-    return {NumberValue(v[0], where), NumberValue(v[1], where)};
+    NumberValue(v[0], where);
+    NumberValue(v[1], where);
+    return {ExtValue(ext[0]), ExtValue(ext[1])};
 }
 
-Zpk ReadDesignPart(const json& top, double fs) {
+Zpk ReadDesignPart(const json& top, const JsonExt& topExt, double fs) {
     const json& d = Object(top, "", "design");
+    const JsonExt& dExt = topExt["design"];
     Zpk zpk;
     zpk.fs = fs;
-    zpk.gain = NumberOf(d, "design", "gain");
-    zpk.referenceOmega = NumberOf(d, "design", "reference_omega");
+    NumberOf(d, "design", "gain");
+    NumberOf(d, "design", "reference_omega");
+    zpk.gain = ExtValue(dExt["gain"]);
+    zpk.referenceOmega = ExtValue(dExt["reference_omega"]);
     const json& sections = Array(Member(d, "design", "sections"), "design.sections");
     if (sections.size() > static_cast<std::size_t>(kMaxCascadeSections))
         Fail(Msg::DesignFileTooManySections, {IntToStr(static_cast<long long>(sections.size())), IntToStr(kMaxCascadeSections)});
@@ -233,8 +256,9 @@ Zpk ReadDesignPart(const json& top, double fs) {
         ZpkSection section;
         section.order = static_cast<int>(poles.size());
         for (int i = 0; i < section.order; ++i) {
-            section.zeros[i] = RootValue(zeros[static_cast<std::size_t>(i)], path + ".zeros");
-            section.poles[i] = RootValue(poles[static_cast<std::size_t>(i)], path + ".poles");
+            const std::size_t n = static_cast<std::size_t>(i);
+            section.zeros[i] = RootValue(zeros[n], dExt["sections"][s]["zeros"][n], path + ".zeros");
+            section.poles[i] = RootValue(poles[n], dExt["sections"][s]["poles"][n], path + ".poles");
         }
         zpk.sections.push_back(section);
     }
@@ -375,9 +399,9 @@ std::string DesignFileText(const DesignFile& file) {
     if (!listing) {
         const Zpk& z = *c.zpk;
         out += "  \"design\": {\n    \"gain\": ";
-        Number(static_cast<double>(z.gain), "design.gain", out);
+        NumberExt(z.gain, "design.gain", out);
         out += ",\n    \"reference_omega\": ";
-        Number(static_cast<double>(z.referenceOmega), "design.reference_omega", out);
+        NumberExt(z.referenceOmega, "design.reference_omega", out);
         out += ",\n    \"sections\": [";
         for (std::size_t s = 0; s < z.sections.size(); ++s) {
             const ZpkSection& section = z.sections[s];
@@ -459,7 +483,9 @@ DesignFile ReadDesignFile(std::string_view text) {
     const int family = WordOf(top, "", "family", kApproximationWords);
     if (file.source == DesignSource::Mask)
         file.mask = ReadMaskPart(top, *file.request);
-    Zpk zpk = ReadDesignPart(top, fs);
+    // The text is JSON (it parsed above), so it parses again, now with long double numbers.
+    const JsonExt topExt = JsonExt::parse(text.begin(), text.end());
+    Zpk zpk = ReadDesignPart(top, topExt, fs);
 
     // The sections formed again from the roots must be the file's sections.
     Cascade formed;

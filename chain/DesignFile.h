@@ -10,8 +10,11 @@
 
 // A design saved as a file: what the design command writes with --print design and reads with
 // --design, and what the window saves and opens. Versioned JSON; every number is written in the
-// shortest form that reads back to the same double, so a file read and written again is the same
-// text, and its biquads are the biquads it was written from, bit for bit.
+// shortest form that reads back to the same value (a double; the roots, gain and reference in long
+// double, as the exact design holds them), so a file read and written again is the same text, its
+// biquads are the biquads it was written from, bit for bit, and the biquads formed again from its
+// roots are those same bits: a narrow band of a high order, whose response magnifies the last bit
+// of a root rounded to double far beyond 1e-9, reads back too.
 //
 //   {"format": "quelba-design", "version": 1, "program": "<the writer's version>",
 //    "source": "design" | "mask" | "listing",
@@ -24,9 +27,9 @@
 //    "section_degree": 2 | 4,                                       (4: a listing's band sections)
 //    "sos": [[b0, b1, b2, a0, a1, a2], ...]}                        (numerator, then denominator)
 //
-// The design's zeros, poles and gain are the exact design's (engine/Zpk.h) rounded to double; the
-// sos rows are its cascade (ZpkCascade in long double, rounded once), so they are what every
-// export of the design reads. A listing has no request and no roots: its rows are its sections as
+// The design's zeros, poles and gain are the exact design's (engine/Zpk.h); the sos rows are its
+// cascade (ZpkCascade in long double, rounded once), so they are what every export of the design
+// reads. A listing has no request and no roots: its rows are its sections as
 // the listing reader read them.
 
 inline constexpr int kDesignFileVersion = 1;

@@ -47,6 +47,10 @@ const RoundTripCase kRoundTrips[] = {
     {"chebyshev2_bandstop_10", {kBandStop, kChebyshev2, 10, 44100, 1000, 4000, 0, 50}},
     {"bessel_lowpass_5", {kLowPass, kBessel, 5, 8000, 300, 300, 0, 0}},
     {"butterworth_narrow_bandpass_40", {kBandPass, kButterworth, 40, 48000, 1000, 1010, 0, 0}},
+    // Poles within 1e-6 of z = 1: roots rounded to double would move the response by 5e-4.
+    {"butterworth_bandpass_40_at_10_millihertz", {kBandPass, kButterworth, 40, 48000, 0.01, 0.02, 0, 0}},
+    {"chebyshev_bandpass_40_one_hertz_wide", {kBandPass, kChebyshev, 40, 96000, 100, 101, 0.1, 0}},
+    {"elliptic_lowpass_16_at_20_hertz", {kLowPass, kElliptic, 16, 192000, 20, 20, 0.01, 150}},
 };
 
 class DesignFileRoundTrip : public testing::TestWithParam<RoundTripCase> {};
@@ -76,15 +80,16 @@ TEST_P(DesignFileRoundTrip, ReadsBackBitForBitAndWritesTheSameText) {
             EXPECT_EQ(std::memcmp(&b.a[k][s], &a.a[k][s], sizeof(double)), 0) << "a" << k << " of section " << s;
             EXPECT_EQ(std::memcmp(&b.b[k][s], &a.b[k][s], sizeof(double)), 0) << "b" << k << " of section " << s;
         }
-    // The roots come with the sections, rounded once to double, for the analysis to read.
+    // The roots come with the sections, every digit of their long double, for the analysis to read:
+    // formed again into biquads they give the file's biquads.
     ASSERT_TRUE(b.zpk);
     ASSERT_EQ(b.zpk->sections.size(), a.zpk->sections.size());
+    EXPECT_EQ(b.zpk->gain, a.zpk->gain);
+    EXPECT_EQ(b.zpk->referenceOmega, a.zpk->referenceOmega);
     for (std::size_t s = 0; s < a.zpk->sections.size(); ++s)
         for (int i = 0; i < a.zpk->sections[s].order; ++i) {
-            EXPECT_EQ(static_cast<double>(b.zpk->sections[s].poles[i].real()),
-                      static_cast<double>(a.zpk->sections[s].poles[i].real()));
-            EXPECT_EQ(static_cast<double>(b.zpk->sections[s].zeros[i].imag()),
-                      static_cast<double>(a.zpk->sections[s].zeros[i].imag()));
+            EXPECT_EQ(b.zpk->sections[s].poles[i], a.zpk->sections[s].poles[i]);
+            EXPECT_EQ(b.zpk->sections[s].zeros[i], a.zpk->sections[s].zeros[i]);
         }
 }
 
