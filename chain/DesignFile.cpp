@@ -6,6 +6,7 @@
 #include "exports/Numbers.h"
 #include "platform/Conversions.h"
 #include "platform/Error.h"
+#include "platform/FpCheck.h"
 
 #include <nlohmann/json.hpp>
 
@@ -499,5 +500,8 @@ DesignFile ReadDesignFile(std::string_view text) {
         Fail(Msg::DesignFileSectionsDisagree, {ShortestText(static_cast<double>(difference))});
     CheckRequestDesign(*file.request, zpk, family, fs);
     c.zpk = std::make_shared<const Zpk>(std::move(zpk));
+    // The checks' arithmetic may overflow on a file that is then refused, or divide by zero at a
+    // pole on the circle; what it leaves in the status flags is no fault of the steps that follow.
+    ClearFpFaults();
     return file;
 }

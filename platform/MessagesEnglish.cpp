@@ -54,7 +54,7 @@ constexpr std::array kEnglish{
     EnglishEntry{Msg::DesignFileMissing, "The design file has no \"%1\""},
     EnglishEntry{Msg::DesignFileWrongType, "The design file's \"%1\" must be a JSON %2"},
     EnglishEntry{Msg::DesignFileBadValue, "The design file's \"%1\" has a value this program cannot use: %2"},
-    EnglishEntry{Msg::DesignFileRowLength, "The design file's \"%1\" holds %2 numbers instead of %3"},
+    EnglishEntry{Msg::DesignFileRowLength, "The design file's \"%1\" holds %2 values instead of %3"},
     EnglishEntry{Msg::DesignFileNonFinite, "The design file's \"%1\" is not a finite number"},
     EnglishEntry{Msg::DesignFileTooManySections, "The design file has %1 sections; this program takes at most %2"},
     EnglishEntry{Msg::DesignFileSectionsDisagree, "The design file disagrees with itself: its biquads differ from its zeros, poles and gain (relative difference %1)"},

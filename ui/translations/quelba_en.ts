@@ -210,8 +210,8 @@
         <translation>The design file&apos;s &quot;%1&quot; has a value this program cannot use: %2</translation>
     </message>
     <message>
-        <source>В файле проекта «%1» содержит %2 чисел, а должно %3</source>
-        <translation>The design file&apos;s &quot;%1&quot; holds %2 numbers instead of %3</translation>
+        <source>В файле проекта «%1» содержит %2 значений, а должно %3</source>
+        <translation>The design file&apos;s &quot;%1&quot; holds %2 values instead of %3</translation>
     </message>
     <message>
         <source>В файле проекта значение «%1» не является конечным числом</source>
