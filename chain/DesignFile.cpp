@@ -266,9 +266,11 @@ Zpk ReadDesignPart(const json& top, const JsonExt& topExt, double fs) {
     return zpk;
 }
 
-// The response of sections 0..sectionCount-1 at `omega` radians per sample, in long double.
+// The response of sections 0..sectionCount-1 at `omega` radians per sample, in long double: the
+// numerators' and the denominators' products, divided once (long double's range holds forty
+// sections' products near their poles and zeros).
 std::complex<Ext> CascadeResponseAt(const Cascade& c, Ext omega) {
-    std::complex<Ext> h = 1;
+    std::complex<Ext> numerator = 1, denominator = 1;
     const std::complex<Ext> zInverse = std::polar(Ext(1), -omega);
     for (int s = 0; s < c.sectionCount; ++s) {
         std::complex<Ext> num = 0, den = 0, power = 1;
@@ -277,9 +279,10 @@ std::complex<Ext> CascadeResponseAt(const Cascade& c, Ext omega) {
             den += Ext(c.b[k][s]) * power;
             power *= zInverse;
         }
-        h *= num / den;
+        numerator *= num;
+        denominator *= den;
     }
-    return h;
+    return numerator / denominator;
 }
 
 // The largest difference of the two cascades' responses relative to the first's peak, on a
