@@ -162,7 +162,7 @@ inline constexpr std::array kMessageCatalogue{
     MessageEntry{Msg::DesignFileBadValue, "design_file_bad_value",
                  QUELBA_MESSAGE("Messages", "В файле проекта недопустимое значение «%1»: %2"), 2},
     MessageEntry{Msg::DesignFileRowLength, "design_file_row_length",
-                 QUELBA_MESSAGE("Messages", "В файле проекта «%1» содержит %2 значений, а должно %3"), 3},
+                 QUELBA_MESSAGE("Messages", "Значение «%1» в файле проекта содержит %2 элементов вместо %3"), 3},
     MessageEntry{Msg::DesignFileNonFinite, "design_file_non_finite",
                  QUELBA_MESSAGE("Messages", "В файле проекта значение «%1» не является конечным числом"), 1},
     MessageEntry{Msg::DesignFileTooManySections, "design_file_too_many_sections",

@@ -210,7 +210,7 @@
         <translation>The design file&apos;s &quot;%1&quot; has a value this program cannot use: %2</translation>
     </message>
     <message>
-        <source>В файле проекта «%1» содержит %2 значений, а должно %3</source>
+        <source>Значение «%1» в файле проекта содержит %2 элементов вместо %3</source>
         <translation>The design file&apos;s &quot;%1&quot; holds %2 values instead of %3</translation>
     </message>
     <message>
