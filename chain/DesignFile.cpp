@@ -360,6 +360,12 @@ std::string DesignFileText(const DesignFile& file) {
     out += "  \"version\": " + std::to_string(kDesignFileVersion) + ",\n";
     out += "  \"program\": " + Quoted(file.program) + ",\n";
     out += "  \"source\": " + Quoted(DesignSourceWord(file.source)) + ",\n";
+    // Nothing is written that the reader would refuse for its shape.
+    const int limit = listing ? kMaxSections : kMaxCascadeSections;
+    if (c.sectionCount < 0 || c.sectionCount > limit)
+        throw QuelbaError(Msg::DesignFileTooManySections, {IntToStr(c.sectionCount), IntToStr(limit)});
+    if (c.highestPower != 2 && !(listing && c.highestPower == 4))
+        throw QuelbaError(Msg::DesignFileBadValue, {"section_degree", IntToStr(c.highestPower)});
     if (!listing) {
         if (!file.request || !c.zpk)
             throw QuelbaError(Msg::DesignFileMissing, {file.request ? "design" : "request"});

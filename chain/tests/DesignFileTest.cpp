@@ -51,6 +51,8 @@ const RoundTripCase kRoundTrips[] = {
     {"butterworth_bandpass_40_at_10_millihertz", {kBandPass, kButterworth, 40, 48000, 0.01, 0.02, 0, 0}},
     {"chebyshev_bandpass_40_one_hertz_wide", {kBandPass, kChebyshev, 40, 96000, 100, 101, 0.1, 0}},
     {"elliptic_lowpass_16_at_20_hertz", {kLowPass, kElliptic, 16, 192000, 20, 20, 0.01, 150}},
+    // A gain of 1.6e-741: below the least double, held by long double.
+    {"butterworth_bandpass_40_gain_below_double", {kBandPass, kButterworth, 40, 1e12, 1e-6, 1.1e-6, 0, 0}},
 };
 
 class DesignFileRoundTrip : public testing::TestWithParam<RoundTripCase> {};
