@@ -266,23 +266,42 @@ Zpk ReadDesignPart(const json& top, const JsonExt& topExt, double fs) {
     return zpk;
 }
 
-// The response of sections 0..sectionCount-1 at `omega` radians per sample, in long double: the
-// numerators' and the denominators' products, divided once (long double's range holds forty
-// sections' products near their poles and zeros).
-std::complex<Ext> CascadeResponseAt(const Cascade& c, Ext omega) {
-    std::complex<Ext> numerator = 1, denominator = 1;
-    const std::complex<Ext> zInverse = std::polar(Ext(1), -omega);
-    for (int s = 0; s < c.sectionCount; ++s) {
-        std::complex<Ext> num = 0, den = 0, power = 1;
-        for (int k = 0; k <= c.highestPower; ++k) {
-            num += Ext(c.a[k][s]) * power;
-            den += Ext(c.b[k][s]) * power;
-            power *= zInverse;
-        }
-        numerator *= num;
-        denominator *= den;
+// e^{-ik omega} for the powers k of a section, shared by every section and both cascades.
+struct Powers {
+    Ext re[kMaxCoefs];
+    Ext im[kMaxCoefs];
+};
+
+Powers PowersAt(Ext omega) {
+    Powers p;
+    for (int k = 0; k < kMaxCoefs; ++k) {
+        p.re[k] = std::cos(k * omega);
+        p.im[k] = -std::sin(k * omega);
     }
-    return numerator / denominator;
+    return p;
+}
+
+// The response of sections 0..sectionCount-1 at the frequency of `p`, in long double: the
+// numerators' and the denominators' products in real arithmetic, divided once (long double's range
+// holds forty sections' products near their poles and zeros).
+std::complex<Ext> CascadeResponseAt(const Cascade& c, const Powers& p) {
+    Ext nr = 1, ni = 0, dr = 1, di = 0;
+    for (int s = 0; s < c.sectionCount; ++s) {
+        Ext ar = 0, ai = 0, br = 0, bi = 0;
+        for (int k = 0; k <= c.highestPower; ++k) {
+            ar += c.a[k][s] * p.re[k];
+            ai += c.a[k][s] * p.im[k];
+            br += c.b[k][s] * p.re[k];
+            bi += c.b[k][s] * p.im[k];
+        }
+        const Ext n = nr * ar - ni * ai;
+        ni = nr * ai + ni * ar;
+        nr = n;
+        const Ext d = dr * br - di * bi;
+        di = dr * bi + di * br;
+        dr = d;
+    }
+    return std::complex<Ext>(nr, ni) / std::complex<Ext>(dr, di);
 }
 
 // The largest difference of the two cascades' responses relative to the first's peak, on a
@@ -298,7 +317,8 @@ Ext ResponseDifference(const Cascade& file, const Cascade& formed, const Zpk& zp
             grid.push_back(std::abs(std::arg(s.poles[i])));
     Ext peak = 0, difference = 0;
     for (Ext omega : grid) {
-        const std::complex<Ext> a = CascadeResponseAt(file, omega), b = CascadeResponseAt(formed, omega);
+        const Powers powers = PowersAt(omega);
+        const std::complex<Ext> a = CascadeResponseAt(file, powers), b = CascadeResponseAt(formed, powers);
         const bool finiteA = std::isfinite(a.real()) && std::isfinite(a.imag());
         const bool finiteB = std::isfinite(b.real()) && std::isfinite(b.imag());
         if (finiteA != finiteB)
