@@ -2,6 +2,8 @@
 // band-pass (ten fourth-order sections) at 8000 Hz, edges 500 and 1500 Hz, ripple 1 %.
 #include "chain/Commands.h"
 #include "chain/Compare.h"
+#include "chain/DesignFile.h"
+#include "engine/Zpk.h"
 #include "engine/FilterKind.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
@@ -167,6 +169,44 @@ void BM_Compare(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "low-pass 500/600 Hz, 80 dB" : "band-pass 500-1500 Hz, 60 dB");
 }
 BENCHMARK(BM_Compare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A design file of the order-20 Chebyshev band-pass (20 biquads) written, and read back with its
+// checks: the roots formed again into biquads and their response compared on 1024 frequencies and
+// at every pole's angle, and the request designed again and compared root for root.
+DesignFile BenchDesignFile() {
+    DesignFile file;
+    file.program = "bench";
+    file.request = DesignRequest{2, 1, 20, 8000, 500, 1500, 1, 0};
+    file.cascade = ExactCascade(*file.request);
+    return file;
+}
+
+void BM_DesignFileWrite(benchmark::State& state) {
+    const DesignFile file = BenchDesignFile();
+    std::string text;
+    for (auto _ : state) {
+        text = DesignFileText(file);
+        benchmark::DoNotOptimize(text.data());
+    }
+    if (text.find("\"sos\"") == std::string::npos)
+        state.SkipWithError("no biquads written");
+}
+BENCHMARK(BM_DesignFileWrite)->Unit(benchmark::kMicrosecond);
+
+void BM_DesignFileRead(benchmark::State& state) {
+    const std::string text = DesignFileText(BenchDesignFile());
+    int sections = 0;
+    for (auto _ : state) {
+        DesignFile read = ReadDesignFile(text);
+        // The whole value: a local int copied out of it and passed alone to DoNotOptimize read back
+        // as garbage in this build (-O2 and -O3, libbenchmark 1.7), not at -O1 nor under ASan.
+        benchmark::DoNotOptimize(read);
+        sections = read.cascade.sectionCount;
+    }
+    if (sections != 20)
+        state.SkipWithError("the file did not read back twenty biquads");
+}
+BENCHMARK(BM_DesignFileRead)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

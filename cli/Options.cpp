@@ -55,12 +55,22 @@ constexpr const char* kUsageHead =
     "  --stop-f2   upper stop edge in Hz, band types only\n"
     "  --listing   FILE: read a coefficient listing (- for standard input) instead of designing;\n"
     "              its rows give the section degree (or --type), --fs its sampling frequency\n"
+    "  --design    FILE: the design a --print design wrote (or the window saved), - for standard\n"
+    "              input: the source of any print in place of the design options (no --type,\n"
+    "              --approx, --order, --fs, --f1, --f2, --ripple, --atten, --stop-f1, --listing);\n"
+    "              every export is the file's biquads, bit for bit those of the design it holds.\n"
+    "              A file that is not a design, of a later version or whose parts disagree is\n"
+    "              refused. listing takes a design of an even order or a listing's file; log a\n"
+    "              design of an even order, butterworth or chebyshev\n"
     "  --print     what to print (default listing):\n"
     "                listing        the coefficient listing, as the window shows it\n"
     "                log            the design-log block (butterworth and chebyshev only, not\n"
     "                               with --listing)\n"
     "                response       one line per sweep point: frequency TAB magnitude\n"
     "                report         JSON: the measured report of the form --format names\n"
+    "                design         the design file: versioned JSON with the request, the mask\n"
+    "                               it came from, the zeros, poles and gain in full precision\n"
+    "                               and the biquads, read back by --design and the window\n"
     "                compare        every family held to the mask of --f1, --f2, --ripple (or\n"
     "                               --ripple-db), --stop-f1, --stop-f2 and --atten: the order\n"
     "                               each needs, its biquads, multiplies per sample (CMSIS-DSP\n"
@@ -155,8 +165,8 @@ std::string FormatListText() {
 namespace {
 
 // The command's own prints; the export forms' ids come from the format table.
-constexpr std::array<std::string_view, 6> kOwnPrints{"listing", "log",    "response",
-                                                     "report",  "compare", "compare-json"};
+constexpr std::array<std::string_view, 7> kOwnPrints{"listing", "log",     "response",    "report",
+                                                     "design",  "compare", "compare-json"};
 
 template <std::size_t N>
 int Pick(std::string_view option, std::string_view value, const std::array<std::string_view, N>& words) {
@@ -180,6 +190,15 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
                                  " does not go with it"};
         return;
     }
+    if (o.designFile) {
+        // The file is the whole design: an option that would also say what to design contradicts it.
+        for (const char* name : {"--type", "--approx", "--order", "--fs", "--f1", "--f2", "--ripple", "--ripple-db",
+                                 "--atten", "--stop-f1", "--stop-f2", "--listing"})
+            if (has(name))
+                throw UsageError{std::string(name) + " does not go with --design: the design file holds the whole design"};
+        if (o.Compares())
+            throw UsageError{"--print " + o.print + " compares the families on a mask; --design gives one design"};
+    }
     if (o.print == "report" && !o.reportFormat)
         throw UsageError{"--print report needs --format (" + ReportForms(", ") + ")"};
     if (o.reportFormat && o.print != "report")
@@ -200,7 +219,7 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
     }
     if (has("--ripple") && has("--ripple-db"))
         throw UsageError{"--ripple and --ripple-db exclude each other"};
-    if ((o.print == "listing" || o.print == "log") && !o.listingFile) {
+    if ((o.print == "listing" || o.print == "log") && !o.listingFile && !o.designFile) {
         long long order = 0;
         const std::string& text = o.texts.order;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), order);
@@ -208,7 +227,8 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
             throw UsageError{"--print " + o.print + " holds second- and fourth-order sections, so it takes even orders: " +
                              "order " + text + " is odd (every other form takes odd orders)"};
     }
-    if (!o.listingFile && !o.Compares() && UsesRipple(o.texts.approx) && !has("--ripple") && !has("--ripple-db"))
+    if (!o.listingFile && !o.designFile && !o.Compares() && UsesRipple(o.texts.approx) && !has("--ripple") &&
+        !has("--ripple-db"))
         throw UsageError{"--approx " + std::string(kApproximationWords[o.texts.approx]) +
                          " needs --ripple (the pass band's ripple in percent) or --ripple-db (in dB)"};
     if (o.print == "log" && !HasLogBlock(o.texts.approx))
@@ -284,6 +304,8 @@ Options ParseOptions(int argc, char** argv) {
             text = &o.texts.ripple;
         else if (name == "--listing")
             optional = &o.listingFile;
+        else if (name == "--design")
+            optional = &o.designFile;
         else if (name == "--output")
             optional = &o.outputFile;
         else if (name == "--stop-f1")

@@ -14,11 +14,14 @@
 // locale's decimal separator (StrToFloatPointOrLocale) and then by the window's own conversions.
 struct Options {
     RequestTexts texts{0, 0, "8000", "2", "", "500", "1500"};
-    std::string print = "listing"; // listing, log, response, report, or an export format's id
+    std::string print = "listing"; // listing, log, response, report, design, or an export format's id
     std::optional<ExportFormat> reportFormat; // --format, with --print report
     std::string name = "quelba";              // --name
     ResponseScale scale = ResponseScale::Linear;
     std::optional<std::string> listingFile; // "-" for standard input
+    // A design file (--print design writes one; "-" for standard input): the source of every print
+    // in place of the design options.
+    std::optional<std::string> designFile;
     std::optional<std::string> outputFile;
     // The ripple in dB instead of --ripple's percent.
     std::optional<std::string> rippleDb;
@@ -51,7 +54,8 @@ struct UsageError {
 // --stop-f2 for a low-pass or high-pass, an incomplete mask, --ripple with --ripple-db, --print log
 // for a family the design log does not name, --batch with design options, --print report without
 // --format or --format without it, --name with a form that is not C, a chebyshev or elliptic design
-// without --ripple or --ripple-db, an unknown --lang or --errors).
+// without --ripple or --ripple-db, an unknown --lang or --errors, --design with a design option,
+// --listing, --batch or a comparison).
 Options ParseOptions(int argc, char** argv);
 
 // Whether the command line asks for refusals as JSON (--errors json), looked for before the options

@@ -33,6 +33,11 @@ constexpr std::array kCommandMessages{
     CommandEntry{CommandMsg::CannotReadFile, "cannot_read_file", "Cannot read file %1: %2", "Cannot read file %1: %2"},
     CommandEntry{CommandMsg::CannotWriteOutput, "cannot_write_output", "Cannot write standard output: %1",
                  "Cannot write standard output: %1"},
+    CommandEntry{CommandMsg::DesignFileNoListing, "design_file_no_listing",
+                 "--print %1: листинг строится по запросу чётного порядка или по листингу, журнал расчётов — по "
+                 "запросу чётного порядка для Баттерворта или Чебышева I; в этом файле проекта такого нет",
+                 "--print %1: a listing is made from a request of an even order or from a listing, the design log "
+                 "from a request of an even order for butterworth or chebyshev; this design file holds neither"},
 };
 
 } // namespace

@@ -28,6 +28,7 @@ enum class CommandMsg {
     ListingValue,     // %1 the file, %2 the line's number, %3 the value, %4 the separator
     CannotReadFile,   // %1 the file, %2 the system's reason
     CannotWriteOutput, // %1 the system's reason
+    DesignFileNoListing, // %1 listing or log
 };
 
 // A message of the command in `language`, with its values put in.

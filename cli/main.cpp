@@ -1,6 +1,8 @@
 // quelba-design: the window's Calculate and Graph without the window, for scripts and batch work.
 #include "chain/Commands.h"
 #include "chain/Compare.h"
+#include "chain/DesignFile.h"
+#include "analysis/Stability.h"
 #include "cli/Batch.h"
 #include "cli/Options.h"
 #include "cli/Refusal.h"
@@ -52,9 +54,10 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-// The whole of a listing file (- for standard input). A folder, or a file that fails while it is
-// read (a special file, one the user may not read), is refused with the system's reason.
-std::string ReadListingFile(const std::string& file) {
+// The whole of an input file, a listing or a design (- for standard input). A folder, or a file
+// that fails while it is read (a special file, one the user may not read), is refused with the
+// system's reason.
+std::string ReadInputFile(const std::string& file) {
     const bool standardInput = file == "-";
     const int fd = standardInput ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
     const std::string name = standardInput ? "standard input" : file;
@@ -201,11 +204,11 @@ void RethrowDesignFault(const QuelbaError& e, const Options& o, char separator) 
 // The design the mask options choose (its order, and the edges a placed family's design takes),
 // designed by the caller afterwards. The request's other texts are read first, as Calculate reads
 // them, so their conversion messages come first too.
-DesignRequest ChooseDesign(const RequestTexts& texts, const Options& o, char separator) {
+DesignRequest ChooseDesign(const RequestTexts& texts, const Options& o, char separator, MaskRequest& mask) {
     RequestTexts first = texts;
     first.order = "2";
     ReadRequest(first, separator);
-    MaskRequest mask;
+    mask = MaskRequest{};
     mask.filterType = FilterType;
     mask.approx = Approx;
     mask.fs = SampleFreq;
@@ -240,6 +243,104 @@ std::string CompareTable(const Options& o, char separator) {
     return o.print == "compare" ? CompareText(mask, rows) : CompareJson(rows);
 }
 
+// What the user should know of a design beside its print: that its listing's digits change it, or
+// that it is unstable or nearly so.
+void WarnAboutDesign(const Options& o, const CommandResult& result) {
+    if (o.print == "listing" && result.listingChangeDb > kListingNoteDb)
+        std::cerr << "quelba-design: note: the listing's six decimals change this filter: read back, its magnitude "
+                     "moves up to "
+                  << ShortestText(std::round(result.listingChangeDb * 100) / 100)
+                  << " dB from the design's; the other forms (sos, c, cmsis-*, json) keep every digit\n";
+    if (!result.stability.stable)
+        std::cerr << "quelba-design: warning: the designed filter is unstable (a pole on or outside the unit "
+                     "circle)\n";
+    else if (result.stability.marginal)
+        std::cerr << "quelba-design: warning: a pole of the designed filter lies within 1e-9 of the unit circle\n";
+}
+
+std::string ResponseText(const CommandResult& result) {
+    std::string out;
+    for (const ResponsePoint& p : result.points)
+        out += ShortestText(p.f) + '\t' + ShortestText(p.m) + '\n';
+    return out;
+}
+
+// An export form or the report of `cascade`, the design `design` (none for a listing).
+std::string ExportOf(const Options& o, const Cascade& cascade, const std::optional<DesignDescription>& design) {
+    ExportSource source{cascade, design, o.scale};
+    source.name = o.name;
+    if (o.print == "report") {
+        MeasureOptions options;
+        options.design = design;
+        return ReportJsonText(MeasureTarget(source.cascade, *FormatOf(*o.reportFormat).target, options));
+    }
+    return ExportText(*ExportFormatNamed(o.print), source);
+}
+
+// Puts a listing's sections back into the section tables, for the sweep and the listing writer
+// that read them there, as --listing leaves them.
+void WriteTables(const Cascade& cascade) {
+    for (int k = 0; k < kMaxCoefs; ++k)
+        for (int s = 0; s < kMaxSections; ++s) {
+            const bool inside = k <= cascade.highestPower && s < cascade.sectionCount;
+            CoefA[k][s] = inside ? cascade.a[k][s] : 0.0;
+            CoefB[k][s] = inside ? cascade.b[k][s] : 0.0;
+        }
+    SampleFreq = cascade.fs;
+}
+
+// A design file as the source of the print. Every export reads the file's own biquads (with its
+// roots attached for the analysis), so it is the export of the design the file was written from;
+// the listing, the log and the response are made as the design's own were: from the request (run
+// again as Calculate runs it) or, for a listing, from its sections in the tables.
+std::string ComposeFromDesignFile(const Options& o, char separator) {
+    DesignFile file = ReadDesignFile(ReadInputFile(*o.designFile));
+    const std::optional<DesignRequest>& request = file.request;
+    const bool fromRequest = request.has_value();
+    if (o.print == "design") {
+        file.program = "quelba-design " QUELBA_VERSION;
+        return DesignFileText(file);
+    }
+    const bool listed = o.print == "listing" || o.print == "log";
+    if (listed) {
+        const bool even = fromRequest && request->order % 2 == 0;
+        const bool can = o.print == "listing" ? even || !fromRequest : even && HasLogBlock(request->approx);
+        if (!can)
+            Refuse(CommandMsg::DesignFileNoListing, {o.print});
+    }
+    if (!listed && o.print != "response") {
+        CommandResult checked;
+        if (fromRequest)
+            checked.stability = DenominatorStability(file.cascade);
+        WarnAboutDesign(o, checked);
+        return ExportOf(o, file.cascade, request);
+    }
+    LineList listing, log;
+    CommandResult result;
+    const SweepStep sweep = o.print == "response" ? SweepStep::Run : SweepStep::Skip;
+    if (fromRequest) {
+        WriteDesignState(*request);
+        RunDesign(separator, o.scale, listed ? &listing : nullptr, listed ? &log : nullptr, result, sweep,
+                  listed ? OrderRule::Even : OrderRule::Any);
+        if (!result.refused.empty())
+            throw RefusalsOf(result.refused, o, separator);
+        WarnAboutDesign(o, result);
+    } else {
+        WriteTables(file.cascade);
+        SweepTables(file.cascade.highestPower, file.cascade.sectionCount, o.scale, result, sweep);
+        if (listed) {
+            FilterType = file.cascade.highestPower == HighestPower(kBandPass) ? kBandPass : kLowPass;
+            FilterOrder = 2 * file.cascade.sectionCount;
+            WriteListing(listing, log, separator);
+        }
+    }
+    if (o.print == "listing")
+        return JoinLines(listing.lines);
+    if (o.print == "log")
+        return JoinLines(log.lines);
+    return ResponseText(result);
+}
+
 // The text the options ask for; throws Refused (or QuelbaError) when the request is refused.
 std::string Compose(const Options& given) {
     const char separator = SystemDecimalSeparator();
@@ -247,12 +348,15 @@ std::string Compose(const Options& given) {
     if (o.Compares())
         return CompareTable(o, separator);
     const bool sweep = o.print == "response";
+    if (o.designFile)
+        return ComposeFromDesignFile(o, separator);
     LineList listing, log;
     CommandResult result;
     std::optional<DesignDescription> design;
+    std::optional<MaskRequest> mask;
 
     if (o.listingFile) {
-        const std::vector<std::string> lines = ListingLines(ReadListingFile(*o.listingFile));
+        const std::vector<std::string> lines = ListingLines(ReadInputFile(*o.listingFile));
         SampleFreq = StrToFloat(o.texts.sample, separator);
         const std::optional<int> type = o.typeGiven ? std::optional<int>(o.texts.filterType) : std::nullopt;
         try {
@@ -276,7 +380,7 @@ std::string Compose(const Options& given) {
         texts.rippleDb = o.rippleDb.value_or("");
         try {
             if (o.FromMask()) {
-                const DesignRequest chosen = ChooseDesign(texts, o, separator);
+                const DesignRequest chosen = ChooseDesign(texts, o, separator, mask.emplace());
                 std::cerr << "quelba-design: order " << chosen.order << " chosen";
                 if (chosen.f1 != FreqLow || chosen.f2 != FreqHigh)
                     std::cerr << (IsBandType(chosen.filterType) ? ", edges " + ShortestText(chosen.f1) + " Hz and " +
@@ -298,38 +402,27 @@ std::string Compose(const Options& given) {
         if (!result.refused.empty())
             throw RefusalsOf(result.refused, o, separator);
         design = result.request;
-        if (o.print == "listing" && result.listingChangeDb > kListingNoteDb)
-            std::cerr << "quelba-design: note: the listing's six decimals change this filter: read back, its magnitude "
-                         "moves up to "
-                      << ShortestText(std::round(result.listingChangeDb * 100) / 100)
-                      << " dB from the design's; the other forms (sos, c, cmsis-*, json) keep every digit\n";
-        if (!result.stability.stable)
-            std::cerr << "quelba-design: warning: the designed filter is unstable (a pole on or outside the unit "
-                         "circle)\n";
-        else if (result.stability.marginal)
-            std::cerr << "quelba-design: warning: a pole of the designed filter lies within 1e-9 of the unit circle\n";
+        WarnAboutDesign(o, result);
     }
 
     if (o.print == "listing")
         return JoinLines(listing.lines);
     if (o.print == "log")
         return JoinLines(log.lines);
-    if (o.print == "response") {
-        std::string out;
-        for (const ResponsePoint& p : result.points)
-            out += ShortestText(p.f) + '\t' + ShortestText(p.m) + '\n';
-        return out;
+    if (o.print == "response")
+        return ResponseText(result);
+    const Cascade cascade =
+        result.designed ? result.cascade : CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq);
+    if (o.print == "design") {
+        DesignFile file;
+        file.program = "quelba-design " QUELBA_VERSION;
+        file.source = !design ? DesignSource::Listing : mask ? DesignSource::Mask : DesignSource::Design;
+        file.request = design;
+        file.mask = mask;
+        file.cascade = cascade;
+        return DesignFileText(file);
     }
-    ExportSource source{result.designed ? result.cascade
-                                        : CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq),
-                        design, o.scale};
-    source.name = o.name;
-    if (o.print == "report") {
-        MeasureOptions options;
-        options.design = design;
-        return ReportJsonText(MeasureTarget(source.cascade, *FormatOf(*o.reportFormat).target, options));
-    }
-    return ExportText(*ExportFormatNamed(o.print), source);
+    return ExportOf(o, cascade, design);
 }
 
 // Standard output, flushed and checked: a write that fails (a full disk, a closed pipe, /dev/full)

@@ -9,7 +9,7 @@ constexpr bool InCodeOrder() {
     return true;
 }
 static_assert(InCodeOrder(), "the catalogue's entries are indexed by their code");
-static_assert(static_cast<std::size_t>(Msg::GraphBeforeDesign) + 1 == kMessageCatalogue.size(),
+static_assert(static_cast<std::size_t>(Msg::DesignFileRequestDisagree) + 1 == kMessageCatalogue.size(),
               "every code has its entry");
 
 } // namespace

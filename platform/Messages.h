@@ -66,6 +66,18 @@ enum class Msg : int {
     MaskUnreachablePass,
     MaskUnrepresentable,
     GraphBeforeDesign,
+    // A design file.
+    DesignFileNotJson,
+    DesignFileNotDesign,
+    DesignFileLaterVersion,
+    DesignFileMissing,
+    DesignFileWrongType,
+    DesignFileBadValue,
+    DesignFileRowLength,
+    DesignFileNonFinite,
+    DesignFileTooManySections,
+    DesignFileSectionsDisagree,
+    DesignFileRequestDisagree,
 };
 
 struct MessageEntry {
@@ -152,6 +164,28 @@ inline constexpr std::array kMessageCatalogue{
                  0},
     MessageEntry{Msg::GraphBeforeDesign, "graph_before_design",
                  QUELBA_MESSAGE("Messages", "Сначала выполните расчёт: листингу нужна его частота дискретизации"), 0},
+    MessageEntry{Msg::DesignFileNotJson, "design_file_not_json",
+                 QUELBA_MESSAGE("Messages", "Файл проекта не является текстом JSON: ошибка в строке %1, столбце %2"), 2},
+    MessageEntry{Msg::DesignFileNotDesign, "design_file_not_design",
+                 QUELBA_MESSAGE("Messages", "Это не файл проекта Quelba: в нём нет \"format\": \"quelba-design\""), 0},
+    MessageEntry{Msg::DesignFileLaterVersion, "design_file_later_version",
+                 QUELBA_MESSAGE("Messages", "Файл проекта версии %1 записан более новой версией программы; эта читает версии до %2"), 2},
+    MessageEntry{Msg::DesignFileMissing, "design_file_missing",
+                 QUELBA_MESSAGE("Messages", "В файле проекта нет значения «%1»"), 1},
+    MessageEntry{Msg::DesignFileWrongType, "design_file_wrong_type",
+                 QUELBA_MESSAGE("Messages", "В файле проекта значение «%1» должно иметь тип JSON %2"), 2},
+    MessageEntry{Msg::DesignFileBadValue, "design_file_bad_value",
+                 QUELBA_MESSAGE("Messages", "В файле проекта недопустимое значение «%1»: %2"), 2},
+    MessageEntry{Msg::DesignFileRowLength, "design_file_row_length",
+                 QUELBA_MESSAGE("Messages", "Значение «%1» в файле проекта содержит %2 элементов вместо %3"), 3},
+    MessageEntry{Msg::DesignFileNonFinite, "design_file_non_finite",
+                 QUELBA_MESSAGE("Messages", "В файле проекта значение «%1» не является конечным числом"), 1},
+    MessageEntry{Msg::DesignFileTooManySections, "design_file_too_many_sections",
+                 QUELBA_MESSAGE("Messages", "В файле проекта %1 секций, а программа принимает не больше %2"), 2},
+    MessageEntry{Msg::DesignFileSectionsDisagree, "design_file_sections_disagree",
+                 QUELBA_MESSAGE("Messages", "Файл проекта противоречив: его биквады расходятся с его нулями, полюсами и усилением (относительная разница %1)"), 1},
+    MessageEntry{Msg::DesignFileRequestDisagree, "design_file_request_disagree",
+                 QUELBA_MESSAGE("Messages", "Файл проекта противоречив: «%1» не совпадает с тем, что даёт его запрос"), 1},
 };
 
 const MessageEntry& EntryOf(Msg code);

@@ -53,6 +53,17 @@ constexpr std::array kEnglish{
     EnglishEntry{Msg::MaskUnreachablePass, "Order 40 does not keep the pass band's loss within %1 dB"},
     EnglishEntry{Msg::GraphBeforeDesign, "Calculate first: the listing needs its sampling frequency"},
     EnglishEntry{Msg::MaskUnrepresentable, "The mask cannot be held in double precision: no order from 1 to 40 gives a stable filter with finite values"},
+    EnglishEntry{Msg::DesignFileNotJson, "The design file is not JSON: error at line %1, column %2"},
+    EnglishEntry{Msg::DesignFileNotDesign, "This is not a Quelba design file: it has no \"format\": \"quelba-design\""},
+    EnglishEntry{Msg::DesignFileLaterVersion, "The design file is of version %1, written by a later version of the program; this one reads versions up to %2"},
+    EnglishEntry{Msg::DesignFileMissing, "The design file has no \"%1\""},
+    EnglishEntry{Msg::DesignFileWrongType, "The design file's \"%1\" must be a JSON %2"},
+    EnglishEntry{Msg::DesignFileBadValue, "The design file's \"%1\" has a value this program cannot use: %2"},
+    EnglishEntry{Msg::DesignFileRowLength, "The design file's \"%1\" holds %2 values instead of %3"},
+    EnglishEntry{Msg::DesignFileNonFinite, "The design file's \"%1\" is not a finite number"},
+    EnglishEntry{Msg::DesignFileTooManySections, "The design file has %1 sections; this program takes at most %2"},
+    EnglishEntry{Msg::DesignFileSectionsDisagree, "The design file disagrees with itself: its biquads differ from its zeros, poles and gain (relative difference %1)"},
+    EnglishEntry{Msg::DesignFileRequestDisagree, "The design file disagrees with itself: \"%1\" is not what its request designs"},
 };
 
 } // namespace

@@ -74,7 +74,7 @@ stage_fuzz() {
   cmake --build build-fuzz -j"$jobs" || return
   local target status=0
   mkdir -p build-fuzz/artifacts
-  for target in conversions listing_reader design_chain listing_export batch report; do
+  for target in conversions listing_reader design_chain listing_export batch report design_file; do
     # New inputs go to the work folder; the committed seeds in fuzz/corpus/ are only read.
     mkdir -p "build-fuzz/work/$target"
     # The timeout catches a hang, not a long bounded run: the fixed-point report's truncation bound

@@ -36,7 +36,7 @@ registered=$(complete -p quelba-design 2>/dev/null)
 }
 
 all_options="--type --approx --order --fs --f1 --f2 --ripple --ripple-db --print --format --name --scale
-  --listing --output --stop-f1 --stop-f2 --atten --batch --lang --errors --help --version"
+  --listing --design --output --stop-f1 --stop-f2 --atten --batch --lang --errors --help --version"
 complete_line "$all_options" quelba-design ""
 complete_line "$all_options" quelba-design --
 complete_line "--type" quelba-design --ty
@@ -49,7 +49,7 @@ complete_line "butterworth chebyshev chebyshev2 elliptic bessel" quelba-design -
 complete_line "chebyshev chebyshev2" quelba-design --approx ch
 complete_line "2 4 6 8 10 12 14 16 18 20 22 24 26 28 30 32 34 36 38 40" quelba-design --order ""
 complete_line "10 12 14 16 18" quelba-design --order 1
-complete_line "listing log response report compare compare-json json sos csv numpy matlab c c-float cmsis-f32
+complete_line "listing log response report design compare compare-json json sos csv numpy matlab c c-float cmsis-f32
     cmsis-f32-df1 cmsis-q31 cmsis-q15 analysis" quelba-design --print ""
 complete_line "cmsis-f32 cmsis-f32-df1 cmsis-q31 cmsis-q15" quelba-design --print cmsis-
 complete_line "c c-float cmsis-f32 cmsis-f32-df1 cmsis-q31 cmsis-q15 compare compare-json csv" quelba-design --print c
@@ -64,7 +64,7 @@ complete_line "" quelba-design --ripple 0
 complete_line "" quelba-design --ripple-db ""
 complete_line "" quelba-design --atten ""
 
-# File names for --listing and --output; '-' (standard input) only for --listing.
+# File names for --listing, --design and --output; '-' (standard input) only for the inputs.
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 touch "$folder/design.lst" "$folder/design.txt" "$folder/other.c"
@@ -72,6 +72,8 @@ cd "$folder" || exit 1
 complete_line "design.lst design.txt other.c -" quelba-design --listing ""
 complete_line "design.lst design.txt" quelba-design --listing des
 complete_line "-" quelba-design --type lowpass --listing -
+complete_line "design.lst design.txt other.c -" quelba-design --print sos --design ""
+complete_line "design.lst design.txt" quelba-design --design d
 complete_line "design.lst design.txt other.c" quelba-design --print c --output ""
 complete_line "other.c" quelba-design --output o
 

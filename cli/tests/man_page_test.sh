@@ -17,13 +17,15 @@ for section in NAME SYNOPSIS DESCRIPTION EXAMPLES ENVIRONMENT "SEE ALSO"; do
 done
 grep -q "^ *quelba-design - design a digital IIR filter" <<<"$text" || fail "no one-line description in NAME"
 # --help's options reached the page.
-for option in --type --approx --order --fs --f1 --f2 --ripple --print --scale --lang --errors --help; do
+for option in --type --approx --order --fs --f1 --f2 --ripple --print --design --scale --lang --errors --help; do
   grep -q -- "$option" <<<"$text" || fail "option $option missing"
 done
 examples=$(sed -n '/^EXAMPLES$/,/^ENVIRONMENT$/p' <<<"$text")
 grep -q 'quelba-design --batch' <<<"$examples" || fail "no batch-mode example"
 grep -q -- '--print cmsis-q15' <<<"$examples" || fail "no CMSIS Q15 example"
 grep -q '"exports": \["cmsis-q15"\]' <<<"$examples" || fail "the batch example's request is not as typed"
+grep -q -- '--design lowpass.json --print c' <<<"$examples" || fail "no example of a header made from a design file"
+grep -q '^DESIGN FILES$' <<<"$text" || fail "no DESIGN FILES section"
 # What a script relies on: the point in every locale, the language variable, write errors.
 environment=$(sed -n '/^ENVIRONMENT$/,/^[A-Z]/p' <<<"$text")
 grep -q 'takes a point' <<<"$environment" || fail "ENVIRONMENT does not say a point always reads"

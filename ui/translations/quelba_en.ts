@@ -205,6 +205,50 @@
         <source>Строка %1, столбец %2: «%3» — не число</source>
         <translation>Line %1, column %2: “%3” is not a number</translation>
     </message>
+    <message>
+        <source>Файл проекта не является текстом JSON: ошибка в строке %1, столбце %2</source>
+        <translation>The design file is not JSON: error at line %1, column %2</translation>
+    </message>
+    <message>
+        <source>Это не файл проекта Quelba: в нём нет &quot;format&quot;: &quot;quelba-design&quot;</source>
+        <translation>This is not a Quelba design file: it has no &quot;format&quot;: &quot;quelba-design&quot;</translation>
+    </message>
+    <message>
+        <source>Файл проекта версии %1 записан более новой версией программы; эта читает версии до %2</source>
+        <translation>The design file is of version %1, written by a later version of the program; this one reads versions up to %2</translation>
+    </message>
+    <message>
+        <source>В файле проекта нет значения «%1»</source>
+        <translation>The design file has no &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>В файле проекта значение «%1» должно иметь тип JSON %2</source>
+        <translation>The design file&apos;s &quot;%1&quot; must be a JSON %2</translation>
+    </message>
+    <message>
+        <source>В файле проекта недопустимое значение «%1»: %2</source>
+        <translation>The design file&apos;s &quot;%1&quot; has a value this program cannot use: %2</translation>
+    </message>
+    <message>
+        <source>Значение «%1» в файле проекта содержит %2 элементов вместо %3</source>
+        <translation>The design file&apos;s &quot;%1&quot; holds %2 values instead of %3</translation>
+    </message>
+    <message>
+        <source>В файле проекта значение «%1» не является конечным числом</source>
+        <translation>The design file&apos;s &quot;%1&quot; is not a finite number</translation>
+    </message>
+    <message>
+        <source>В файле проекта %1 секций, а программа принимает не больше %2</source>
+        <translation>The design file has %1 sections; this program takes at most %2</translation>
+    </message>
+    <message>
+        <source>Файл проекта противоречив: его биквады расходятся с его нулями, полюсами и усилением (относительная разница %1)</source>
+        <translation>The design file disagrees with itself: its biquads differ from its zeros, poles and gain (relative difference %1)</translation>
+    </message>
+    <message>
+        <source>Файл проекта противоречив: «%1» не совпадает с тем, что даёт его запрос</source>
+        <translation>The design file disagrees with itself: &quot;%1&quot; is not what its request designs</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
