@@ -94,6 +94,10 @@ double ListingReadBackChangeDb(const Cascade& listed, const Cascade& exact) {
             read.a[k][s] = StrToFloat(FloatToStrF(listed.a[k][s], kListingDecimals, '.'), '.');
             read.b[k][s] = StrToFloat(FloatToStrF(listed.b[k][s], kListingDecimals, '.'), '.');
         }
+    return MagnitudeChangeDb(read, exact);
+}
+
+double MagnitudeChangeDb(const Cascade& changed, const Cascade& exact) {
     auto magnitude = [](const Cascade& c, double omega) {
         const std::complex<double> w = std::polar(1.0, -omega);
         std::complex<double> h = 1.0;
@@ -110,7 +114,7 @@ double ListingReadBackChangeDb(const Cascade& listed, const Cascade& exact) {
     constexpr double kFloor = 1e-3; // -60 dB
     double largest = 0;
     auto compare = [&](double omega) {
-        const double e = magnitude(exact, omega), r = magnitude(read, omega);
+        const double e = magnitude(exact, omega), r = magnitude(changed, omega);
         if (!(e > kFloor || r > kFloor))
             return;
         const double db = std::isfinite(r) && r > 0 ? std::fabs(20 * std::log10(r / e)) : HUGE_VAL;
