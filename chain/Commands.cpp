@@ -173,6 +173,10 @@ double ListingReadBackChangeDb(const Cascade& listed, const Cascade& exact) {
             read.a[k][s] = AsListed(listed.a[k][s]);
             read.b[k][s] = AsListed(listed.b[k][s]);
         }
+    return MagnitudeChangeDb(read, exact);
+}
+
+double MagnitudeChangeDb(const Cascade& changed, const Cascade& exact) {
     // The frequencies: a uniform grid, a logarithmic one for the lowest bands, and around the
     // angle of every pole of the design, where rounding moves the magnitude most (within a few
     // bandwidths 1 - r of it).
@@ -191,7 +195,7 @@ double ListingReadBackChangeDb(const Cascade& listed, const Cascade& exact) {
         }
     constexpr double kFloor = 1e-6; // -60 dB, squared
     const UnitPowers powers(omegas);
-    const std::vector<double> e = SquaredGains(exact, powers), r = SquaredGains(read, powers);
+    const std::vector<double> e = SquaredGains(exact, powers), r = SquaredGains(changed, powers);
     double largest = 1; // the largest ratio of the squared gains, either way
     for (std::size_t i = 0; i < omegas.size(); ++i) {
         if (!(e[i] > kFloor || r[i] > kFloor))

@@ -51,6 +51,11 @@ inline constexpr double kListingNoteDb = 0.1;
 // -60 dB.
 double ListingReadBackChangeDb(const Cascade& listed, const Cascade& exact);
 
+// The largest change of the magnitude, in dB, from `exact` to `changed` on the same grid and above
+// the same -60 dB: what an edited listing read back changes against the design it was listed from.
+// Infinite where `changed` has no finite, nonzero gain.
+double MagnitudeChangeDb(const Cascade& changed, const Cascade& exact);
+
 // Whether a command ends with the sweep. The window always sweeps; the design command skips it for
 // the forms that print no response (the listing, the log, the exports, which sweep for themselves
 // what they need).

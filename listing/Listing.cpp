@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
+#include "engine/Cascade.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
 #include "platform/Conversions.h"
@@ -101,6 +103,23 @@ void WriteListing(LineSink& listing, LineSink& log, char decimalSeparator) {
     }
 
     log.Append(kSpacerLine);
+}
+
+void WriteCascadeListing(LineSink& listing, const Cascade& cascade, char decimalSeparator) {
+    listing.Clear();
+    const int values = std::clamp(cascade.highestPower, 0, kMaxCoefs - 1) + 1;
+    const int sections = std::clamp(cascade.sectionCount, 0, kMaxCascadeSections);
+    for (int s = 0; s < sections; ++s) {
+        listing.Append("      Секция " + IntToStr(s + 1));
+        for (const auto& [label, table] : {std::pair{"A:", &cascade.a}, std::pair{"B:", &cascade.b}}) {
+            std::string line = label;
+            for (int k = 0; k < values; ++k) {
+                line += "  ";
+                line += FloatToStrF((*table)[k][s], kListingDecimals, decimalSeparator);
+            }
+            listing.Append(line);
+        }
+    }
 }
 
 void SaveDesignLog(const std::vector<std::string>& logLines) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+struct Cascade;
+
 // Where the listing and the design log go: the window's memos, or plain lists of lines.
 class LineSink {
 public:
@@ -30,6 +32,12 @@ extern std::string OutLine;
 // header and the same sections (15 decimals) to `log`. Reads FilterType, Approx, FilterOrder,
 // Ripple, SampleFreq, FreqLow, FreqHigh and the tables; sets CoefCount.
 void WriteListing(LineSink& listing, LineSink& log, char decimalSeparator);
+
+// The listing's lines of a cascade held as a value rather than in the tables: the lines WriteListing
+// writes into the listing (a header per section, its A and B lines with six decimals, two blanks
+// before each value), with highestPower + 1 values a line whatever the design state's type, so a
+// band design's biquads list as three values a line. Clears `listing` first; writes nothing else.
+void WriteCascadeListing(LineSink& listing, const Cascade& cascade, char decimalSeparator);
 
 // The design log's file name, relative to the current directory.
 inline constexpr const char* kDesignLogFile = "out.txt";

@@ -162,6 +162,32 @@ TEST_F(CalculateTest, AListingThatChangesTheFilterIsMeasured) {
     EXPECT_GT(result_.listingChangeDb, 1.0);
 }
 
+// An edited listing against the design it came from: one first-order section y = g (1 + z^-1) / 2
+// beside the design g = 1. Expected values: 20 log10 of the gain ratio, where it is flat; a
+// numerator of zeros has no gain anywhere above the floor; two cascades below -60 dB everywhere
+// (g = 1e-4 against 1e-5) are not compared at all.
+TEST(MagnitudeChangeTest, LargestChangeAboveTheFloor) {
+    const auto section = [](double gain) {
+        Cascade c;
+        c.sectionCount = 1;
+        c.fs = 8000;
+        c.a[0][0] = c.a[1][0] = gain / 2;
+        c.b[0][0] = 1;
+        return c;
+    };
+    struct Row {
+        const char* name;
+        double changed, exact, expected, tolerance;
+    };
+    for (const Row& r : {Row{"the same", 1, 1, 0, 0}, Row{"gain doubled", 2, 1, 20 * std::log10(2.0), 1e-12},
+                         Row{"gain halved", 0.5, 1, 20 * std::log10(2.0), 1e-12},
+                         Row{"both below -60 dB", 1e-4, 1e-5, 0, 0}}) {
+        SCOPED_TRACE(r.name);
+        EXPECT_NEAR(MagnitudeChangeDb(section(r.changed), section(r.exact)), r.expected, r.tolerance);
+    }
+    EXPECT_EQ(MagnitudeChangeDb(section(0), section(1)), HUGE_VAL);
+}
+
 // The step a request designs through, outside the window: the same cascade and sweep as Calculate,
 // and nothing written to the design state or the tables.
 TEST_F(CalculateTest, TheStepFromValuesLeavesTheStateAlone) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Cascade.h"
 #include "engine/DesignState.h"
 #include "testsupport/CoreTest.h"
 #include "listing/Listing.h"
@@ -128,6 +129,30 @@ protected:
         }
     }
 };
+
+// A cascade listed as a value reads as the same lines the tables holding it list as, in both
+// separators; a band design's biquads list with their three values, not the type's five.
+TEST_F(WriteListingTest, CascadeListingIsTheTablesListing) {
+    for (const char sep : {',', '.'}) {
+        SetLowPassButterworth2();
+        LineList fromTables, log, fromCascade;
+        WriteListing(fromTables, log, sep);
+        WriteCascadeListing(fromCascade, CascadeFromTables(2, 1, 8000), sep);
+        EXPECT_EQ(fromCascade.lines, fromTables.lines);
+
+        SetBandStopChebyshev4();
+        WriteListing(fromTables, log, sep);
+        fromCascade.lines = {"stale"};
+        WriteCascadeListing(fromCascade, CascadeFromTables(4, 2, 8000), sep);
+        EXPECT_EQ(fromCascade.lines, fromTables.lines);
+    }
+    // Band-stop selected, biquads given: three values a line.
+    SetBandStopChebyshev4();
+    LineList biquads;
+    WriteCascadeListing(biquads, CascadeFromTables(2, 2, 8000), ',');
+    EXPECT_EQ(biquads.lines, (Lines{"      Секция 1", "A:  0,700000  0,000000  1,250000", "B:  1,000000  -0,125000  0,800000",
+                                    "      Секция 2", "A:  0,900000  0,000000  1,750000", "B:  1,000000  -1,847760  1,500000"}));
+}
 
 TEST_F(WriteListingTest, LowPassButterworthOrder2ReplacesListingAndAppendsTenLogLines) {
     SetLowPassButterworth2();

@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
     mask->SelectFamily(3);
     mask->Apply();
     mask->hide();
+    // The main window after Apply: the form holds the design's type, rate, edge and order, the
+    // memo its biquads, and the line under the listing names it.
+    ok = Shoot(w, dir + "/apply-elliptic.png") && ok;
     w->ShowAnalysis();
     a->move(40, 40);
     a->Tabs()->setCurrentIndex(TAnalysisWindow::kMagnitude);
@@ -157,6 +160,44 @@ int main(int argc, char** argv) {
     w->Grafic->click();
     Settle(200);
     ok = Shoot(w, dir + "/unstable-note.png") && ok;
+
+    // An elliptic band-pass from a mask while the form shows a low-pass: the form takes the band
+    // type, both edges and the order; then an odd order, which the listing cannot hold.
+    w->ShowMaskWindow();
+    mask->Type()->setCurrentIndex(2);
+    mask->RippleUnit()->setCurrentIndex(0);
+    mask->Pass1()->setText("1000");
+    mask->Pass2()->setText("1500");
+    mask->Stop1()->setText("900");
+    mask->Stop2()->setText("1600");
+    mask->Ripple()->setText("1");
+    mask->Attenuation()->setText("40");
+    mask->Recompute();
+    mask->SelectFamily(3);
+    mask->Apply();
+    mask->hide();
+    ok = Shoot(w, dir + "/apply-elliptic-bandpass.png") && ok;
+    w->ShowMaskWindow();
+    mask->Type()->setCurrentIndex(0);
+    mask->Pass1()->setText("1000");
+    mask->Stop1()->setText("1500");
+    mask->Recompute();
+    mask->SelectFamily(3);
+    mask->Apply();
+    mask->hide();
+    ok = Shoot(w, dir + "/apply-odd-order.png") && ok;
+
+    // The order-4 Butterworth low-pass at 20 Hz and 48 kHz, whose listing's six decimals change it:
+    // the note under the listing after Calculate.
+    w->Bat->setChecked(true);
+    w->FL->setChecked(true);
+    w->Sample->setText("48000");
+    w->Order->setEditText("4");
+    w->Freq1->setText("20");
+    w->CheckInput();
+    w->Start->click();
+    Settle(200);
+    ok = Shoot(w, dir + "/listing-note.png") && ok;
     DestroyForms();
     return ok ? 0 : 1;
 }

@@ -285,6 +285,12 @@ void TForm1::BuildChart() {
     Out->setVisible(false);
 
     Help = Button(window, "Help", 168, 16, 75, 33, tr("Help"));
+
+    // Under the listing, in the free strip below it: empty until a design has something to say.
+    ListingNote = Place<QLabel>(window, "ListingNote", 280, 531, 497, 42);
+    ListingNote->setFont(SansFont(11));
+    ListingNote->setWordWrap(true);
+    ListingNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 // Radio buttons exclude each other by parent. Qt's own auto-exclusion also reaches the buttons of
@@ -316,6 +322,12 @@ void TForm1::BindEvents() {
     onSelected(FH, &TForm1::FHClick);
     onSelected(FB, &TForm1::FBClick);
     onSelected(FR, &TForm1::FRClick);
+    // The scale buttons redraw what the chart shows; the listing and the log stay as they are.
+    for (QRadioButton* scale : {Lin, Db})
+        connect(scale, &QRadioButton::toggled, this, [this](bool selected) {
+            if (selected)
+                RunHandler([this] { RedrawOnScale(); });
+        });
 
     // textChanged comes only when the text really changes, by typing or by program.
     auto onChange = [this](QLineEdit* edit, void (TForm1::*handler)(QObject*)) {
@@ -530,27 +542,43 @@ void TForm1::StartClick(QObject*) {
         RunCalculate(texts, DecimalSeparator(), scale, listing, log, result);
     } catch (...) {
         show();
-        if (result.swept)
+        if (result.swept) {
             SetUnstableNote(false);
+            chartSource_.reset();
+        }
         RethrowNamingField(fields, DecimalSeparator());
     }
     for (const Message& message : RefusalsToShow(result.refused, texts))
         ShowMessage(message);
     show();
-    if (result.swept)
+    if (result.swept) {
+        // The chart swept the listing's sections, which the tables now hold.
+        chartSource_ = CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq);
         AfterPlot(result, true, scale);
+    }
 }
 
 void TForm1::GraficClick(QObject*) {
     const ResponseScale scale = SelectedScale();
     CommandResult result;
     const std::vector<std::string> lines = MemoTextLines(Memo);
+    // The listing as the last Calculate or Apply wrote it stands for that design, whose every digit
+    // the chart, the analysis and the exports keep; an edited one is the filter from then on.
+    const bool unedited = shown_ && Memo->toPlainText() == shown_->listing;
+    // The sections' degree: the selected type's, but a listing of a mask design's biquads is read
+    // with its rows' (three values a row: the second-order types' sections).
+    int type = SelectedType();
+    if (shown_ && shown_->biquadRows)
+        type = ListingHighestPower(lines, DecimalSeparator(), std::nullopt) == HighestPower(kBandPass) ? kBandPass
+                                                                                                   : kLowPass;
     try {
-        RunGraph(lines, SelectedType(), DecimalSeparator(), scale, result);
+        // The tables read the listing either way, as Graph has always left them.
+        RunGraph(lines, type, DecimalSeparator(), scale, result, unedited ? SweepStep::Skip : SweepStep::Run);
     } catch (const QuelbaError& error) {
         if (result.swept) {
             responseChart_->PlotResponse(result.points, scale);
             SetUnstableNote(false);
+            chartSource_.reset();
         }
         // A value that does not read is named by its line and column.
         if (error.code() == Msg::NotAFloat)
@@ -562,6 +590,7 @@ void TForm1::GraficClick(QObject*) {
         if (result.swept) {
             responseChart_->PlotResponse(result.points, scale);
             SetUnstableNote(false);
+            chartSource_.reset();
         }
         throw;
     }
@@ -569,7 +598,12 @@ void TForm1::GraficClick(QObject*) {
         ShowMessage(message);
     if (!result.refused.empty())
         return;
+    if (unedited) {
+        ShowDesignAgain(scale);
+        return;
+    }
     responseChart_->PlotResponse(result.points, scale);
+    chartSource_ = CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq);
     AfterPlot(result, false, scale);
 }
 

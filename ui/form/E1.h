@@ -82,6 +82,9 @@ public:
     QRadioButton* Db;
     QPlainTextEdit* Out;
     QPushButton* Help;
+    // Beside the listing: what the design shown came from when a mask chose it, and a note when
+    // the listing's digits would change the filter (empty otherwise).
+    QLabel* ListingNote;
 
     // Handlers. Each takes the control that raised the event.
     void FormActivate(QObject* sender);
@@ -127,8 +130,10 @@ public:
 
     // The functions beyond the listing, reached without moving a control: the chart's context menu,
     // the memo's context menu, F2 and Ctrl+E.
-    // The cascade of the last plot, with its design when Calculate made it (none after Graph: an
-    // edited listing) and the scale it was plotted on; absent before the first plot.
+    // The source of the analysis window and the export: the full-precision design of the last
+    // Calculate or Apply, with its request and the scale plotted on, also after a Graph of its
+    // listing as written; the listing's own sections (no request) after a Graph of an edited
+    // listing. Absent before the first plot.
     const std::optional<ExportSource>& LastPlotted() const { return lastPlotted_; }
     // The analysis window (F2, "Анализ…"); null until first opened.
     TAnalysisWindow* AnalysisWindow() const { return analysisWindow_; }
@@ -143,8 +148,11 @@ public:
     void ShowMaskWindow();
     // The form's values as the mask window takes them.
     MaskFormValues FormValues() const;
-    // A design chosen in the mask window: Butterworth and Chebyshev type I through the form and
-    // Calculate (so the design log records it), the other families shown at full precision.
+    // A design chosen in the mask window: the form takes what it can show of it (type, rate, edges,
+    // the order where it is even, the approximation and ripple where the form has them).
+    // Butterworth and Chebyshev type I go on through Calculate (so the design log records them),
+    // the other families are shown at full precision, listed as biquads (or, for an odd order or
+    // more biquads than the listing holds, not listed, and the memo says why).
     void ApplyMaskDesign(const MaskChoice& choice);
     // What the last plot came from in words ("эллиптический, порядок 10, по маске"), empty for a
     // plain Calculate or Graph; and the mask it was designed to, if any.
@@ -173,6 +181,17 @@ private:
     // What follows a plot: the analysis window, the export dialog and the stability note take the
     // cascade now in the tables. `design` tells a Calculate from a Graph.
     void AfterPlot(const CommandResult& result, bool design, ResponseScale scale);
+    // Graph of the listing as the last Calculate or Apply wrote it: that design again, on `scale`.
+    void ShowDesignAgain(ResponseScale scale);
+    // Lin / Db: the chart's source swept again on the selected scale.
+    void RedrawOnScale();
+    // Sweeps `cascade` onto the chart and keeps it as the chart's source; a sweep that fails keeps
+    // its points shown and leaves no source to redraw.
+    void PlotSource(Cascade cascade, ResponseScale scale);
+    void SetListingNote(const QString& origin, const QString& note);
+    // The note after Calculate or Graph: by how many dB the listing changes the design's magnitude.
+    QString ReadBackNote(double changeDb) const;
+    QString EditedNote(double changeDb) const;
     void SetUnstableNote(bool shown);
     // Puts the analysis window where it first opens: beside this window, or over its chart.
     void PlaceAnalysisWindow();
@@ -201,6 +220,23 @@ private:
     // Hands the plot's cascade to the analysis window and the export dialog, named and with its mask.
     void ShareLastPlotted();
     QLabel* unstableNote_ = nullptr;
+
+    // What the last Calculate or Apply showed, for a Graph of its unedited listing.
+    struct ShownDesign {
+        ExportSource source;
+        QString origin;
+        std::optional<MaskRequest> mask;
+        double maskOffsetDb = 0.0;
+        bool unstable = false;
+        Cascade chart;   // what the chart swept: the listing's sections, or the design itself
+        QString listing; // the memo's text as written
+        QString note;
+        // The listing holds the design's biquads (a design from the mask window): an edited one
+        // is read with its rows' degree, not the type button's.
+        bool biquadRows = false;
+    };
+    std::optional<ShownDesign> shown_;
+    std::optional<Cascade> chartSource_; // what the chart shows, for Lin / Db
 };
 
 extern TForm1* Form1;

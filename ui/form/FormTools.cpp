@@ -8,6 +8,7 @@
 #include "engine/FilterKind.h"
 #include "engine/MaskFit.h"
 #include "listing/Listing.h"
+#include "ui/form/Memo.h"
 #include "platform/Conversions.h"
 #include "platform/Error.h"
 #include "ui/analysis/AnalysisWindow.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -197,26 +199,30 @@ void TForm1::ApplyMaskDesign(const MaskChoice& choice) {
     if (!choice.row.fit)
         return;
     const DesignRequest& r = choice.row.fit->request;
-    if (!HasLogBlock(r.approx)) {
-        ShowMaskDesign(choice);
-        return;
-    }
-    // The window's own families go through the form, as the user would type them, and Calculate,
-    // so that the design log gets its block; the numbers in full, so that Calculate designs the
-    // same filter.
+    // The form takes what it can show of the design, as the user would type it, the numbers in
+    // full: the type, the rate and the edges always; the order where the order field takes it
+    // (even); the approximation and the ripple where the form has them. So Calculate designs what
+    // the form shows, and for the window's own families that is this same filter.
     const char separator = DecimalSeparator();
     const auto text = [separator](double v) { return QString::fromStdString(FloatToStr(v, separator)); };
     QRadioButton* types[] = {FL, FH, FB, FR};
     types[std::clamp(r.filterType, 0, 3)]->setChecked(true);
-    (r.approx == kChebyshev ? Cheb1 : Bat)->setChecked(true);
+    if (HasLogBlock(r.approx))
+        (r.approx == kChebyshev ? Cheb1 : Bat)->setChecked(true);
     Sample->setText(text(r.fs));
-    Order->setEditText(QString::number(r.order));
+    if (r.order % 2 == 0)
+        Order->setEditText(QString::number(r.order));
     Freq1->setText(text(r.f1));
     if (IsBandType(r.filterType))
         Freq2->setText(text(r.f2));
-    if (r.approx == kChebyshev)
+    if (UsesRipple(r.approx))
         Oscil->setText(text(r.ripple));
     CheckInput();
+    if (!HasLogBlock(r.approx)) {
+        ShowMaskDesign(choice);
+        return;
+    }
+    // The window's own families go on through Calculate, so that the design log gets its block.
     pendingMask_ = choice.mask;
     StartClick(Start);
     pendingMask_.reset();
@@ -224,26 +230,117 @@ void TForm1::ApplyMaskDesign(const MaskChoice& choice) {
 
 void TForm1::ShowMaskDesign(const MaskChoice& choice) {
     const MaskFit& fit = *choice.row.fit;
+    const Cascade& design = fit.cascade;
     const ResponseScale scale = SelectedScale();
-    // The design state and the tables hold the design as a Calculate leaves them, so that Graph,
-    // the listing and every later step see it; its listing goes to the memo, but no log block:
-    // the log's format names the window's two families only.
+    // The design state holds the design as a Calculate leaves it, so that Graph plots at its rate.
+    // The memo lists its biquads (no log block: the log's format names the window's two families
+    // only); an odd order, whose first-order section the listing's rows cannot hold, and more
+    // biquads than the tables hold are not listed, and the memo says so in the listing's place.
     WriteDesignState(fit.request);
-    StoreInTables(fit.cascade);
-    SectionCount = fit.cascade.sectionCount;
+    const bool odd = fit.request.order % 2 != 0;
+    const bool listable = !odd && design.sectionCount <= kMaxSections;
+    StoreInTables(listable ? design : Cascade{});
+    SectionCount = listable ? design.sectionCount : 0;
     MemoSink listing(Memo);
-    LineList discarded;
-    WriteListing(listing, discarded, DecimalSeparator());
+    if (listable) {
+        WriteCascadeListing(listing, design, DecimalSeparator());
+    } else {
+        listing.Clear();
+        const QString why =
+            odd ? tr("Порядок %1 нечётный, а список хранит только чётные порядки.").arg(fit.request.order)
+                : tr("Биквадов в расчёте: %1, а список хранит не более %2 секций.")
+                      .arg(design.sectionCount)
+                      .arg(kMaxSections);
+        for (const QString& line : {why, tr("График, анализ и экспорт содержат весь расчёт.")})
+            listing.Append(line.toStdString());
+    }
     listing.Flush();
-    CommandResult result;
-    SweepTables(fit.cascade.highestPower, fit.cascade.sectionCount, scale, result);
-    responseChart_->PlotResponse(result.points, scale);
-    lastPlotted_ = ExportSource{fit.cascade, fit.request, scale};
+    PlotSource(design, scale);
+
+    lastPlotted_ = ExportSource{design, fit.request, scale};
     lastOrigin_ = tr("%1, порядок %2, по маске").arg(TMaskWindow::FamilyName(fit.request.approx)).arg(fit.request.order);
     lastMask_ = choice.mask;
     lastMaskOffsetDb_ = 20.0 * std::log10(fit.measure.passMax);
-    SetUnstableNote(!DenominatorStability(fit.cascade).stable);
+    const bool unstable = !DenominatorStability(design).stable;
+    SetUnstableNote(unstable);
+    QString note;
+    if (listable)
+        if (const double change = ListingReadBackChangeDb(design, design); change > kListingNoteDb)
+            note = ReadBackNote(change);
+    shown_ = ShownDesign{*lastPlotted_, lastOrigin_, lastMask_, lastMaskOffsetDb_, unstable, design,
+                         Memo->toPlainText(), note, true};
+    SetListingNote(lastOrigin_, note);
     ShareLastPlotted();
+}
+
+void TForm1::ShowDesignAgain(ResponseScale scale) {
+    PlotSource(shown_->chart, scale);
+    lastPlotted_ = shown_->source;
+    lastPlotted_->scale = scale;
+    lastOrigin_ = shown_->origin;
+    lastMask_ = shown_->mask;
+    lastMaskOffsetDb_ = shown_->maskOffsetDb;
+    SetUnstableNote(shown_->unstable);
+    SetListingNote(shown_->origin, shown_->note);
+    ShareLastPlotted();
+}
+
+void TForm1::PlotSource(Cascade cascade, ResponseScale scale) {
+    chartSource_.reset();
+    std::vector<ResponsePoint> points;
+    try {
+        ComputeCascadeResponse(cascade, scale, points);
+    } catch (...) {
+        responseChart_->PlotResponse(points, scale);
+        SetUnstableNote(false);
+        throw;
+    }
+    responseChart_->PlotResponse(points, scale);
+    chartSource_ = std::move(cascade);
+}
+
+void TForm1::RedrawOnScale() {
+    const ResponseScale scale = SelectedScale();
+    if (!chartSource_ || scale == ResponseScale::None)
+        return;
+    PlotSource(*chartSource_, scale);
+    // The json export carries the chart's response: it follows the scale shown.
+    if (lastPlotted_) {
+        lastPlotted_->scale = scale;
+        if (exportDialog_ != nullptr && exportDialog_->isVisible())
+            exportDialog_->SetSource(*lastPlotted_, lastOrigin_);
+    }
+}
+
+namespace {
+
+// A change in dB as the notes give it: two decimals in the window's separator.
+QString DecibelText(double db) {
+    if (!std::isfinite(db))
+        return QStringLiteral("∞");
+    return QString::number(db, 'f', 2).replace(u'.', QChar::fromLatin1(DecimalSeparator()));
+}
+
+} // namespace
+
+QString TForm1::ReadBackNote(double changeDb) const {
+    return tr("Шесть знаков списка, прочитанные обратно, меняют АЧХ до %1 дБ; анализ и экспорт хранят все знаки.")
+        .arg(DecibelText(changeDb));
+}
+
+QString TForm1::EditedNote(double changeDb) const {
+    return tr("Изменённый список расходится с расчётом до %1 дБ по АЧХ; график, анализ и экспорт — по списку.")
+        .arg(DecibelText(changeDb));
+}
+
+void TForm1::SetListingNote(const QString& origin, const QString& note) {
+    QStringList lines;
+    if (!origin.isEmpty())
+        lines << origin;
+    if (!note.isEmpty())
+        lines << note;
+    ListingNote->setText(lines.join('\n'));
+    ListingNote->setToolTip(ListingNote->text());
 }
 
 void TForm1::ShareLastPlotted() {
@@ -309,6 +406,7 @@ void TForm1::AfterPlot(const CommandResult& result, bool design, ResponseScale s
     // A Calculate run for the mask window names the mask it was designed to; any other plot none.
     lastOrigin_.clear();
     lastMask_.reset();
+    QString note;
     if (lastPlotted_ && design && pendingMask_) {
         lastMask_ = pendingMask_;
         lastOrigin_ = tr("%1, порядок %2, по маске")
@@ -320,6 +418,21 @@ void TForm1::AfterPlot(const CommandResult& result, bool design, ResponseScale s
             lastMaskOffsetDb_ = 0.0;
         }
     }
+    if (design) {
+        if (result.listingChangeDb > kListingNoteDb)
+            note = ReadBackNote(result.listingChangeDb);
+        if (lastPlotted_ && chartSource_)
+            shown_ = ShownDesign{*lastPlotted_, lastOrigin_,        lastMask_,          lastMaskOffsetDb_, unstable,
+                                 *chartSource_, Memo->toPlainText(), note,               false};
+        else
+            shown_.reset();
+    } else if (lastPlotted_ && shown_) {
+        // An edited listing against the design it was listed from.
+        if (const double change = MagnitudeChangeDb(lastPlotted_->cascade, shown_->source.cascade);
+            change > kListingNoteDb)
+            note = EditedNote(change);
+    }
+    SetListingNote(lastOrigin_, note);
     ShareLastPlotted();
 }
 

@@ -647,6 +647,26 @@ Press Calculate or Graph in the main window.</translation>
         <source>Частота среза нижняя</source>
         <translation>Lower cutoff frequency</translation>
     </message>
+    <message>
+        <source>Порядок %1 нечётный, а список хранит только чётные порядки.</source>
+        <translation>Order %1 is odd, and the listing holds even orders only.</translation>
+    </message>
+    <message>
+        <source>Биквадов в расчёте: %1, а список хранит не более %2 секций.</source>
+        <translation>The design has %1 biquads, and the listing holds %2 sections at most.</translation>
+    </message>
+    <message>
+        <source>График, анализ и экспорт содержат весь расчёт.</source>
+        <translation>The chart, the analysis and the exports keep the whole design.</translation>
+    </message>
+    <message>
+        <source>Шесть знаков списка, прочитанные обратно, меняют АЧХ до %1 дБ; анализ и экспорт хранят все знаки.</source>
+        <translation>Read back, the listing's six decimals change the magnitude by up to %1 dB; the analysis and the exports keep every digit.</translation>
+    </message>
+    <message>
+        <source>Изменённый список расходится с расчётом до %1 дБ по АЧХ; график, анализ и экспорт — по списку.</source>
+        <translation>The edited listing's magnitude differs from the design's by up to %1 dB; the chart, the analysis and the exports follow the listing.</translation>
+    </message>
 </context>
 <context>
     <name>THelpViewer</name>

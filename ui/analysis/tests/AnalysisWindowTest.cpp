@@ -304,9 +304,10 @@ private slots:
 
     // The plot shows a design's true multiplicity: every section of an order-8 Butterworth
     // low-pass puts a double zero at z = -1, so one mark stands for 8 zeros; a band-pass's sections
-    // each put double zeros at z = 1 and z = -1 (8 each). The listing's six decimals, read back by
-    // Graph, move the tiny numerators of a low cutoff off z = -1 altogether (2e-06 3e-06 2e-06 has
-    // its zeros at -0.75 +- 0.66j): the plot then shows the listing's zeros, not the design's.
+    // each put double zeros at z = 1 and z = -1 (8 each). Graph of the listing as written keeps the
+    // design. The listing's six decimals, read back by Graph once it is edited, move the tiny
+    // numerators of a low cutoff off z = -1 altogether (2e-06 3e-06 2e-06 has its zeros at
+    // -0.75 +- 0.66j): the plot then shows the listing's zeros, not the design's.
     void showsTheDesignsMultiplicity_data() {
         QTest::addColumn<bool>("band");
         QTest::addColumn<QString>("f1");
@@ -314,17 +315,21 @@ private slots:
         QTest::newRow("low-pass, order 8, 500 Hz") << false << "500" << QList<int>{8, 0};
         QTest::newRow("low-pass, order 8, 20 Hz") << false << "20" << QList<int>{8, 0};
         QTest::newRow("band-pass, order 8") << true << "500" << QList<int>{8, 8};
-        // The same low-pass at 20 Hz at 48 kHz, read back from its listing by Graph.
-        QTest::newRow("low-pass, order 8, 20 Hz at 48 kHz, after Graph") << false << "graph" << QList<int>{0, 0};
+        // The same low-pass at 20 Hz at 48 kHz, Graph of its listing as written, then edited.
+        QTest::newRow("low-pass, order 8, 20 Hz at 48 kHz, after Graph") << false << "graph" << QList<int>{8, 0};
+        QTest::newRow("low-pass, order 8, 20 Hz at 48 kHz, edited") << false << "edited" << QList<int>{0, 0};
     }
     void showsTheDesignsMultiplicity() {
         QFETCH(bool, band);
         QFETCH(QString, f1);
         QFETCH(QList<int>, counts);
-        const bool graph = f1 == "graph";
+        const bool edited = f1 == "edited";
+        const bool graph = f1 == "graph" || edited;
         if (graph)
             w()->Sample->setText("48000");
         Design(false, band ? w()->FB : w()->FL, "8", graph ? "20" : f1, "1500");
+        if (edited)
+            w()->Memo->setPlainText(w()->Memo->toPlainText() + "\n");
         if (graph)
             Click(w()->Grafic);
         PressF2();
@@ -335,7 +340,7 @@ private slots:
                 if (std::abs(m.at - std::complex<double>(side == 0 ? -1.0 : 1.0, 0.0)) < 1e-6)
                     found[side] += m.count;
         QCOMPARE(found, counts);
-        if (graph) {
+        if (edited) {
             // Two marks of four: the listing's zeros, a conjugate pair repeated in every section.
             QCOMPARE(static_cast<int>(a()->PoleZero()->Zeros().size()), 2);
             for (const TPoleZeroChart::Mark& m : a()->PoleZero()->Zeros())
@@ -631,11 +636,15 @@ private slots:
         a()->Tabs()->setCurrentIndex(TAnalysisWindow::kMagnitude);
         QCOMPARE(a()->Chart(TAnalysisWindow::kMagnitude)->MarkerCount(), 2);
 
-        // A band design has two edges and two -3 dB points; an edited listing (Graph) no edges.
+        // A band design has two edges and two -3 dB points, also after Graph of its listing as
+        // written; an edited listing (Graph) no edges.
         Design(false, w()->FB, "4", "500", "1500");
         QCOMPARE(a()->Edges(), (std::vector<double>{500.0, 1500.0}));
         QCOMPARE(a()->ThreeDbPoints().size(), std::size_t(2));
         QVERIFY(a()->ThreeDbPoints()[0] > 400 && a()->ThreeDbPoints()[1] < 1600);
+        Click(w()->Grafic);
+        QCOMPARE(a()->Edges(), (std::vector<double>{500.0, 1500.0}));
+        w()->Memo->setPlainText(w()->Memo->toPlainText() + "\n");
         Click(w()->Grafic);
         QCOMPARE(a()->Edges(), std::vector<double>{});
         QCOMPARE(a()->ThreeDbPoints().size(), std::size_t(2));

@@ -466,6 +466,23 @@ private slots:
                                                 "The listing has more than 20 sections."}));
         QCOMPARE(WindowCyrillic(), QStringList());
 
+        // The notes under the listing: an order-4 low-pass at 20 Hz and 48 kHz, whose six
+        // decimals change it, then its listing edited.
+        w()->Bat->setChecked(true);
+        w()->FL->setChecked(true);
+        w()->Sample->setText("48000");
+        w()->Order->setEditText("4");
+        w()->Freq1->setText("20");
+        w()->CheckInput();
+        Click(w()->Start);
+        QVERIFY2(w()->ListingNote->text().startsWith("Read back, the listing's six decimals change the magnitude by up to "),
+                 qPrintable(w()->ListingNote->text()));
+        w()->Memo->setPlainText(w()->Memo->toPlainText() + "\n");
+        Click(w()->Grafic);
+        QVERIFY2(w()->ListingNote->text().startsWith("The edited listing's magnitude differs from the design's by up to "),
+                 qPrintable(w()->ListingNote->text()));
+        QCOMPARE(WindowCyrillic(), QStringList());
+
         // The About box as shown.
         QTimer::singleShot(0, AboutBox, [] { AboutBox->accept(); });
         Click(w()->about);

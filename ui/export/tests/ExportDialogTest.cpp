@@ -190,7 +190,15 @@ private slots:
 
     void anEditedListingIsExportedAsSuch() {
         DesignBandPass();
-        // The listing plotted back by Graph: the same sections to six decimals, no design.
+        // Graph of the listing as written keeps the design; edited (an empty line added, which
+        // the reader skips), the listing is plotted back: the same sections to six decimals, no
+        // design.
+        Click(w()->Grafic);
+        PressCtrlE();
+        ChooseFormat(ExportFormat::Matlab);
+        QCOMPARE(d()->Text(), CommandText(ExportFormat::Matlab, true));
+        d()->close();
+        w()->Memo->setPlainText(w()->Memo->toPlainText() + "\n");
         Click(w()->Grafic);
         PressCtrlE();
         ChooseFormat(ExportFormat::Matlab);

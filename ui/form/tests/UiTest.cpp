@@ -2,6 +2,8 @@
 // simulated clicks and keystrokes; message boxes and the termination request go to recorders.
 
 #include "engine/DesignState.h"
+#include "exports/Export.h"
+#include "exports/Formats.h"
 #include "engine/Request.h"
 #include "listing/Listing.h"
 #include "platform/Error.h"
@@ -27,6 +29,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStringEncoder>
@@ -41,6 +44,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -985,10 +989,23 @@ private slots:
         const QList<QPointF> calculated = SeriesPoints();
         QCOMPARE(calculated.size(), 200);
 
-        // Make the tables differ from the listing, so that the plot can only match by reading it.
+        // The listing as written stands for the design: the same points, bit for bit; the tables
+        // read it all the same, as Graph has always left them.
         for (auto& row : CoefA)
             for (double& cell : row)
                 cell = 0.0;
+        w()->Series1->clear();
+        Click(w()->Grafic);
+        QCOMPARE(Texts(messages_), QStringList());
+        QCOMPARE(SeriesPoints(), calculated);
+        QVERIFY(CoefA[0][0] != 0.0);
+
+        // Edited (an empty line added, which the reader skips), it is read: the tables are made to
+        // differ from it, so that the plot can only match by reading it.
+        for (auto& row : CoefA)
+            for (double& cell : row)
+                cell = 0.0;
+        w()->Memo->setPlainText(w()->Memo->toPlainText() + "\n");
         w()->Series1->clear();
         Click(w()->Grafic);
         QCOMPARE(Texts(messages_), QStringList());
@@ -1002,6 +1019,126 @@ private slots:
             QVERIFY2(std::abs(magnitude(graphed[i].y()) - magnitude(calculated[i].y())) < 1e-4,
                      qPrintable(QString("point %1: %2 vs %3").arg(i).arg(graphed[i].y()).arg(calculated[i].y())));
         }
+    }
+
+    // An order-4 low-pass at 20 Hz and 48 kHz, whose listing's six decimals keep one digit of its
+    // numerators (about 2e-6): Calculate says so beside the listing; Graph of the listing as
+    // written keeps the full-precision design as the source of the chart, the analysis window and
+    // the export; the same listing edited becomes the source, with a note of how far it is from
+    // the design; written back as it was, it stands for the design again.
+    void graphOfTheListingAsWrittenKeepsTheDesign() {
+        TForm1* f = w();
+        Fill(0, 0, "48000", "4", "20", "1500", "");
+        Click(f->Start);
+        QCOMPARE(Texts(messages_), QStringList());
+        QVERIFY(f->LastPlotted() && f->LastPlotted()->design);
+        const Cascade design = f->LastPlotted()->cascade;
+        const QString sos = ExportText(ExportFormat::Sos, *f->LastPlotted()).c_str();
+        const QString q15 = ExportText(ExportFormat::CmsisQ15, *f->LastPlotted()).c_str();
+        const QList<QPointF> calculated = SeriesPoints();
+        const QString listing = f->Memo->toPlainText();
+
+        // The note's figure is at least the change at 0 Hz, which the test reads off the listing
+        // itself: the product over sections of sum(A) / sum(B).
+        double dc = 1.0;
+        for (const QString& line : listing.split('\n')) {
+            if (!line.startsWith("A:") && !line.startsWith("B:"))
+                continue;
+            double sum = 0.0;
+            for (const QString& value : line.mid(2).split(' ', Qt::SkipEmptyParts))
+                sum += QString(value).replace(',', '.').toDouble();
+            dc = line.startsWith("A:") ? dc * sum : dc / sum;
+        }
+        const double dcChangeDb = std::abs(20 * std::log10(dc));
+        QVERIFY2(dcChangeDb > 1.0, qPrintable(QString::number(dcChangeDb)));
+        const QString note = f->ListingNote->text();
+        const QRegularExpressionMatch figure = QRegularExpression("до (\\d+),(\\d\\d) дБ").match(note);
+        QVERIFY2(figure.hasMatch() && note.contains("анализ и экспорт хранят все знаки"), qPrintable(note));
+        const double shownDb = (figure.captured(1) + "." + figure.captured(2)).toDouble();
+        QVERIFY2(shownDb >= dcChangeDb - 0.005 && shownDb < 20, qPrintable(note));
+
+        Click(f->Grafic);
+        QCOMPARE(Texts(messages_), QStringList());
+        QCOMPARE(SeriesPoints(), calculated);
+        QVERIFY(f->LastPlotted() && f->LastPlotted()->design);
+        QVERIFY(std::memcmp(f->LastPlotted()->cascade.a, design.a, sizeof design.a) == 0);
+        QVERIFY(std::memcmp(f->LastPlotted()->cascade.b, design.b, sizeof design.b) == 0);
+        QCOMPARE(QString(ExportText(ExportFormat::Sos, *f->LastPlotted()).c_str()), sos);
+        QCOMPARE(QString(ExportText(ExportFormat::CmsisQ15, *f->LastPlotted()).c_str()), q15);
+        QCOMPARE(f->ListingNote->text(), note);
+        QCOMPARE(f->Memo->toPlainText(), listing);
+
+        // Edited: the listing is the filter, the note says how far it is from the design.
+        f->Memo->setPlainText(listing + "\n");
+        Click(f->Grafic);
+        QCOMPARE(Texts(messages_), QStringList());
+        QVERIFY(f->LastPlotted() && !f->LastPlotted()->design);
+        QVERIFY(std::memcmp(f->LastPlotted()->cascade.a, design.a, sizeof design.a) != 0);
+        QVERIFY(QString(ExportText(ExportFormat::Sos, *f->LastPlotted()).c_str()) != sos);
+        QVERIFY2(f->ListingNote->text().startsWith("Изменённый список расходится с расчётом до ") &&
+                     f->ListingNote->text().contains("график, анализ и экспорт — по списку"),
+                 qPrintable(f->ListingNote->text()));
+        QVERIFY(SeriesPoints() != calculated);
+
+        f->Memo->setPlainText(listing);
+        Click(f->Grafic);
+        QVERIFY(f->LastPlotted() && f->LastPlotted()->design);
+        QCOMPARE(QString(ExportText(ExportFormat::Sos, *f->LastPlotted()).c_str()), sos);
+        QCOMPARE(f->ListingNote->text(), note);
+        QCOMPARE(SeriesPoints(), calculated);
+
+        // A design whose listing reads back close to it has no note; a small edit neither.
+        Calculate(0, 0, "2", "500");
+        QCOMPARE(f->ListingNote->text(), QString());
+        f->Memo->setPlainText(f->Memo->toPlainText() + "\n");
+        Click(f->Grafic);
+        QVERIFY(!f->LastPlotted()->design);
+        QCOMPARE(f->ListingNote->text(), QString());
+    }
+
+    // Lin / Db draws the chart's source again on the other scale, as Calculate would have drawn
+    // it; the listing and the design log stay as they are. After Graph of an edited listing the
+    // source is that listing.
+    void theScaleButtonsRedrawTheChart() {
+        TForm1* f = w();
+        Calculate(2, 0, "4", "500");
+        const QString listing = f->Memo->toPlainText();
+        const QString log = f->Out->toPlainText();
+        const QList<QPointF> linear = SeriesPoints();
+        Click(f->Db);
+        const QList<QPointF> decibels = SeriesPoints();
+        QCOMPARE(decibels.size(), 200);
+        QVERIFY(decibels != linear);
+        QCOMPARE(f->Memo->toPlainText(), listing);
+        QCOMPARE(f->Out->toPlainText(), log);
+        QCOMPARE(f->LastPlotted()->scale, ResponseScale::Decibel);
+        Click(f->Start);
+        QCOMPARE(SeriesPoints(), decibels);
+        Click(f->Lin);
+        QCOMPARE(SeriesPoints(), linear);
+
+        // An edited listing: a section's numerator doubled gives twice the gain everywhere, and
+        // the note says 20 log10(2) = 6.02 dB from the design (whose listing reads back within
+        // 1e-4 dB of it).
+        QString edited = listing;
+        const int at = edited.indexOf("A:");
+        const int end = edited.indexOf('\n', at);
+        QStringList values = edited.mid(at + 2, end - at - 2).split(' ', Qt::SkipEmptyParts);
+        for (QString& v : values)
+            v = QString::number(2 * QString(v).replace(',', '.').toDouble(), 'f', 6).replace('.', ',');
+        edited.replace(at, end - at, "A:  " + values.join("  "));
+        f->Memo->setPlainText(edited);
+        Click(f->Grafic);
+        QCOMPARE(Texts(messages_), QStringList());
+        const QList<QPointF> editedLinear = SeriesPoints();
+        Click(f->Db);
+        QCOMPARE(f->Memo->toPlainText(), edited);
+        const QList<QPointF> editedDecibels = SeriesPoints();
+        for (int i = 0; i < editedDecibels.size(); ++i)
+            if (editedLinear[i].y() > 1e-3)
+                QVERIFY2(std::abs(editedDecibels[i].y() - 20 * std::log10(editedLinear[i].y())) < 1e-9,
+                         qPrintable(QString::number(i)));
+        QVERIFY2(f->ListingNote->text().contains("6,02 дБ"), qPrintable(f->ListingNote->text()));
     }
 
     void graphReadsTextLines() {

@@ -442,6 +442,116 @@ private slots:
         QCOMPARE(a->Chart(TAnalysisWindow::kMagnitude)->RegionCount(), 0);
     }
 
+    // An elliptic band-pass applied while the form shows a Butterworth low-pass: the form takes the
+    // design's type, rate, edges and order (its approximation stays: the form has no elliptic
+    // button), the memo lists the design's biquads with three values a row, and the design is named
+    // beside the listing. Graph of that listing keeps the design; an edited one is read with its
+    // rows' degree, not the band button's, so the Q15 export keeps a stage per biquad.
+    void applyingABandDesignSetsTheFormAndListsItsBiquads() {
+        Form(w()->FL, "500");
+        w()->ShowMaskWindow();
+        m()->Type()->setCurrentIndex(2);
+        m()->Pass1()->setText("1000");
+        m()->Pass2()->setText("1500");
+        Mask("900", "1600", "1", "40");
+        m()->SelectFamily(3);
+        const MaskFit fit = *m()->Rows()[3].fit;
+        // quelba-design --print compare: elliptic, order 6, 6 biquads.
+        QCOMPARE(fit.request.order, 6);
+        Click(m()->ApplyButton());
+        QVERIFY2(session_.messages.isEmpty(), qPrintable(Texts(session_.messages).join('|')));
+        QVERIFY(w()->FB->isChecked() && w()->Bat->isChecked());
+        QCOMPARE(w()->Sample->text(), QString("8000"));
+        QCOMPARE(w()->Freq1->text(), QString("1000"));
+        QCOMPARE(w()->Freq2->text(), QString("1500"));
+        QCOMPARE(w()->Order->currentText(), QString("6"));
+        QCOMPARE(w()->ListingNote->text(), QString("эллиптический, порядок 6, по маске"));
+        const QStringList lines = w()->Memo->toPlainText().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 18);
+        for (const QString& line : lines)
+            if (line.startsWith("A:") || line.startsWith("B:"))
+                QCOMPARE(line.mid(2).split(' ', Qt::SkipEmptyParts).size(), 3);
+        const auto stages = [this] {
+            const std::string text = ExportText(ExportFormat::CmsisQ15, *w()->LastPlotted());
+            return QString::fromStdString(text).section("QUELBA_NUM_STAGES ", 1, 1).section('\n', 0, 0);
+        };
+        QCOMPARE(stages(), QString("6"));
+
+        Click(w()->Grafic);
+        QVERIFY(session_.messages.isEmpty());
+        QVERIFY(w()->LastPlotted()->design.has_value());
+        QVERIFY(std::memcmp(w()->LastPlotted()->cascade.a, fit.cascade.a, sizeof fit.cascade.a) == 0);
+        QCOMPARE(w()->LastOrigin(), QString("эллиптический, порядок 6, по маске"));
+        QCOMPARE(w()->ListingNote->text(), QString("эллиптический, порядок 6, по маске"));
+
+        w()->Memo->setPlainText(w()->Memo->toPlainText() + "\n");
+        Click(w()->Grafic);
+        QVERIFY(session_.messages.isEmpty());
+        QVERIFY(!w()->LastPlotted()->design.has_value());
+        QCOMPARE(w()->LastPlotted()->cascade.highestPower, 2);
+        QCOMPARE(w()->LastPlotted()->cascade.sectionCount, 6);
+        QCOMPARE(stages(), QString("6"));
+        QCOMPARE(w()->LastOrigin(), QString());
+
+        // Calculate designs what the form shows: a Butterworth band-pass of order 6.
+        Click(w()->Start);
+        QVERIFY(session_.messages.isEmpty());
+        QCOMPARE(w()->LastPlotted()->design->approx, 0);
+        QCOMPARE(w()->LastPlotted()->design->order, 6);
+        QCOMPARE(w()->ListingNote->text(), QString());
+    }
+
+    // A design the listing cannot hold, an odd order (its first-order section) or more biquads than
+    // its twenty sections, is shown on the chart and is the source of the analysis and the export;
+    // the memo says in the listing's place why it is not listed, and Graph of that text keeps the
+    // design. The order field keeps an order it cannot take. Orders from quelba-design --print compare.
+    void aDesignTheListingCannotHoldIsShownNotListed_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("mask"); // pass1, pass2, stop1, stop2, ripple %, atten dB
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("odd order") << 0 << QStringList{"1000", "", "1500", "", "1", "40"} << 5
+                                   << "Порядок 5 нечётный, а список хранит только чётные порядки.\n"
+                                      "График, анализ и экспорт содержат весь расчёт.\n";
+        QTest::newRow("22 biquads") << 2 << QStringList{"1000", "1500", "990", "1510", "1", "140"} << 22
+                                    << "Биквадов в расчёте: 22, а список хранит не более 20 секций.\n"
+                                       "График, анализ и экспорт содержат весь расчёт.\n";
+    }
+    void aDesignTheListingCannotHoldIsShownNotListed() {
+        QFETCH(int, type);
+        QFETCH(QStringList, mask);
+        QFETCH(int, order);
+        QFETCH(QString, memo);
+        Form(w()->FL, "500");
+        w()->Order->setEditText("4");
+        w()->ShowMaskWindow();
+        m()->Type()->setCurrentIndex(type);
+        m()->Pass1()->setText(mask[0]);
+        m()->Pass2()->setText(mask[1]);
+        Mask(mask[2], mask[3], mask[4], mask[5]);
+        m()->SelectFamily(3);
+        QVERIFY(m()->Rows()[3].fit.has_value());
+        const MaskFit fit = *m()->Rows()[3].fit;
+        QCOMPARE(fit.request.order, order);
+        Click(m()->ApplyButton());
+        QVERIFY2(session_.messages.isEmpty(), qPrintable(Texts(session_.messages).join('|')));
+        QCOMPARE(w()->Memo->toPlainText(), memo);
+        QCOMPARE(w()->Order->currentText(), order % 2 == 0 ? QString::number(order) : QString("4"));
+        QCOMPARE(w()->Series1->count(), 200);
+        const QString origin = QString("эллиптический, порядок %1, по маске").arg(order);
+        QCOMPARE(w()->ListingNote->text(), origin);
+        for (int pass = 0; pass < 2; ++pass) {
+            QVERIFY(w()->LastPlotted()->design.has_value());
+            QCOMPARE(w()->LastPlotted()->cascade.sectionCount, fit.cascade.sectionCount);
+            QVERIFY(std::memcmp(w()->LastPlotted()->cascade.b, fit.cascade.b, sizeof fit.cascade.b) == 0);
+            QCOMPARE(QString::fromStdString(ExportText(ExportFormat::Sos, *w()->LastPlotted())),
+                     CommandText(fit.request, "sos"));
+            QCOMPARE(w()->LastOrigin(), origin);
+            Click(w()->Grafic);
+            QVERIFY2(session_.messages.isEmpty(), qPrintable(Texts(session_.messages).join('|')));
+        }
+    }
+
     // A Chebyshev type I design applied goes through the form and Calculate: the fields hold the
     // design, and the design log gets its block.
     void applyingAChebyshevDesignCalculates() {
