@@ -58,13 +58,16 @@ void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScal
     result.refused = FailedChecksOf(request);
     if (!result.refused.empty())
         return;
-    WriteDesignState(request);
-    RunDesign(decimalSeparator, scale, &listing, &log, result, sweep);
+    RunDesignOf(request, decimalSeparator, scale, &listing, &log, result, sweep, OrderRule::Even);
 }
 
 void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, LineSink* log, CommandResult& result,
                SweepStep sweep, OrderRule orders) {
-    const DesignRequest request = RequestFromState();
+    RunDesignOf(RequestFromState(), decimalSeparator, scale, listing, log, result, sweep, orders);
+}
+
+void RunDesignOf(const DesignRequest& request, char decimalSeparator, ResponseScale scale, LineSink* listing,
+                 LineSink* log, CommandResult& result, SweepStep sweep, OrderRule orders) {
     bool designed = false;
     // The listing's sections: what the tables, the listing, the log block and the main chart's sweep
     // show. An odd order has none (its first-order section fits no listing row).
@@ -80,6 +83,9 @@ void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, Li
     }
     if (!designed)
         return;
+    // Only a design that succeeded becomes the design state: a failed one leaves the last good
+    // design's rate and edges to Graph.
+    WriteDesignState(request);
     StoreInTables(listed);
     SectionCount = listed.sectionCount;
     if (listing != nullptr && log != nullptr) {

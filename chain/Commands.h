@@ -87,6 +87,11 @@ void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScal
 void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, LineSink* log, CommandResult& result,
                SweepStep sweep = SweepStep::Run, OrderRule orders = OrderRule::Even);
 
+// RunDesign of a request given as values: the design state is written with it only once it has
+// been designed (a design that fails leaves the state as it was, and the tables cleared).
+void RunDesignOf(const DesignRequest& request, char decimalSeparator, ResponseScale scale, LineSink* listing,
+                 LineSink* log, CommandResult& result, SweepStep sweep, OrderRule orders);
+
 // Graph: reads the listing's lines into the tables and sweeps them at the sampling frequency of the
 // design state, the last Calculate's that succeeded; before any, refuses with
 // Msg::GraphBeforeDesign and reads nothing. `selectedType` is the filter type selected when the command runs (not the design

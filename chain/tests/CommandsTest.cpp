@@ -230,6 +230,12 @@ TEST_F(CalculateTest, AFailedDesignLeavesTheTablesCleared) {
     for (int k = 0; k < kMaxCoefs; ++k)
         for (int s = 0; s < kMaxSections; ++s)
             ASSERT_EQ(CoefA[k][s], 0.0);
+    // The design state is the last good design's: Graph keeps its rate and type; the listing and
+    // the log are as they were.
+    EXPECT_EQ(FilterType, kBandPass);
+    EXPECT_EQ(FilterOrder, 8);
+    EXPECT_EQ(Ripple, 1.0);
+    EXPECT_EQ(listing_.lines.size(), 12u);
 }
 
 // One section 1 + a1 z^-1 + a2 z^-2 with the pole pair r e^(+-j pi/3) (a1 = -r, a2 = r^2), or a
