@@ -3,7 +3,11 @@
 // design, of a later version or inconsistent is refused in the window's language with nothing
 // changed, the design log included.
 
+#include "chain/DesignFile.h"
+#include "engine/Design.h"
+#include "engine/FilterKind.h"
 #include "exports/Export.h"
+#include "ui/analysis/AnalysisWindow.h"
 #include "ui/app/Language.h"
 #include "ui/charts/FileSave.h"
 #include "ui/testsupport/WindowTestSupport.h"
@@ -153,6 +157,46 @@ private slots:
         // Graph of the listing as opened keeps the design as the source.
         Form1->GraficClick(nullptr);
         QCOMPARE(ExportTexts(), before);
+    }
+
+    // A file of a family the form cannot show, of an odd order, as the design command writes it:
+    // the form takes its type, rate and edge but keeps its order, the listing says why it holds no
+    // sections, and the chart's source, the analysis window and the exports are the file's design.
+    void aDesignOfAnotherFamilyAndAnOddOrderOpens() {
+        DesignRequest request;
+        request.filterType = kLowPass;
+        request.approx = kElliptic;
+        request.order = 5;
+        request.fs = 48000.0;
+        request.f1 = request.f2 = 3000.0;
+        request.ripple = 5.0;
+        request.attenuationDb = 60.0;
+        DesignFile file;
+        file.program = "test";
+        file.request = request;
+        file.cascade = DesignCascade(request);
+        const QByteArray text = QByteArray::fromStdString(DesignFileText(file));
+        openPath_ = session_.Dir() + "/elliptic.json";
+        WriteText(openPath_, text);
+        Calculate(2, "6", "8000", "500", "1500", true);
+        Form1->ShowAnalysis();
+        const QString log = Form1->Out->toPlainText();
+        QVERIFY(!log.isEmpty());
+
+        Press(Qt::Key_O);
+        QVERIFY2(session_.messages.isEmpty(), qPrintable(session_.messages.isEmpty() ? QString() : session_.messages[0].text));
+        QVERIFY(Form1->FL->isChecked());
+        QCOMPARE(Form1->Sample->text(), QString("48000"));
+        QCOMPARE(Form1->Freq1->text(), QString("3000"));
+        QCOMPARE(Form1->Order->currentText(), QString("6"));
+        QVERIFY2(Form1->Memo->toPlainText().contains("нечётный"), qPrintable(Form1->Memo->toPlainText()));
+        QVERIFY(Form1->ListingNote->text().startsWith("открыт файл elliptic.json"));
+        QCOMPARE(Form1->AnalysisWindow()->Edges(), std::vector<double>{3000.0});
+        const ExportSource expected{DesignCascade(request), request, Form1->LastPlotted()->scale};
+        for (const ExportFormat format : kFormats)
+            QCOMPARE(QString::fromStdString(ExportText(format, *Form1->LastPlotted())),
+                     QString::fromStdString(ExportText(format, expected)));
+        QCOMPARE(Form1->Out->toPlainText(), log);
     }
 
     // Each refusal: in the window's language, and nothing of the window changes.
