@@ -386,7 +386,14 @@ void TForm1::OpenDesignFile(const QString& path) {
         SetFormFrom(*file.request);
     else
         Sample->setText(QString::fromStdString(FloatToStr(file.cascade.fs, DecimalSeparator())));
-    ShowDesignValue(file.cascade, file.request, tr("открыт файл %1").arg(QFileInfo(path).fileName()), file.mask);
+    // The note names the file and, for a design, its family and order, which the form may not show.
+    const QString name = QFileInfo(path).fileName();
+    QString origin = tr("открыт файл %1").arg(name);
+    if (file.request)
+        origin = (file.mask ? tr("открыт файл %1: %2, порядок %3, по маске") : tr("открыт файл %1: %2, порядок %3"))
+                     .arg(name, TMaskWindow::FamilyName(file.request->approx))
+                     .arg(file.request->order);
+    ShowDesignValue(file.cascade, file.request, origin, file.mask);
 }
 
 void TForm1::ShowDesignAgain(ResponseScale scale) {

@@ -664,6 +664,14 @@ Press Calculate or Graph in the main window.</translation>
         <translation>opened file %1</translation>
     </message>
     <message>
+        <source>открыт файл %1: %2, порядок %3, по маске</source>
+        <translation>opened file %1: %2, order %3, from a mask</translation>
+    </message>
+    <message>
+        <source>открыт файл %1: %2, порядок %3</source>
+        <translation>opened file %1: %2, order %3</translation>
+    </message>
+    <message>
         <source>Неустойчив</source>
         <translation>Unstable</translation>
     </message>

@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(Form1->Freq1->text(), QString("3000"));
         QCOMPARE(Form1->Order->currentText(), QString("6"));
         QVERIFY2(Form1->Memo->toPlainText().contains("нечётный"), qPrintable(Form1->Memo->toPlainText()));
-        QVERIFY(Form1->ListingNote->text().startsWith("открыт файл elliptic.json"));
+        QCOMPARE(Form1->ListingNote->text(), QString("открыт файл elliptic.json: эллиптический, порядок 5"));
         QCOMPARE(Form1->AnalysisWindow()->Edges(), std::vector<double>{3000.0});
         const ExportSource expected{DesignCascade(request), request, Form1->LastPlotted()->scale};
         for (const ExportFormat format : kFormats)
