@@ -8,6 +8,7 @@
 #include "engine/FilterKind.h"
 #include "exports/Export.h"
 #include "ui/analysis/AnalysisWindow.h"
+#include "ui/mask/MaskWindow.h"
 #include "ui/app/Language.h"
 #include "ui/charts/FileSave.h"
 #include "ui/testsupport/WindowTestSupport.h"
@@ -197,6 +198,38 @@ private slots:
             QCOMPARE(QString::fromStdString(ExportText(format, *Form1->LastPlotted())),
                      QString::fromStdString(ExportText(format, expected)));
         QCOMPARE(Form1->Out->toPlainText(), log);
+    }
+
+    // An elliptic design applied from the mask window keeps its mask through saving and opening:
+    // the exports are the same and the analysis window gets the mask to draw again.
+    void aMaskDesignKeepsItsMask() {
+        Calculate(0, "4", "8000", "500", "500", false);
+        Form1->ShowMaskWindow();
+        TMaskWindow* mask = Form1->MaskWindow();
+        mask->Type()->setCurrentIndex(0);
+        mask->Pass1()->setText("500");
+        mask->Stop1()->setText("600");
+        mask->Attenuation()->setText("60");
+        mask->Recompute();
+        mask->SelectFamily(3);
+        mask->Apply();
+        QVERIFY(Form1->LastMask().has_value());
+        const MaskRequest applied = *Form1->LastMask();
+        const QStringList before = ExportTexts();
+        Press(Qt::Key_S);
+        QVERIFY(ReadText(savePath_).contains("\"source\": \"mask\""));
+
+        Calculate(2, "6", "8000", "500", "1500", true);
+        QVERIFY(!Form1->LastMask().has_value());
+        Press(Qt::Key_O);
+        QVERIFY2(session_.messages.isEmpty(), qPrintable(session_.messages.isEmpty() ? QString() : session_.messages[0].text));
+        QCOMPARE(ExportTexts(), before);
+        QVERIFY(Form1->LastMask().has_value());
+        QCOMPARE(Form1->LastMask()->stop1, applied.stop1);
+        QCOMPARE(Form1->LastMask()->attenuationDb, applied.attenuationDb);
+        QVERIFY2(Form1->ListingNote->text().startsWith("открыт файл design.json: эллиптический, порядок "),
+                 qPrintable(Form1->ListingNote->text()));
+        QVERIFY(Form1->ListingNote->text().contains("по маске"));
     }
 
     // Each refusal: in the window's language, and nothing of the window changes.
