@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
@@ -177,6 +179,9 @@ int main(int argc, char** argv) {
     mask->Apply();
     mask->hide();
     ok = Shoot(w, dir + "/apply-elliptic-bandpass.png") && ok;
+    // That design saved as a project, to be opened at the end over another design.
+    const QString project = QDir::temp().filePath(QStringLiteral("quelba-tour-elliptic-bandpass.json"));
+    RunHandler([&] { w->SaveDesignFile(project); });
     w->ShowMaskWindow();
     mask->Type()->setCurrentIndex(0);
     mask->Pass1()->setText("1000");
@@ -198,6 +203,12 @@ int main(int argc, char** argv) {
     w->Start->click();
     Settle(200);
     ok = Shoot(w, dir + "/listing-note.png") && ok;
+
+    // The elliptic band-pass saved above, opened over the Butterworth low-pass: the form, the chart,
+    // the listing and the note beside it follow the file.
+    RunHandler([&] { w->OpenDesignFile(project); });
+    QFile::remove(project);
+    ok = Shoot(w, dir + "/open-design.png") && ok;
     DestroyForms();
     return ok ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 namespace {
 
 SaveFileNameProvider provider;
+OpenFileNameProvider openProvider;
 
 } // namespace
 
@@ -34,6 +35,19 @@ QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& 
 }
 
 void SetSaveFileNameProvider(SaveFileNameProvider p) { provider = std::move(p); }
+
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) {
+    if (openProvider)
+        return openProvider(caption, filter);
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        return dialog.selectedFiles().front();
+    return {};
+}
+
+void SetOpenFileNameProvider(OpenFileNameProvider p) { openProvider = std::move(p); }
 
 void WriteFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write) {
     QSaveFile file(path);

@@ -19,6 +19,12 @@ QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& 
 using SaveFileNameProvider = std::function<QString(const QString& caption, const QString& filter)>;
 void SetSaveFileNameProvider(SaveFileNameProvider provider);
 
+// The name of a file to open the user chose, or an empty text when the dialog was cancelled.
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter);
+// Tests answer the open dialog themselves; an empty function restores it.
+using OpenFileNameProvider = std::function<QString(const QString& caption, const QString& filter)>;
+void SetOpenFileNameProvider(OpenFileNameProvider provider);
+
 // Writes through a temporary file in the same folder, renamed over `path` once `write` has
 // succeeded (QSaveFile). Throws QuelbaError "Не удалось записать файл <path>: <reason>" when the
 // file cannot be created, written or renamed; the earlier file is then untouched.

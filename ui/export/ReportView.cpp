@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <charconv>
+#include <string_view>
 #include <cmath>
 
 namespace {
@@ -106,10 +107,16 @@ QString StimulusLine(const Stimulus& s, char separator) {
             .arg(static_cast<qulonglong>(s.seed))
             .arg(s.length)
             .arg(s.zeroTail);
-    case StimulusKind::Sine:
-        return QCoreApplication::translate("TReportView", "синус %1 Гц (центр полосы пропускания), %2, отсчётов: %3")
-            .arg(Brief(s.f0, separator), Level(s, separator))
+    case StimulusKind::Sine: {
+        // Three sines: the pass band's centre, the frequency of the largest magnitude deviation, and
+        // a 0 dBFS probe at the largest gain, which shows the input limit and is kept out of the figures.
+        const QString where = s.fullScaleProbe ? QCoreApplication::translate("TReportView", "наибольшее усиление; показывает предел входа и не входит в цифры")
+                              : std::string_view(s.name) == "sine" ? QCoreApplication::translate("TReportView", "центр полосы пропускания")
+                                                                   : QCoreApplication::translate("TReportView", "частота наибольшего отклонения АЧХ");
+        return QCoreApplication::translate("TReportView", "синус %1 Гц (%2), %3, отсчётов: %4")
+            .arg(Brief(s.f0, separator), where, Level(s, separator))
             .arg(s.length);
+    }
     }
     return {};
 }
@@ -140,11 +147,11 @@ QString ReasonLine(const Reason& r, TargetFormat format, char separator) {
         return QCoreApplication::translate("TReportView", "числитель звена %1 округляется до нуля: в %2 фильтр выдаёт тишину").arg(stage, form);
     case ReasonCode::Wraps:
         if (r.numbers.size() > 1 && r.numbers[1] == 0.0)
-            return QCoreApplication::translate("TReportView", "аккумулятор или выход переполняется с переходом через знак на сигналах громче шума "
-                      "(отсчётов: %1): держите вход дальше от полной шкалы")
+            return QCoreApplication::translate("TReportView", "аккумулятор или выход переполняется с переходом через знак на сигналах, где выход расчёта "
+                      "сам превышает полную шкалу (отсчётов: %1): держите вход дальше от полной шкалы")
                 .arg(Count(n0));
-        return QCoreApplication::translate("TReportView", "аккумулятор или выход переполняется с переходом через знак, в том числе на шуме −12 дБFS "
-                  "(отсчётов: %1)")
+        return QCoreApplication::translate("TReportView", "аккумулятор или выход переполняется с переходом через знак на сигналах, где выход расчёта "
+                  "остаётся в пределах полной шкалы (отсчётов: %1)")
             .arg(Count(n0));
     case ReasonCode::NonFinite:
         return QCoreApplication::translate("TReportView", "выход выходит за пределы float (отсчётов: %1)").arg(Count(n0));
@@ -164,13 +171,37 @@ QString ReasonLine(const Reason& r, TargetFormat format, char separator) {
         return t;
     }
     case ReasonCode::Saturates:
-        return QCoreApplication::translate("TReportView", "выход насыщается (отсчётов тестовых сигналов: %1)").arg(Count(n0));
+        if (r.numbers.size() > 1 && r.numbers[1] == 0.0)
+            return QCoreApplication::translate("TReportView", "выход насыщается на сигналах, где выход расчёта сам превышает полную шкалу "
+                      "(отсчётов: %1): держите вход дальше от полной шкалы")
+                .arg(Count(n0));
+        return QCoreApplication::translate("TReportView", "выход насыщается на сигналах, где выход расчёта остаётся в пределах полной шкалы "
+                  "(отсчётов: %1)")
+            .arg(Count(n0));
     case ReasonCode::LimitCycle:
+        if (r.numbers.size() > 1 && r.numbers[1] == 0.0)
+            return QCoreApplication::translate("TReportView", "выход не затих за отведённое число нулей: в конце до %1 МЗР").arg(Brief(n0, separator));
         return QCoreApplication::translate("TReportView", "после снятия входа остаётся предельный цикл %1 МЗР").arg(Brief(n0, separator));
     case ReasonCode::GainError:
         if (std::isinf(n0) && n0 < 0)
             return QCoreApplication::translate("TReportView", "на синусе в полосе пропускания выход молчит");
+        if (r.numbers.size() > 1)
+            return QCoreApplication::translate("TReportView", "усиление в полосе пропускания на синусе %2 Гц отличается на %1")
+                .arg(Decibels(n0, separator), Brief(r.numbers[1], separator));
         return QCoreApplication::translate("TReportView", "усиление в полосе пропускания отличается на %1").arg(Decibels(n0, separator));
+    case ReasonCode::MagnitudeDeviation: {
+        const QString hz = Brief(r.numbers.size() > 1 ? r.numbers[1] : 0.0, separator);
+        if (std::isinf(n0))
+            return QCoreApplication::translate("TReportView", "АЧХ округлённых коэффициентов падает до нуля (или неограниченна) в полосе пропускания, на %1 Гц").arg(hz);
+        return QCoreApplication::translate("TReportView", "АЧХ округлённых коэффициентов отклоняется на %1 дБ в полосе пропускания (на %2 Гц)")
+            .arg(Brief(n0, separator), hz);
+    }
+    case ReasonCode::Unbounded:
+        if (n0 > 0)
+            return QCoreApplication::translate("TReportView", "ошибку нельзя ограничить: отсчётов тестовых сигналов, не являющихся конечным числом "
+                      "на этой частоте дискретизации: %1")
+                .arg(Count(n0));
+        return QCoreApplication::translate("TReportView", "ошибку нельзя ограничить: разница с расчётом в double не конечна");
     }
     return {};
 }
@@ -221,7 +252,9 @@ RenderedReport RenderReport(const TargetReport& report, char separator) {
     if (fixed) {
         QString cycle;
         if (!m.tailSettled)
-            cycle = QCoreApplication::translate("TReportView", "не измерен (расчёт в double не затух ниже половины МЗР к концу нулей)");
+            cycle = m.limitCycle ? QCoreApplication::translate("TReportView", "не определён: выход не затих за отведённое число нулей, в конце до %1 МЗР")
+                                       .arg(Brief(m.limitCycle->lsb, separator))
+                                 : QCoreApplication::translate("TReportView", "не измерен (расчёт в double не затух ниже половины МЗР к концу нулей)");
         else if (m.limitCycleLsb)
             cycle = QCoreApplication::translate("TReportView", "%1 МЗР (выход не затухает до нуля)").arg(Brief(*m.limitCycleLsb, separator));
         else

@@ -9,6 +9,8 @@
 
 #include <QScrollArea>
 
+class QMenu;
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,6 +156,18 @@ public:
     // the other families are shown at full precision, listed as biquads (or, for an odd order or
     // more biquads than the listing holds, not listed, and the memo says why).
     void ApplyMaskDesign(const MaskChoice& choice);
+    // "Сохранить проект…" (Ctrl+S): the source of the chart, the analysis and the export (the exact
+    // design with its request and mask, or an edited listing's sections) as a design file, written
+    // through a temporary file. Throws QuelbaError when nothing has been plotted yet.
+    void SaveDesign();
+    void SaveDesignFile(const QString& path);
+    // "Открыть проект…" (Ctrl+O): a design file read whole and checked before anything changes; the
+    // form takes what it can show of its request (as Apply does), the chart, the listing, the
+    // analysis window and the export show its design, and the note beside the listing names the
+    // file. The design log is not written. Throws QuelbaError (the file's own message) on a file that
+    // is not a design, of a later version, or inconsistent; nothing is changed then.
+    void OpenDesign();
+    void OpenDesignFile(const QString& path);
     // What the last plot came from in words ("эллиптический, порядок 10, по маске"), empty for a
     // plain Calculate or Graph; and the mask it was designed to, if any.
     const QString& LastOrigin() const { return lastOrigin_; }
@@ -176,8 +190,9 @@ private:
     void SetTabOrder();
     // The chart's context menu, at a global position.
     void ShowChartMenu(const QPoint& at);
-    // The memo's context menu: the standard edit actions and the export.
+    // The memo's context menu: the standard edit actions, the export, saving and opening a design.
     void ShowMemoMenu(const QPoint& at);
+    void AddDesignFileActions(QMenu* menu);
     // What follows a plot: the analysis window, the export dialog and the stability note take the
     // cascade now in the tables. `design` tells a Calculate from a Graph.
     void AfterPlot(const CommandResult& result, bool design, ResponseScale scale);
@@ -217,6 +232,13 @@ private:
     double lastMaskOffsetDb_ = 0.0; // the plotted design's pass-band peak, which the mask is relative to
     std::optional<MaskRequest> pendingMask_; // for the Calculate that ApplyMaskDesign runs
     void ShowMaskDesign(const MaskChoice& choice);
+    // The form takes what it can show of a request, the numbers in full.
+    void SetFormFrom(const DesignRequest& request);
+    // Shows a design held as a value (Apply of a mask design, Open): the design state, the tables
+    // and the listing (biquads; or why not), the chart, the notes, the analysis window and the
+    // export. `request` is absent for a listing's sections.
+    void ShowDesignValue(const Cascade& design, const std::optional<DesignRequest>& request, const QString& origin,
+                         const std::optional<MaskRequest>& mask);
     // Hands the plot's cascade to the analysis window and the export dialog, named and with its mask.
     void ShareLastPlotted();
     QLabel* unstableNote_ = nullptr;

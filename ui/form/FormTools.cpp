@@ -2,6 +2,7 @@
 
 #include "analysis/PolesZeros.h"
 #include "analysis/Stability.h"
+#include "chain/DesignFile.h"
 #include "engine/Cascade.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
@@ -17,12 +18,15 @@
 #include "ui/app/Fonts.h"
 #include "ui/charts/ChartActions.h"
 #include "ui/charts/ChartView.h"
+#include "ui/charts/FileSave.h"
 #include "ui/export/ExportDialog.h"
 #include "ui/form/Panel.h"
 #include "ui/mask/MaskWindow.h"
 
 #include <QChartView>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QGroupBox>
@@ -87,9 +91,30 @@ void TForm1::BindTools() {
     mask->setObjectName("ShortcutMaskDesign");
     mask->setContext(Qt::ApplicationShortcut);
     connect(mask, &QShortcut::activated, this, [this] { RunHandler([this] { ShowMaskWindow(); }); });
-    new ProgramKeys(this, {analysisKey, exportKey, maskKey});
+    const QKeySequence saveKey(Qt::CTRL | Qt::Key_S), openKey(Qt::CTRL | Qt::Key_O);
+    auto* save = new QShortcut(saveKey, this);
+    save->setObjectName("ShortcutSaveDesign");
+    save->setContext(Qt::ApplicationShortcut);
+    connect(save, &QShortcut::activated, this, [this] { RunHandler([this] { SaveDesign(); }); });
+    auto* open = new QShortcut(openKey, this);
+    open->setObjectName("ShortcutOpenDesign");
+    open->setContext(Qt::ApplicationShortcut);
+    connect(open, &QShortcut::activated, this, [this] { RunHandler([this] { OpenDesign(); }); });
+    new ProgramKeys(this, {analysisKey, exportKey, maskKey, saveKey, openKey});
     Memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowMemoMenu(at); });
+}
+
+// "Сохранить проект…" and "Открыть проект…", in the chart's and the listing's menus alike.
+void TForm1::AddDesignFileActions(QMenu* menu) {
+    QAction* save = menu->addAction(tr("Сохранить проект…"));
+    save->setObjectName("actionSaveDesign");
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, [this] { RunHandler([this] { SaveDesign(); }); });
+    QAction* open = menu->addAction(tr("Открыть проект…"));
+    open->setObjectName("actionOpenDesign");
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, this, [this] { RunHandler([this] { OpenDesign(); }); });
 }
 
 void TForm1::ShowChartMenu(const QPoint& at) {
@@ -104,6 +129,7 @@ void TForm1::ShowChartMenu(const QPoint& at) {
     mask->setObjectName("actionMaskDesign");
     mask->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(mask, &QAction::triggered, this, [this] { RunHandler([this] { ShowMaskWindow(); }); });
+    AddDesignFileActions(menu);
     menu->addSeparator();
     AddChartActions(menu, responseChart_, Chart1);
     menu->popup(at);
@@ -118,6 +144,7 @@ void TForm1::ShowMemoMenu(const QPoint& at) {
     exporting->setObjectName("actionExport");
     exporting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exporting, &QAction::triggered, this, [this] { RunHandler([this] { ShowExportDialog(); }); });
+    AddDesignFileActions(menu);
     menu->popup(Memo->viewport()->mapToGlobal(at));
 }
 
@@ -199,6 +226,18 @@ void TForm1::ApplyMaskDesign(const MaskChoice& choice) {
     if (!choice.row.fit)
         return;
     const DesignRequest& r = choice.row.fit->request;
+    SetFormFrom(r);
+    if (!HasLogBlock(r.approx)) {
+        ShowMaskDesign(choice);
+        return;
+    }
+    // The window's own families go on through Calculate, so that the design log gets its block.
+    pendingMask_ = choice.mask;
+    StartClick(Start);
+    pendingMask_.reset();
+}
+
+void TForm1::SetFormFrom(const DesignRequest& r) {
     // The form takes what it can show of the design, as the user would type it, the numbers in
     // full: the type, the rate and the edges always; the order where the order field takes it
     // (even); the approximation and the ripple where the form has them. So Calculate designs what
@@ -218,26 +257,34 @@ void TForm1::ApplyMaskDesign(const MaskChoice& choice) {
     if (UsesRipple(r.approx))
         Oscil->setText(text(r.ripple));
     CheckInput();
-    if (!HasLogBlock(r.approx)) {
-        ShowMaskDesign(choice);
-        return;
-    }
-    // The window's own families go on through Calculate, so that the design log gets its block.
-    pendingMask_ = choice.mask;
-    StartClick(Start);
-    pendingMask_.reset();
 }
 
 void TForm1::ShowMaskDesign(const MaskChoice& choice) {
     const MaskFit& fit = *choice.row.fit;
-    const Cascade& design = fit.cascade;
+    ShowDesignValue(fit.cascade, fit.request,
+                    tr("%1, порядок %2, по маске").arg(TMaskWindow::FamilyName(fit.request.approx)).arg(fit.request.order),
+                    choice.mask);
+}
+
+void TForm1::ShowDesignValue(const Cascade& design, const std::optional<DesignRequest>& request, const QString& origin,
+                             const std::optional<MaskRequest>& mask) {
     const ResponseScale scale = SelectedScale();
     // The design state holds the design as a Calculate leaves it, so that Graph plots at its rate.
+    // A listing's sections have no request: the state takes their rate, their degree as its type's
+    // and their count as its order, which is all Graph reads of it.
+    if (request) {
+        WriteDesignState(*request);
+    } else {
+        DesignRequest state = RequestFromState();
+        state.filterType = design.highestPower == HighestPower(kBandPass) ? kBandPass : kLowPass;
+        state.order = 2 * design.sectionCount;
+        state.fs = design.fs;
+        WriteDesignState(state);
+    }
     // The memo lists its biquads (no log block: the log's format names the window's two families
     // only); an odd order, whose first-order section the listing's rows cannot hold, and more
     // biquads than the tables hold are not listed, and the memo says so in the listing's place.
-    WriteDesignState(fit.request);
-    const bool odd = fit.request.order % 2 != 0;
+    const bool odd = request && request->order % 2 != 0;
     const bool listable = !odd && design.sectionCount <= kMaxSections;
     StoreInTables(listable ? design : Cascade{});
     SectionCount = listable ? design.sectionCount : 0;
@@ -247,7 +294,7 @@ void TForm1::ShowMaskDesign(const MaskChoice& choice) {
     } else {
         listing.Clear();
         const QString why =
-            odd ? tr("Порядок %1 нечётный, а список хранит только чётные порядки.").arg(fit.request.order)
+            odd ? tr("Порядок %1 нечётный, а список хранит только чётные порядки.").arg(request->order)
                 : tr("Биквадов в расчёте: %1, а список хранит не более %2 секций.")
                       .arg(design.sectionCount)
                       .arg(kMaxSections);
@@ -257,20 +304,96 @@ void TForm1::ShowMaskDesign(const MaskChoice& choice) {
     listing.Flush();
     PlotSource(design, scale);
 
-    lastPlotted_ = ExportSource{design, fit.request, scale};
-    lastOrigin_ = tr("%1, порядок %2, по маске").arg(TMaskWindow::FamilyName(fit.request.approx)).arg(fit.request.order);
-    lastMask_ = choice.mask;
-    lastMaskOffsetDb_ = 20.0 * std::log10(fit.measure.passMax);
-    const bool unstable = !DenominatorStability(design).stable;
+    lastPlotted_ = ExportSource{design, request, scale};
+    lastOrigin_ = origin;
+    lastMask_ = request ? mask : std::nullopt;
+    lastMaskOffsetDb_ = 0.0;
+    if (lastMask_) {
+        try {
+            lastMaskOffsetDb_ = 20.0 * std::log10(MeasureMask(design, *request, *lastMask_).passMax);
+        } catch (const std::exception&) {
+            lastMaskOffsetDb_ = 0.0;
+        }
+    }
+    bool unstable = false;
+    try {
+        unstable = !DenominatorStability(design).stable;
+    } catch (const std::exception&) {
+        // A cascade without a stability to tell (B0 = 0); the analysis window says why.
+    }
     SetUnstableNote(unstable);
     QString note;
-    if (listable)
+    if (listable && design.zpk)
         if (const double change = ListingReadBackChangeDb(design, design); change > kListingNoteDb)
             note = ReadBackNote(change);
+    // A band listing's fourth-order rows are read by the band type, which the form then shows.
+    if (!request && design.highestPower == HighestPower(kBandPass) && !IsBandType(SelectedType()))
+        FB->setChecked(true);
     shown_ = ShownDesign{*lastPlotted_, lastOrigin_, lastMask_, lastMaskOffsetDb_, unstable, design,
-                         Memo->toPlainText(), note, true};
+                         Memo->toPlainText(), note, design.highestPower == 2};
     SetListingNote(lastOrigin_, note);
     ShareLastPlotted();
+}
+
+void TForm1::SaveDesign() {
+    if (!lastPlotted_)
+        throw WindowError(tr("Нечего сохранять: сначала постройте график кнопкой «Расчет» или «График»"));
+    const QString path = AskSaveFileName(this, tr("Сохранить проект"), tr("Проект (*.json)"), QStringLiteral("json"));
+    if (path.isEmpty())
+        return;
+    SaveDesignFile(path);
+}
+
+void TForm1::SaveDesignFile(const QString& path) {
+    if (!lastPlotted_)
+        throw WindowError(tr("Нечего сохранять: сначала постройте график кнопкой «Расчет» или «График»"));
+    DesignFile file;
+    file.program = QCoreApplication::applicationVersion().toStdString();
+    file.request = lastPlotted_->design;
+    file.source = !file.request ? DesignSource::Listing : lastMask_ ? DesignSource::Mask : DesignSource::Design;
+    if (file.source == DesignSource::Mask)
+        file.mask = lastMask_;
+    file.cascade = lastPlotted_->cascade;
+    // The text is made whole before the file is touched; it is then written through a temporary
+    // file, so a failure leaves an earlier file of that name as it was.
+    const std::string text = DesignFileText(file);
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    WriteFileSafely(path, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+}
+
+void TForm1::OpenDesign() {
+    const QString path = AskOpenFileName(this, tr("Открыть проект"), tr("Проект (*.json)"));
+    if (path.isEmpty())
+        return;
+    OpenDesignFile(path);
+}
+
+void TForm1::OpenDesignFile(const QString& path) {
+    // A design file of 40 sections is some tens of kilobytes; anything far larger is no design, and
+    // is not read into memory whole.
+    constexpr qint64 kLargestFile = 16 << 20;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw WindowError(tr("Не удалось открыть файл %1: %2").arg(path, in.errorString()));
+    if (in.size() > kLargestFile)
+        throw WindowError(tr("Файл %1 не проект: он больше %2 МБ").arg(path).arg(kLargestFile >> 20));
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw WindowError(tr("Не удалось прочитать файл %1: %2").arg(path, in.errorString()));
+    // Read and checked whole before anything of the window changes.
+    const DesignFile file = ReadDesignFile(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (file.request)
+        SetFormFrom(*file.request);
+    else
+        Sample->setText(QString::fromStdString(FloatToStr(file.cascade.fs, DecimalSeparator())));
+    // The note names the file and, for a design, its family and order, which the form may not show.
+    const QString name = QFileInfo(path).fileName();
+    QString origin = tr("открыт файл %1").arg(name);
+    if (file.request)
+        origin = (file.mask ? tr("открыт файл %1: %2, порядок %3, по маске") : tr("открыт файл %1: %2, порядок %3"))
+                     .arg(name, TMaskWindow::FamilyName(file.request->approx))
+                     .arg(file.request->order);
+    ShowDesignValue(file.cascade, file.request, origin, file.mask);
 }
 
 void TForm1::ShowDesignAgain(ResponseScale scale) {

@@ -624,6 +624,54 @@ Press Calculate or Graph in the main window.</translation>
         <translation>Nothing to export: plot a response with Calculate or Graph first</translation>
     </message>
     <message>
+        <source>Сохранить проект…</source>
+        <translation>Save project…</translation>
+    </message>
+    <message>
+        <source>Открыть проект…</source>
+        <translation>Open project…</translation>
+    </message>
+    <message>
+        <source>Нечего сохранять: сначала постройте график кнопкой «Расчет» или «График»</source>
+        <translation>Nothing to save: plot a response with Calculate or Graph first</translation>
+    </message>
+    <message>
+        <source>Сохранить проект</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>Открыть проект</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Проект (*.json)</source>
+        <translation>Project (*.json)</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл %1: %2</source>
+        <translation>Cannot open file %1: %2</translation>
+    </message>
+    <message>
+        <source>Файл %1 не проект: он больше %2 МБ</source>
+        <translation>File %1 is not a project: it is larger than %2 MB</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл %1: %2</source>
+        <translation>Cannot read file %1: %2</translation>
+    </message>
+    <message>
+        <source>открыт файл %1</source>
+        <translation>opened file %1</translation>
+    </message>
+    <message>
+        <source>открыт файл %1: %2, порядок %3, по маске</source>
+        <translation>opened file %1: %2, order %3, from a mask</translation>
+    </message>
+    <message>
+        <source>открыт файл %1: %2, порядок %3</source>
+        <translation>opened file %1: %2, order %3</translation>
+    </message>
+    <message>
         <source>Неустойчив</source>
         <translation>Unstable</translation>
     </message>
@@ -949,10 +997,6 @@ delay, samples</translation>
         <translation>white noise, uniform, %1 (std::mt19937_64 seed %2), %3 samples, then %4 zeros</translation>
     </message>
     <message>
-        <source>синус %1 Гц (центр полосы пропускания), %2, отсчётов: %3</source>
-        <translation>sine at %1 Hz (the pass band&apos;s centre), %2, %3 samples</translation>
-    </message>
-    <message>
         <source>звено %1 НЕУСТОЙЧИВО в %2: полюс лежит точно на единичной окружности и не затухает</source>
         <translation>stage %1 is UNSTABLE in %2: a pole lies exactly on the unit circle, so it never decays</translation>
     </message>
@@ -965,16 +1009,8 @@ delay, samples</translation>
         <translation>the numerators of stage %1 round to zero: the filter outputs silence in %2</translation>
     </message>
     <message>
-        <source>аккумулятор или выход переполняется с переходом через знак на сигналах громче шума (отсчётов: %1): держите вход дальше от полной шкалы</source>
-        <translation>an accumulator or the output wraps around on the test signals louder than the noise (%1 samples): keep the input further below full scale</translation>
-    </message>
-    <message>
-        <source>аккумулятор или выход переполняется с переходом через знак, в том числе на шуме −12 дБFS (отсчётов: %1)</source>
-        <translation>an accumulator or the output wraps around, the -12 dBFS noise among the signals (%1 samples)</translation>
-    </message>
-    <message>
         <source>выход выходит за пределы float (отсчётов: %1)</source>
-        <translation>the output leaves float&apos;s range (%1 samples)</translation>
+        <translation>the output leaves float&apos;s range in %1 samples of the test signals</translation>
     </message>
     <message>
         <source>ошибка арифметики не меньше самого сигнала (отношение сигнал/ошибка на шуме %1)</source>
@@ -1005,12 +1041,68 @@ delay, samples</translation>
         <translation>, or %1</translation>
     </message>
     <message>
-        <source>выход насыщается (отсчётов тестовых сигналов: %1)</source>
-        <translation>the output saturates (%1 samples of the test signals)</translation>
-    </message>
-    <message>
         <source>после снятия входа остаётся предельный цикл %1 МЗР</source>
         <translation>a limit cycle of %1 LSB remains after the input stops</translation>
+    </message>
+    <message>
+        <source>аккумулятор или выход переполняется с переходом через знак на сигналах, где выход расчёта сам превышает полную шкалу (отсчётов: %1): держите вход дальше от полной шкалы</source>
+        <translation>an accumulator or the output wraps around in %1 samples of the test signals on which the design&apos;s own output exceeds full scale: keep the input further below full scale</translation>
+    </message>
+    <message>
+        <source>аккумулятор или выход переполняется с переходом через знак на сигналах, где выход расчёта остаётся в пределах полной шкалы (отсчётов: %1)</source>
+        <translation>an accumulator or the output wraps around in %1 samples of the test signals on which the design&apos;s own output stays within full scale</translation>
+    </message>
+    <message>
+        <source>наибольшее усиление; показывает предел входа и не входит в цифры</source>
+        <translation>the largest gain; it finds the input limit and is not in the figures</translation>
+    </message>
+    <message>
+        <source>центр полосы пропускания</source>
+        <translation>the pass band&apos;s centre</translation>
+    </message>
+    <message>
+        <source>частота наибольшего отклонения АЧХ</source>
+        <translation>where the magnitude deviates most</translation>
+    </message>
+    <message>
+        <source>синус %1 Гц (%2), %3, отсчётов: %4</source>
+        <translation>sine at %1 Hz (%2), %3, %4 samples</translation>
+    </message>
+    <message>
+        <source>выход насыщается на сигналах, где выход расчёта сам превышает полную шкалу (отсчётов: %1): держите вход дальше от полной шкалы</source>
+        <translation>the output saturates in %1 samples of the test signals on which the design&apos;s own output exceeds full scale: keep the input further below full scale</translation>
+    </message>
+    <message>
+        <source>выход насыщается на сигналах, где выход расчёта остаётся в пределах полной шкалы (отсчётов: %1)</source>
+        <translation>the output saturates in %1 samples of the test signals on which the design&apos;s own output stays within full scale</translation>
+    </message>
+    <message>
+        <source>выход не затих за отведённое число нулей: в конце до %1 МЗР</source>
+        <translation>the output has not settled within the limit cycle&apos;s budget of zeros: up to %1 LSB at its end</translation>
+    </message>
+    <message>
+        <source>усиление в полосе пропускания на синусе %2 Гц отличается на %1</source>
+        <translation>the pass-band gain on the sine is off by %1 at %2 Hz</translation>
+    </message>
+    <message>
+        <source>АЧХ округлённых коэффициентов падает до нуля (или неограниченна) в полосе пропускания, на %1 Гц</source>
+        <translation>the rounded coefficients&apos; magnitude falls to zero (or leaves every bound) in the pass band, at %1 Hz</translation>
+    </message>
+    <message>
+        <source>АЧХ округлённых коэффициентов отклоняется на %1 дБ в полосе пропускания (на %2 Гц)</source>
+        <translation>the rounded coefficients&apos; magnitude deviates by %1 dB in the pass band (at %2 Hz)</translation>
+    </message>
+    <message>
+        <source>ошибку нельзя ограничить: отсчётов тестовых сигналов, не являющихся конечным числом на этой частоте дискретизации: %1</source>
+        <translation>the error cannot be bounded: %1 samples of the test signals are no finite number at this rate</translation>
+    </message>
+    <message>
+        <source>ошибку нельзя ограничить: разница с расчётом в double не конечна</source>
+        <translation>the error cannot be bounded: the difference from the double design is not finite</translation>
+    </message>
+    <message>
+        <source>не определён: выход не затих за отведённое число нулей, в конце до %1 МЗР</source>
+        <translation>undetermined: the output has not settled within the budget of zeros, up to %1 LSB at its end</translation>
     </message>
     <message>
         <source>на синусе в полосе пропускания выход молчит</source>

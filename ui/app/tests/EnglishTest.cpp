@@ -605,6 +605,58 @@ private slots:
             QVERIFY2(russian.verdict.contains(m.captured().replace(u'.', u',')), qPrintable(russian.verdict));
     }
 
+    // Every reason a report can give has a text in both languages: in English word for word the
+    // core's own (the exported code's comment), in Russian a line of its own. The loop runs over the
+    // codes, so a code added without a text in the window fails here, with each variant the core
+    // tells apart by its second number (within full scale or not, a cycle decided or not).
+    void everyReasonHasItsTextInBothLanguages() {
+        QStringList differ;
+        for (int code = 0; code <= int(ReasonCode::Unbounded); ++code)
+            for (const double n0 : {0.0, 7.0})
+                for (const double n1 : {0.0, 1.0}) {
+                    const Reason reason{ReasonCode(code), 2, {n0, n1}, {"cmsis-f32"}};
+                    const QString row = QStringLiteral("code %1, numbers %2 %3").arg(code).arg(n0).arg(n1);
+                    QVERIFY(ApplyLanguage(Language::English));
+                    const QString english = ReasonLine(reason, TargetFormat::CmsisQ15, '.');
+                    QVERIFY(ApplyLanguage(Language::Russian));
+                    const QString russian = ReasonLine(reason, TargetFormat::CmsisQ15, ',');
+                    QVERIFY2(HasCyrillic(russian), qPrintable(row + ": " + russian));
+                    const QString core = QString::fromStdString(ReasonText(reason, TargetFormat::CmsisQ15));
+                    if (english != core)
+                        differ << row + ":\n  window: " + english + "\n  core:   " + core;
+                }
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join('\n')));
+    }
+
+    // The report's three sines are told apart: the pass band's centre, the frequency of the largest
+    // deviation, and the 0 dBFS probe at the largest gain that only shows the input limit.
+    void theReportsSinesSayWhatTheyAre() {
+        TargetReport report;
+        report.format = TargetFormat::CmsisQ15;
+        Stimulus centre{StimulusKind::Sine, "sine", 4096, 0, -1.0, false, 1000.0, 0.0, 0};
+        Stimulus deviation = centre;
+        deviation.name = "sine at the largest deviation";
+        deviation.f0 = 1234.0;
+        Stimulus probe = centre;
+        probe.name = "full-scale sine";
+        probe.f0 = 1500.0;
+        probe.levelDb = 0.0;
+        probe.fullScaleProbe = true;
+        report.stimuli = {centre, deviation, probe};
+        QVERIFY(ApplyLanguage(Language::English));
+        const QString english = RenderReport(report, '.').figures;
+        QVERIFY(ApplyLanguage(Language::Russian));
+        const QString russian = RenderReport(report, ',').figures;
+        // The phrases of the core's own report text (exports/ReportText.cpp).
+        for (const char* head : {"sine at 1000 Hz (the pass band's centre)", "sine at 1234 Hz (where the magnitude deviates most)",
+                                 "sine at 1500 Hz (the largest gain; it finds the input limit and is not in the figures)"})
+            QVERIFY2(english.contains(QString(head).toHtmlEscaped()), qPrintable(english));
+        QCOMPARE(russian.count(QStringLiteral("синус ")), 3);
+        QVERIFY(russian.contains(QStringLiteral("центр полосы пропускания")));
+        QVERIFY(russian.contains(QStringLiteral("частота наибольшего отклонения АЧХ")));
+        QVERIFY(russian.contains(QStringLiteral("предел входа")));
+    }
+
     void englishHelp() {
         StartIn(Language::English);
         QVERIFY(QFile::copy(QStringLiteral(QUELBA_HELP_EN_SOURCE), "quelba1_en.hlp"));

@@ -1,8 +1,9 @@
-// F2, Ctrl+E and Ctrl+M, offscreen, in both languages: pressed with the focus in every field of the
-// form and in every window of the program, each opens its window, and the field the key was
+// F2, Ctrl+E, Ctrl+M, Ctrl+S and Ctrl+O, offscreen, in both languages: pressed with the focus in every field of the
+// form and in every window of the program, each opens its window (or asks for its file), and the field the key was
 // pressed in keeps its text and is not given the key.
 
 #include "ui/analysis/AnalysisWindow.h"
+#include "ui/charts/FileSave.h"
 #include "ui/app/Language.h"
 #include "ui/export/ExportDialog.h"
 #include "ui/mask/MaskWindow.h"
@@ -22,13 +23,15 @@ using namespace quelba_ui_test;
 
 namespace {
 
-enum class Target { Analysis, Export, Mask };
+enum class Target { Analysis, Export, Mask, SaveDesign, OpenDesign };
 
 QWidget* TargetWindow(Target target) {
     switch (target) {
     case Target::Analysis: return Form1->AnalysisWindow();
     case Target::Export: return Form1->ExportDialog();
     case Target::Mask: return Form1->MaskWindow();
+    case Target::SaveDesign:
+    case Target::OpenDesign: return nullptr;
     }
     return nullptr;
 }
@@ -142,7 +145,9 @@ private slots:
             Target target;
         } keys[] = {{"F2", Qt::Key_F2, Target::Analysis},
                     {"Ctrl+E", Qt::CTRL | Qt::Key_E, Target::Export},
-                    {"Ctrl+M", Qt::CTRL | Qt::Key_M, Target::Mask}};
+                    {"Ctrl+M", Qt::CTRL | Qt::Key_M, Target::Mask},
+                    {"Ctrl+S", Qt::CTRL | Qt::Key_S, Target::SaveDesign},
+                    {"Ctrl+O", Qt::CTRL | Qt::Key_O, Target::OpenDesign}};
         for (const bool english : {false, true})
             for (int place = 0; place < places.size(); ++place)
                 for (const auto& k : keys)
@@ -177,8 +182,21 @@ private slots:
         CursorToStart(field);
         const QString before = TextOf(field);
 
+        // Saving and opening ask for a file: the dialog answered "cancelled" stands for it.
+        int saveAsked = 0, openAsked = 0;
+        SetSaveFileNameProvider([&](const QString&, const QString&) { ++saveAsked; return QString(); });
+        SetOpenFileNameProvider([&](const QString&, const QString&) { ++openAsked; return QString(); });
         const QKeyCombination pressed = QKeyCombination::fromCombined(key);
         QTest::keyClick(field, pressed.key(), pressed.keyboardModifiers());
+        SetSaveFileNameProvider({});
+        SetOpenFileNameProvider({});
+        if (wanted == Target::SaveDesign || wanted == Target::OpenDesign) {
+            QCOMPARE(saveAsked, wanted == Target::SaveDesign ? 1 : 0);
+            QCOMPARE(openAsked, wanted == Target::OpenDesign ? 1 : 0);
+            QCOMPARE(TextOf(field), before);
+            QVERIFY(session_.messages.isEmpty());
+            return;
+        }
 
         QWidget* opened = TargetWindow(wanted);
         QVERIFY2(opened != nullptr && opened->isVisible(), "the key did not open its window");
