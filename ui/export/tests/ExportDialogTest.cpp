@@ -383,15 +383,18 @@ private slots:
         QVERIFY(menu != nullptr);
         QCOMPARE(menu->objectName(), QString("MemoMenu"));
         // The standard actions of a plain text edit come first (undo, redo, cut, copy, paste,
-        // delete, select all), then the export.
+        // delete, select all), then the export, then saving and opening the design.
         QStringList names;
         for (QAction* action : menu->actions())
             names << action->objectName();
         for (const char* standard : {"edit-undo", "edit-copy", "edit-paste", "select-all"})
             QVERIFY2(names.contains(standard), standard);
-        QCOMPARE(names.last(), QString("actionExport"));
-        QCOMPARE(menu->actions().last()->text(), QString("Экспорт коэффициентов…"));
-        menu->actions().last()->trigger();
+        const int exportAt = names.indexOf("actionExport");
+        QVERIFY(exportAt > names.indexOf("select-all"));
+        QCOMPARE(names.mid(exportAt), (QStringList{"actionExport", "actionSaveDesign", "actionOpenDesign"}));
+        QAction* exportAction = menu->actions().at(exportAt);
+        QCOMPARE(exportAction->text(), QString("Экспорт коэффициентов…"));
+        exportAction->trigger();
         menu->close();
         QVERIFY(d() != nullptr && d()->isVisible());
         QCOMPARE(d()->Text(), CommandText(ExportFormat::Sos, true));
