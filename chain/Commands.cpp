@@ -88,11 +88,19 @@ void RunDesignOf(const DesignRequest& request, char decimalSeparator, ResponseSc
     WriteDesignState(request);
     StoreInTables(listed);
     SectionCount = listed.sectionCount;
+    // The main chart sweeps the listing's sections, as it always has, unless they are not the
+    // design: at low normalised frequencies their arithmetic loses the filter (the 50 Hz band-pass
+    // at 192 kHz gains 120 dB), and then the chart shows the exact design the exports carry. Only
+    // a listing that reads back more than kListingNoteDb from the design is measured again.
+    bool sweepExact = request.order % 2 != 0;
     if (listing != nullptr && log != nullptr) {
         WriteListing(*listing, *log, decimalSeparator);
         result.listingChangeDb = ListingReadBackChangeDb(listed, result.cascade);
+        if (!sweepExact && result.listingChangeDb > kListingNoteDb)
+            sweepExact = MagnitudeChangeDb(listed, result.cascade) > kListingNoteDb;
     }
-    SweepStage(request.order % 2 == 0 ? listed : result.cascade, scale, sweep, result);
+    result.sweptExact = sweepExact;
+    SweepStage(sweepExact ? result.cascade : listed, scale, sweep, result);
 }
 
 namespace {

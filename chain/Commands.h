@@ -40,6 +40,9 @@ struct CommandResult {
     // back (six decimals) move the magnitude away from the exact design's, wherever either lies
     // above -60 dB. Worth a note to the user above kListingNoteDb.
     double listingChangeDb = 0;
+    // Set by Calculate: the sweep is of the exact design, not of the listing's sections (an odd
+    // order, or sections that themselves lie more than kListingNoteDb from the design).
+    bool sweptExact = false;
 };
 
 // From this change on, reading a listing back changes the filter enough to say so.

@@ -153,6 +153,31 @@ TEST_F(CalculateTest, TheDesignIsInTheResultAndInTheTables) {
     EXPECT_LT(result_.listingChangeDb, kListingNoteDb);
 }
 
+// Where the listing's sections are not the design (a low, narrow band at a high rate, whose
+// fourth-order sections lose it), the chart shows the exact design; elsewhere, the sections as it
+// always has, bit for bit.
+TEST_F(CalculateTest, TheChartShowsTheDesignWhereTheSectionsLoseIt) {
+    RunCalculate(Request(kBandPass, kButterworth, "6", "192000", "49.75", "50.25", ""), '.', ResponseScale::Linear,
+                 listing_, log_, result_);
+    ASSERT_TRUE(result_.designed);
+    EXPECT_TRUE(result_.sweptExact);
+    std::vector<ResponsePoint> exact;
+    ComputeCascadeResponse(result_.cascade, ResponseScale::Linear, exact);
+    ASSERT_EQ(result_.points.size(), exact.size());
+    for (std::size_t i = 0; i < exact.size(); ++i)
+        ASSERT_EQ(result_.points[i].m, exact[i].m);
+
+    CommandResult ordinary;
+    RunCalculate(Request(kBandPass, kChebyshev, "8", "8000", "500", "1500", "1"), '.', ResponseScale::Linear, listing_,
+                 log_, ordinary);
+    EXPECT_FALSE(ordinary.sweptExact);
+    std::vector<ResponsePoint> tables;
+    ComputeResponse(4, 4, 8000, ResponseScale::Linear, tables);
+    ASSERT_EQ(ordinary.points.size(), tables.size());
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        ASSERT_EQ(ordinary.points[i].m, tables[i].m);
+}
+
 // An order-4 low-pass at 20 Hz and 48 kHz: its listing read back gains several dB at DC, and
 // Calculate says by how much.
 TEST_F(CalculateTest, AListingThatChangesTheFilterIsMeasured) {
