@@ -223,7 +223,9 @@ DesignRequest ChooseDesign(const RequestTexts& texts, const Options& o, char sep
     if (!HasWindowMaskMeaning(Approx) && !UsesRipple(Approx))
         mask.ripple = IsBlank(texts.rippleDb) ? StrToFloat(texts.ripple, separator)
                                               : RipplePercentFromDb(StrToFloat(texts.rippleDb, separator));
-    return DesignFromMask(mask, separator);
+    // The listing and the log hold even orders only: their mask chooses among those.
+    const bool listed = o.print == "listing" || o.print == "log";
+    return DesignFromMask(mask, separator, listed ? OrderRule::Even : OrderRule::Any);
 }
 
 // The family comparison of the mask the options give.

@@ -244,6 +244,11 @@ TEST(OrderFromMask, NamesTheChosenOrderAndDesignsIt) {
     EXPECT_EQ(r.err, "quelba-design: order 7 chosen\n");
     EXPECT_EQ(nlohmann::json::parse(r.out)["request"]["order"], 7);
 
+    // The listing holds even orders only: its mask chooses the smallest even one.
+    const auto listed = RunDesign({"--type", "lowpass", "--f1", "500", "--stop-f1", "1000", "--atten", "40"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.err, "quelba-design: order 8 chosen\n");
+
     const auto unreachable = RunDesign({"--f1", "500", "--stop-f1", "510", "--atten", "80"});
     EXPECT_EQ(unreachable.status, 1);
     EXPECT_EQ(unreachable.err, "Порядок 40 не обеспечивает затухание 80 дБ на границах полосы задерживания\n");
