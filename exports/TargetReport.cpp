@@ -666,6 +666,15 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         t.limitCycle.reset();
         t.gainErrorDb.reset();
         t.tailSettled = true;
+        // A stimulus added to the bench after the first four: its input, refusals and reference.
+        auto addStimulus = [&](const Stimulus& stimulus) {
+            long long refused = 0;
+            bench.stimuli.push_back(stimulus);
+            bench.inputs.push_back(TargetInput(stimulus, fs, format, refused));
+            bench.refused.push_back(refused);
+            bench.references.push_back(RunReference(qs, bench.inputs.back()));
+            report.stimuli = bench.stimuli;
+        };
         const PassBandDeviation d = PassBandMagnitudeDeviation(qs, t.rounded);
         t.magnitudeDeviationDb = d.db;
         t.magnitudeDeviationHz = fs * (d.omega / (2.0 * std::numbers::pi));
@@ -673,12 +682,7 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
             Stimulus sine = bench.stimuli[3];
             sine.name = "sine at the largest deviation";
             sine.f0 = t.magnitudeDeviationHz;
-            long long refused = 0;
-            bench.stimuli.push_back(sine);
-            bench.inputs.push_back(TargetInput(sine, fs, format, refused));
-            bench.refused.push_back(refused);
-            bench.references.push_back(RunReference(qs, bench.inputs.back()));
-            report.stimuli = bench.stimuli;
+            addStimulus(sine);
         }
         // How loud the input may be, and a 0 dBFS sine where the gain is largest, to show it: for the
         // full report only, as neither turns the verdict.
@@ -690,12 +694,7 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
             probe.f0 = report.headroom->sineHz;
             probe.levelDb = 0.0;
             probe.fullScaleProbe = true;
-            long long refused = 0;
-            bench.stimuli.push_back(probe);
-            bench.inputs.push_back(TargetInput(probe, fs, format, refused));
-            bench.refused.push_back(refused);
-            bench.references.push_back(RunReference(qs, bench.inputs.back()));
-            report.stimuli = bench.stimuli;
+            addStimulus(probe);
         }
         Measure(t, bench, false, options.limitCycleSamples);
     }
