@@ -143,6 +143,9 @@ std::string LimitCycleText(const Measurement& m) {
     const std::string zeros = " after the noise's zero tail, from the integer state repeating";
     switch (c.state) {
     case LimitCycleState::None:
+        if (c.period > 0)
+            return "none (the output is zero: the state cycles every " + std::to_string(c.period) +
+                   " samples inside the cascade, found " + std::to_string(c.samples) + " samples" + zeros + ")";
         return "none (the state reaches zero " + std::to_string(c.samples) + " samples" + zeros + ")";
     case LimitCycleState::Cycle:
         return Brief(c.lsb) + " LSB (" + DecibelsFs(20.0 * std::log10(std::ldexp(c.lsb, -(m.form == TargetFormat::CmsisQ31 ? 31 : 15)))) +

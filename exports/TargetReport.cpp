@@ -247,7 +247,10 @@ LimitCycle DetectLimitCycle(const Measurement& m, const std::vector<std::int32_t
     std::int64_t peak = 0;
     for (long long i = 0; i < lambda; ++i)
         peak = std::max<std::int64_t>(peak, std::abs(std::int64_t{hare.Step()}));
-    lc.state = LimitCycleState::Cycle;
+    // A cycle can run inside the cascade while a later stage rounds every sample of it to zero:
+    // the output is then zero for ever, which is what "none" tells the user. The inner period is
+    // kept for the text.
+    lc.state = peak == 0 ? LimitCycleState::None : LimitCycleState::Cycle;
     lc.lsb = static_cast<double>(peak);
     lc.period = lambda;
     return lc;

@@ -84,8 +84,9 @@ enum class SectionOrder { Ascending, Descending };
 // Fixed point after the input stops: the integer state with zero input is deterministic and takes
 // finitely many values, so it ends in a cycle; found by the state repeating (DetectLimitCycle).
 enum class LimitCycleState {
-    None,        // the state reaches all zeros: the output settles to zero
-    Cycle,       // a cycle of `period` samples other than zero, its largest |output| `lsb`
+    None,        // the output settles to zero: the state reaches all zeros, or (`period` > 0) cycles
+                 // inside the cascade with every output of the cycle zero
+    Cycle,       // a cycle of `period` samples with an output other than zero, its largest |output| `lsb`
     Undetermined // no repeat within the budget; `lsb`: the largest |output| in its last window
 };
 struct LimitCycle {

@@ -797,6 +797,28 @@ TEST(LimitCycle, StatesInTheJson) {
     }
 }
 
+// A state can cycle inside the cascade while every output of the cycle is zero: a band-pass from
+// next to 0 Hz whose last stage rounds its input's cycle away in Q31 (found by the report's fuzz
+// target). The output settles to zero, so no limit cycle is reported, and its text says why.
+TEST(LimitCycle, ACycleTheOutputNeverShowsIsNone) {
+    const ExportSource src = Requested(kBandPass, kChebyshev, 8, 8000.000000476837, 3.375077995061646e-11,
+                                       500.01406672597017, 0.01);
+    MeasureOptions o;
+    o.design = src.design;
+    o.truncationBoundSamples = 1 << 12;
+    o.limitCycleSamples = 1024;
+    o.maxStimulusLength = 512;
+    const TargetReport r = MeasureTarget(src.cascade, TargetFormat::CmsisQ31, o);
+    ASSERT_TRUE(r.taken.limitCycle.has_value());
+    const LimitCycle& lc = *r.taken.limitCycle;
+    EXPECT_EQ(lc.state, LimitCycleState::None);
+    EXPECT_EQ(lc.lsb, 0.0);
+    EXPECT_GT(lc.period, 0); // the inner cycle's period, kept for the text
+    const nlohmann::json j = nlohmann::json::parse(ReportJsonText(r));
+    EXPECT_EQ(j["limit_cycle"]["state"], "none");
+    EXPECT_EQ(j["limit_cycle_lsb"], 0);
+}
+
 // A budgeted report (what the fuzz targets ask for) keeps to its limits and says where a run ended:
 // the order-20 narrow band-pass's stimuli would run 32768 samples, its bound's proof millions.
 TEST(ReportBudget, LimitsAreKeptAndNamed) {
