@@ -530,8 +530,10 @@ private slots:
         QVERIFY(formats != nullptr);
         for (int i = 0; i < formats->count(); ++i) {
             formats->setCurrentRow(i);
-            texts << "format: " + formats->item(i)->text() << ReadableTexts(exporting)
-                  << "report: " + exporting->ReportView()->toPlainText();
+            // While the form's report is measured, and once it is there.
+            texts << "format: " + formats->item(i)->text() << ReadableTexts(exporting);
+            QTRY_VERIFY_WITH_TIMEOUT(!exporting->Measuring(), 120000);
+            texts << ReadableTexts(exporting) << "report: " + exporting->ReportView()->toPlainText();
         }
         exporting->close();
 
@@ -611,7 +613,7 @@ private slots:
     // tells apart by its second number (within full scale or not, a cycle decided or not).
     void everyReasonHasItsTextInBothLanguages() {
         QStringList differ;
-        for (int code = 0; code <= int(ReasonCode::Unbounded); ++code)
+        for (int code = 0; code < kReasonCodeCount; ++code)
             for (const double n0 : {0.0, 7.0})
                 for (const double n1 : {0.0, 1.0}) {
                     const Reason reason{ReasonCode(code), 2, {n0, n1}, {"cmsis-f32"}};
