@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -252,8 +253,10 @@ void TExportDialog::SetSource(const ExportSource& source, const QString& origin)
         k.source = source;
         k.wanted = std::make_shared<std::atomic<bool>>(true);
         kept_.push_front(std::move(k));
-        if (kept_.size() > kKeptDesigns)
+        if (kept_.size() > kKeptDesigns) {
+            kept_.back().wanted->store(false);
             kept_.pop_back();
+        }
     }
     for (KeptReports& k : kept_)
         k.wanted->store(&k == &kept_.front());
@@ -355,6 +358,8 @@ void TExportDialog::Measure(KeptReports& kept, ExportFormat format) {
         }
         try {
             ExportText(format, source, &m.report);
+            if (!m.report)
+                throw std::logic_error("the export of a form with a report made none");
         } catch (...) {
             m.error = std::current_exception();
         }

@@ -438,6 +438,16 @@ private slots:
         RunHandler([this] { d()->Save(); });
         RunHandler([this] { d()->Copy(); });
         QCOMPARE(Texts(session_.messages), QStringList(2, ErrorBoxText(Text(Msg::NoSections))));
+
+        // A form with a report fails on the pool with the same message, kept for the design: a
+        // return to it says so at once.
+        ChooseFormat(ExportFormat::CmsisQ15);
+        QCOMPARE(d()->Error(), Text(Msg::NoSections));
+        QVERIFY(!d()->findChild<QPushButton*>("ExportSave")->isEnabled());
+        ChooseFormat(ExportFormat::C);
+        ChooseFormat(ExportFormat::CmsisQ15, false);
+        QVERIFY(!d()->Measuring());
+        QCOMPARE(d()->Error(), Text(Msg::NoSections));
     }
 
     void unwritablePathShowsTheErrorAndChangesNothing() {
