@@ -499,7 +499,7 @@ void BM_ExportDialogKey(benchmark::State& state) {
     }
     state.counters["worst_ms"] = 1e3 * worst;
     state.counters["reports_measured"] = dialog->ReportsMeasured();
-    QThreadPool::globalInstance()->waitForDone();
+    TExportDialog::ReportPool()->waitForDone();
 }
 BENCHMARK(BM_ExportDialogKey)->Arg(0)->Arg(1)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportDialogKey)->Arg(2)->Arg(3)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

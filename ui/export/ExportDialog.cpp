@@ -28,6 +28,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QFutureWatcher>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -337,6 +340,16 @@ void TExportDialog::RefreshText() {
     copy_->setEnabled(error_.isEmpty() && !measuring_);
 }
 
+QThreadPool* TExportDialog::ReportPool() {
+    // Owned by the application, which waits for a measurement still running when it ends.
+    static QPointer<QThreadPool> pool;
+    if (pool.isNull()) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    }
+    return pool;
+}
+
 void TExportDialog::Measure(KeptReports& kept, ExportFormat format) {
     const int form = static_cast<int>(format);
     if (!kept.measuring.insert(form).second)
@@ -350,7 +363,7 @@ void TExportDialog::Measure(KeptReports& kept, ExportFormat format) {
         watcher->deleteLater();
         Arrived(id, form, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([format, source = std::move(source), wanted = std::move(wanted)] {
+    watcher->setFuture(QtConcurrent::run(ReportPool(), [format, source = std::move(source), wanted = std::move(wanted)] {
         Measured m;
         if (!wanted->load()) {
             m.skipped = true;

@@ -22,6 +22,7 @@ class QLineSeries;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QThreadPool;
 class TChartView;
 class TResponseChart;
 
@@ -66,6 +67,10 @@ public:
     QGroupBox* RoundingBox() const { return rounding_; }
     TResponseChart* RoundingChart() const { return chart_; }
     QLineSeries* RoundedSeries() const { return rounded_; }
+
+    // The pool the reports are measured on, of its own: Qt's own work on the global pool (image
+    // conversions the window's thread waits for among it) never queues behind a measurement.
+    static QThreadPool* ReportPool();
 
     // How many target reports the dialog has measured since it was made: a new name, a return to
     // a form already shown, or the same design plotted again measures nothing.

@@ -29,13 +29,48 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextLayout>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QPushButton>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 using namespace quelba_ui_test;
 
 Q_DECLARE_METATYPE(ExportFormat)
+
+// Every thread of the reports' pool held until Release (or 30 s, counted as given up): a measurement
+// started meanwhile can only queue, so a dialog that waited for one would not come back before the
+// holders gave up.
+class PoolHolder {
+public:
+    PoolHolder() : count_(TExportDialog::ReportPool()->maxThreadCount()) {
+        for (int i = 0; i < count_; ++i)
+            TExportDialog::ReportPool()->start([state = state_] {
+                if (!state->release.tryAcquire(1, 30000))
+                    ++state->gaveUp;
+            });
+    }
+    ~PoolHolder() { Release(); }
+    // Lets the queued measurements run; true when no holder had given up.
+    bool Release() {
+        if (!released_)
+            state_->release.release(count_);
+        released_ = true;
+        return state_->gaveUp == 0;
+    }
+
+private:
+    struct State {
+        QSemaphore release;
+        std::atomic<int> gaveUp{0};
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    const int count_;
+    bool released_ = false;
+};
 
 class ExportDialogTest : public QObject {
     Q_OBJECT
@@ -120,7 +155,7 @@ class ExportDialogTest : public QObject {
 private slots:
     void init() {
         // No measurement left running by an earlier test competes for the pool.
-        QThreadPool::globalInstance()->waitForDone();
+        TExportDialog::ReportPool()->waitForDone();
         session_.Start(',');
         savePath_.clear();
         SetSaveFileNameProvider([this](const QString&, const QString& filter) {
@@ -289,6 +324,7 @@ private slots:
         DesignBandPass("40", "1000", "1010");
         PressCtrlE();
         const int before = d()->ReportsMeasured();
+        PoolHolder pool;
         ChooseFormat(ExportFormat::CmsisQ31, false);
         ExpectMeasuring();
         QCOMPARE(d()->MeasuringLine()->text(), QString("Идёт измерение отчёта…"));
@@ -299,12 +335,16 @@ private slots:
         session_.messages.clear();
 
         QTest::keyClicks(d()->NameField(), "_a");
+        // Whatever the event loop delivers, the report cannot be there while the pool is held: it
+        // is measured there, not on this thread.
+        QCoreApplication::processEvents();
         ExpectMeasuring();
         ChooseFormat(ExportFormat::Csv, false);
         QVERIFY(!d()->Measuring());
         QVERIFY(d()->Text().startsWith("b0,b1,b2,a0,a1,a2"));
         ChooseFormat(ExportFormat::CmsisQ31, false);
         ExpectMeasuring();
+        QVERIFY(pool.Release());
         WaitForReport();
         QCOMPARE(d()->ReportsMeasured(), before + 1);
         QVERIFY(d()->Text().contains("#define QUELBA_A_NUM_STAGES 40\n"));
@@ -351,13 +391,14 @@ private slots:
     void closingWhileMeasuringIsSafe() {
         DesignBandPass("40", "1000", "1010");
         PressCtrlE();
+        PoolHolder pool;
         ChooseFormat(ExportFormat::CmsisQ31, false);
         ExpectMeasuring();
         d()->close();
         QVERIFY(!d()->isVisible());
         session_.Stop();
-        QVERIFY(QThreadPool::globalInstance()->activeThreadCount() > 0); // still running, unwaited
-        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(pool.Release());
+        TExportDialog::ReportPool()->waitForDone();
         QCoreApplication::processEvents();
         session_.Start(',');
     }
