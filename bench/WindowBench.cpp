@@ -8,6 +8,7 @@
 // how many chart paints one click caused and when the last of them ended, so that a click whose
 // chart needed a second paint to be complete cannot pass unnoticed.
 #include "engine/DesignState.h"
+#include "exports/Export.h"
 #include "listing/Listing.h"
 #include "ui/app/Application.h"
 #include "ui/analysis/AnalysisWindow.h"
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <benchmark/benchmark.h>
@@ -340,6 +342,15 @@ BENCHMARK_CAPTURE(BM_CalculateToAnalysisPaint, order20, kOrder20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Runs the event loop until the export dialog's report is there (at most 30 s).
+bool WaitForReport(TExportDialog* dialog) {
+    QElapsedTimer timer;
+    timer.start();
+    while (dialog->Measuring() && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return !dialog->Measuring();
+}
+
 // Ctrl+E after a Calculate of the order-20 design: from the key press to the end of the export
 // dialog's first paint with its text. `first` builds the dialog in every iteration (a new main
 // window each time); otherwise the dialog is reopened, on the format chosen (0 = sos, 9 = Q15).
@@ -362,6 +373,8 @@ void BM_OpenExportDialog(benchmark::State& state) {
             if (!first) {
                 Form1->ShowExportDialog();
                 Form1->ExportDialog()->FormatList()->setCurrentRow(format);
+                // The form's report, measured on the pool, is kept for the reopenings.
+                WaitForReport(Form1->ExportDialog());
                 Form1->ExportDialog()->close();
                 Settle(50);
             }
@@ -406,6 +419,90 @@ BENCHMARK(BM_OpenExportDialog)
     ->Iterations(50)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The export dialog's keys on the order-40 band-pass of 1000-1010 Hz, whose Q31 report takes the
+// longest to measure: from the key to the end of the text view's next paint.
+//   0: a key in the name field on Q31, its report kept: the text alone is written again;
+//   1: Q15 to Q31 in the format list, both reports kept;
+//   2: a first switch to Q31 for a design not measured yet (the upper edge moved by 1 Hz each
+//      time, untimed): the dialog says it measures, the report comes from the pool later;
+//   3: the baseline, what that switch cost when the report was measured on the window's thread:
+//      the text and its report made in place.
+const Request kNarrow40{true, BandPass, "40", "1000", "1010", "1"};
+void BM_ExportDialogKey(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    Window window;
+    if (auto refused = Fill(kNarrow40)) {
+        state.SkipWithError(refused->c_str());
+        return;
+    }
+    QTest::mouseClick(Form1->Start, Qt::LeftButton);
+    Form1->ShowExportDialog();
+    TExportDialog* dialog = Form1->ExportDialog();
+    QListWidget* list = dialog->FormatList();
+    const auto rowOf = [list](ExportFormat f) {
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toInt() == static_cast<int>(f))
+                return row;
+        return -1;
+    };
+    const int q31 = rowOf(ExportFormat::CmsisQ31), q15 = rowOf(ExportFormat::CmsisQ15);
+    for (int row : {q15, q31}) {
+        list->setCurrentRow(row);
+        if (!WaitForReport(dialog)) {
+            state.SkipWithError("the report never arrived");
+            return;
+        }
+    }
+    Settle(50);
+    double worst = 0;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        if (kind == 2) {
+            list->setCurrentRow(q15);
+            Form1->Freq2->setText(QString::number(1010 + step));
+            QTest::mouseClick(Form1->Start, Qt::LeftButton);
+            Settle(10);
+        }
+        if (kind == 3) {
+            const ExportSource source = *Form1->LastPlotted();
+            QElapsedTimer timer;
+            timer.start();
+            std::optional<TargetReport> report;
+            const std::string text = ExportText(ExportFormat::CmsisQ31, source, &report);
+            benchmark::DoNotOptimize(text.data());
+            state.SetIterationTime(timer.nsecsElapsed() * 1e-9);
+            continue;
+        }
+        auto* counter = new PaintCounter(dialog->TextView()->viewport());
+        QElapsedTimer timer;
+        timer.start();
+        if (kind == 0)
+            QTest::keyClick(dialog->NameField(), step % 2 == 1 ? Qt::Key_A : Qt::Key_Backspace);
+        else
+            list->setCurrentRow(kind == 1 && step % 2 == 1 ? q15 : q31);
+        while (counter->paints == 0 && timer.nsecsElapsed() < 5'000'000'000)
+            QCoreApplication::processEvents();
+        const double seconds = timer.nsecsElapsed() * 1e-9;
+        delete counter;
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+        if (dialog->Measuring() != (kind == 2)) {
+            state.SkipWithError(kind == 2 ? "the new design's report was there at once" : "a kept report was measured again");
+            break;
+        }
+        if (kind == 2 && !WaitForReport(dialog)) {
+            state.SkipWithError("the report never arrived");
+            break;
+        }
+    }
+    state.counters["worst_ms"] = 1e3 * worst;
+    state.counters["reports_measured"] = dialog->ReportsMeasured();
+    TExportDialog::ReportPool()->waitForDone();
+}
+BENCHMARK(BM_ExportDialogKey)->Arg(0)->Arg(1)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportDialogKey)->Arg(2)->Arg(3)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The mask window's table for the two masks the families are compared on (0: low-pass, 500 Hz pass
 // edge, 80 dB from 600 Hz; 1: band-pass 500-1500 Hz, 60 dB below 400 and above 1700 Hz, both 1 %

@@ -37,6 +37,9 @@ enum class ReasonCode {
     MagnitudeDeviation, // numbers {db, hz}: the pass band's largest deviation and where
     Unbounded,        // numbers {stimulus samples not finite, stimuli whose error is not finite}
 };
+// The codes are 0 .. kReasonCodeCount - 1: Unbounded is the last, and a code added after it names
+// itself here instead.
+inline constexpr int kReasonCodeCount = static_cast<int>(ReasonCode::Unbounded) + 1;
 
 struct Reason {
     ReasonCode code;

@@ -27,9 +27,15 @@
 #include <QTextBrowser>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -47,6 +53,31 @@ QString DescriptionLine(const ExportSource& source) {
     if (!source.design)
         return QCoreApplication::translate("TExportDialog", "Источник: отредактированный листинг (кнопка «График»)");
     return QCoreApplication::translate("TExportDialog", "Источник: расчёт порядка %1 (кнопка «Расчет»)").arg(source.design->order);
+}
+
+// Designs whose reports the dialog keeps besides the one shown.
+constexpr std::size_t kKeptDesigns = 4;
+
+bool SameDesign(const std::optional<DesignDescription>& a, const std::optional<DesignDescription>& b) {
+    if (!a || !b)
+        return !a && !b;
+    return a->filterType == b->filterType && a->approx == b->approx && a->order == b->order && a->fs == b->fs &&
+           a->f1 == b->f1 && a->f2 == b->f2 && a->ripple == b->ripple && a->attenuationDb == b->attenuationDb;
+}
+
+// Whether a report measured on `a` is the report of `b`: the same sections at the same rate, the
+// same design (the sine's pass-band centre) and budget. The name and the chart's scale change the
+// text only. The zeros and poles follow from the design, so their presence is compared alone.
+bool SameMeasurement(const ExportSource& a, const ExportSource& b) {
+    const Cascade& x = a.cascade;
+    const Cascade& y = b.cascade;
+    constexpr std::size_t cells = std::size_t(kMaxCoefs) * kMaxCascadeSections;
+    return x.highestPower == y.highestPower && x.sectionCount == y.sectionCount && x.fs == y.fs &&
+           std::equal(&x.a[0][0], &x.a[0][0] + cells, &y.a[0][0]) && std::equal(&x.b[0][0], &x.b[0][0] + cells, &y.b[0][0]) &&
+           (x.zpk == nullptr) == (y.zpk == nullptr) && SameDesign(a.design, b.design) &&
+           a.reportBudget.truncationBoundSamples == b.reportBudget.truncationBoundSamples &&
+           a.reportBudget.limitCycleSamples == b.reportBudget.limitCycleSamples &&
+           a.reportBudget.maxStimulusLength == b.reportBudget.maxStimulusLength;
 }
 
 } // namespace
@@ -78,6 +109,10 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     red.setColor(QPalette::WindowText, QColor(220, 0, 0));
     errorLine_->setPalette(red);
     errorLine_->hide();
+    measuringLine_ = new QLabel(QCoreApplication::translate("TExportDialog", "Идёт измерение отчёта…"), this);
+    measuringLine_->setObjectName("ExportMeasuring");
+    measuringLine_->setWordWrap(true);
+    measuringLine_->hide();
 
     textView_ = new QPlainTextEdit(this);
     textView_->setObjectName("ExportText");
@@ -178,6 +213,7 @@ TExportDialog::TExportDialog(QWidget* parent) : QDialog(parent) {
     nameField_->setMaximumWidth(160);
     right->addLayout(sourceRow);
     right->addWidget(errorLine_);
+    right->addWidget(measuringLine_);
     right->addWidget(textView_, 3);
     right->addWidget(rounding_, 2);
     auto* top = new QHBoxLayout;
@@ -209,9 +245,24 @@ void TExportDialog::SelectFormat(ExportFormat format) {
 
 void TExportDialog::SetSource(const ExportSource& source, const QString& origin) {
     source_ = source;
-    reports_.clear();
     origin_ = origin;
     source_->name = nameField_->text().toStdString();
+    auto same = std::find_if(kept_.begin(), kept_.end(), [&](const KeptReports& k) { return SameMeasurement(k.source, source); });
+    if (same != kept_.end()) {
+        kept_.splice(kept_.begin(), kept_, same);
+    } else {
+        KeptReports k;
+        k.id = ++nextKeptId_;
+        k.source = source;
+        k.wanted = std::make_shared<std::atomic<bool>>(true);
+        kept_.push_front(std::move(k));
+        if (kept_.size() > kKeptDesigns) {
+            kept_.back().wanted->store(false);
+            kept_.pop_back();
+        }
+    }
+    for (KeptReports& k : kept_)
+        k.wanted->store(&k == &kept_.front());
     Refresh();
 }
 
@@ -250,23 +301,32 @@ void TExportDialog::RefreshText() {
     text_.clear();
     error_.clear();
     reportData_.reset();
+    measuring_ = false;
     if (!source_) {
         error_ = QCoreApplication::translate("TExportDialog", "Нечего экспортировать: сначала нажмите «Расчет» или «График»");
     } else {
         sourceLine_->setText(origin_.isEmpty() ? DescriptionLine(*source_)
                                                : QCoreApplication::translate("TExportDialog", "Источник: %1").arg(origin_));
         try {
-            // A form whose report is kept is written around it; otherwise measured once and kept.
-            const auto kept = reports_.find(static_cast<int>(format));
-            if (kept != reports_.end()) {
-                text_ = QString::fromStdString(ExportTextWithReport(format, *source_, kept->second));
-                reportData_ = kept->second;
-            } else {
-                text_ = QString::fromStdString(ExportText(format, *source_, &reportData_));
-                if (reportData_) {
-                    ++reportsMeasured_;
-                    reports_.emplace(static_cast<int>(format), *reportData_);
+            // A form with a report is written around the one kept for the design, or waits for
+            // it; the others are made at once.
+            if (FormatOf(format).target) {
+                KeptReports& kept = kept_.front();
+                const int form = static_cast<int>(format);
+                if (const auto r = kept.reports.find(form); r != kept.reports.end()) {
+                    text_ = QString::fromStdString(ExportTextWithReport(format, *source_, r->second));
+                    reportData_ = r->second;
+                } else if (const auto f = kept.failures.find(form); f != kept.failures.end()) {
+                    std::rethrow_exception(f->second);
+                } else {
+                    measuring_ = true;
+                    Measure(kept, format);
+                    // A name no code can take is said at once, not after the measurement.
+                    if (!IsFilterName(source_->name))
+                        throw QuelbaError(Msg::BadFilterName);
                 }
+            } else {
+                text_ = QString::fromStdString(ExportText(format, *source_));
             }
         } catch (const std::exception& e) {
             error_ = MessageForUser(e);
@@ -275,8 +335,69 @@ void TExportDialog::RefreshText() {
     textView_->setPlainText(text_);
     errorLine_->setText(error_);
     errorLine_->setVisible(!error_.isEmpty());
-    save_->setEnabled(error_.isEmpty());
-    copy_->setEnabled(error_.isEmpty());
+    measuringLine_->setVisible(measuring_);
+    save_->setEnabled(error_.isEmpty() && !measuring_);
+    copy_->setEnabled(error_.isEmpty() && !measuring_);
+}
+
+QThreadPool* TExportDialog::ReportPool() {
+    // Owned by the application, which waits for a measurement still running when it ends.
+    static QPointer<QThreadPool> pool;
+    if (pool.isNull()) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    }
+    return pool;
+}
+
+void TExportDialog::Measure(KeptReports& kept, ExportFormat format) {
+    const int form = static_cast<int>(format);
+    if (!kept.measuring.insert(form).second)
+        return; // already on its way
+    // The job holds copies only: the dialog may close or go before it ends, and its watcher with it.
+    ExportSource source = kept.source;
+    source.name = "quelba"; // the identifiers change nothing measured
+    std::shared_ptr<const std::atomic<bool>> wanted = kept.wanted;
+    auto* watcher = new QFutureWatcher<Measured>(this);
+    connect(watcher, &QFutureWatcher<Measured>::finished, this, [this, watcher, id = kept.id, form] {
+        watcher->deleteLater();
+        Arrived(id, form, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(ReportPool(), [format, source = std::move(source), wanted = std::move(wanted)] {
+        Measured m;
+        if (!wanted->load()) {
+            m.skipped = true;
+            return m;
+        }
+        try {
+            ExportText(format, source, &m.report);
+            if (!m.report)
+                throw std::logic_error("the export of a form with a report made none");
+        } catch (...) {
+            m.error = std::current_exception();
+        }
+        return m;
+    }));
+}
+
+// A report is kept for its design and form whatever is shown now, and shown only when it is the
+// shown one's.
+void TExportDialog::Arrived(int id, int form, Measured measured) {
+    const auto kept = std::find_if(kept_.begin(), kept_.end(), [id](const KeptReports& k) { return k.id == id; });
+    if (kept == kept_.end())
+        return; // a design left long ago
+    kept->measuring.erase(form);
+    if (!measured.skipped) {
+        if (measured.report) {
+            ++reportsMeasured_;
+            kept->reports.emplace(form, std::move(*measured.report));
+        } else {
+            kept->failures.emplace(form, measured.error);
+        }
+    }
+    // A skipped one is asked for again if its design and form are back on show.
+    if (kept == kept_.begin() && source_ && form == static_cast<int>(Format()))
+        Refresh();
 }
 
 // The report and the chart come from the report the text was made with: the rounded coefficients
@@ -321,6 +442,8 @@ void TExportDialog::ShowRounding(ExportFormat format) {
 void TExportDialog::Save() {
     if (!error_.isEmpty())
         throw WindowError(error_);
+    if (measuring_)
+        throw WindowError(measuringLine_->text());
     const ExportFormat format = Format();
     const QString path = AskSaveFileName(this, QCoreApplication::translate("TExportDialog", "Сохранить коэффициенты"), Filter(format), Suffix(format));
     if (path.isEmpty())
@@ -332,5 +455,7 @@ void TExportDialog::Save() {
 void TExportDialog::Copy() {
     if (!error_.isEmpty())
         throw WindowError(error_);
+    if (measuring_)
+        throw WindowError(measuringLine_->text());
     QApplication::clipboard()->setText(text_);
 }

@@ -241,6 +241,27 @@ RenderedReport RenderReport(const TargetReport& report, char separator) {
                      .arg(Decibels(m.maxErrorDbfs, separator, true), Decibels(m.rmsErrorDbfs, separator, true),
                           Decibels(m.serDb, separator)));
     html += Item(QCoreApplication::translate("TReportView", "отсчётов с насыщением, переполнением или выходом за пределы: %1").arg(m.saturations));
+    if (report.headroom) {
+        // The input limit from the l1 norms and the largest gain of every partial cascade, and
+        // what the full-scale sine at that gain did.
+        const InputHeadroom& h = *report.headroom;
+        QString input = (h.converged ? QCoreApplication::translate("TReportView", "вход: держите его ниже %1 для любого сигнала (тогда выход ни одного звена "
+                                                                                "не достигнет полной шкалы; суммы l1 всех частичных каскадов по %2 отсчётам), "
+                                                                                "ниже %3 для синуса (наибольшее усиление — на %4 Гц)")
+                                     : QCoreApplication::translate("TReportView", "вход: держите его ниже %1 для любого сигнала (тогда выход ни одного звена "
+                                                                                "не достигнет полной шкалы; суммы l1 всех частичных каскадов по %2 отсчётам, "
+                                                                                "не затухли: это оценка), ниже %3 для синуса (наибольшее усиление — на %4 Гц)"))
+                            .arg(Decibels(h.anyInputDbfs, separator, true))
+                            .arg(h.samples)
+                            .arg(Decibels(h.sineDbfs, separator, true), Brief(h.sineHz, separator));
+        for (const StimulusFigures& f : m.perStimulus)
+            if (f.fullScaleProbe) {
+                const long long over = f.saturated + f.wrapped + f.nonFinite;
+                input += over > 0 ? QCoreApplication::translate("TReportView", "; синус 0 дБFS там переполняется (отсчётов: %1)").arg(over)
+                                  : QCoreApplication::translate("TReportView", "; синус 0 дБFS там не переполняется");
+            }
+        html += Item(input);
+    }
     QString gain;
     if (!m.gainErrorDb)
         gain = QCoreApplication::translate("TReportView", "не измерена (выход расчёта там молчит)");

@@ -512,6 +512,10 @@ Press Calculate or Graph in the main window.</translation>
         <source>Источник: %1</source>
         <translation>Source: %1</translation>
     </message>
+    <message>
+        <source>Идёт измерение отчёта…</source>
+        <translation>Measuring the report…</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -1259,6 +1263,22 @@ delay, samples</translation>
     <message>
         <source>Тестовые сигналы (полная шкала — 1):</source>
         <translation>Test signals (full scale is 1):</translation>
+    </message>
+    <message>
+        <source>вход: держите его ниже %1 для любого сигнала (тогда выход ни одного звена не достигнет полной шкалы; суммы l1 всех частичных каскадов по %2 отсчётам), ниже %3 для синуса (наибольшее усиление — на %4 Гц)</source>
+        <translation>input: keep it below %1 for any signal (no stage&apos;s output can then reach full scale; l1 sums of every partial cascade over %2 samples), below %3 for a sine (the largest gain, at %4 Hz)</translation>
+    </message>
+    <message>
+        <source>вход: держите его ниже %1 для любого сигнала (тогда выход ни одного звена не достигнет полной шкалы; суммы l1 всех частичных каскадов по %2 отсчётам, не затухли: это оценка), ниже %3 для синуса (наибольшее усиление — на %4 Гц)</source>
+        <translation>input: keep it below %1 for any signal (no stage&apos;s output can then reach full scale; l1 sums of every partial cascade over %2 samples, not decayed: an estimate), below %3 for a sine (the largest gain, at %4 Hz)</translation>
+    </message>
+    <message>
+        <source>; синус 0 дБFS там переполняется (отсчётов: %1)</source>
+        <translation>; a 0 dBFS sine there overflows in %1 samples</translation>
+    </message>
+    <message>
+        <source>; синус 0 дБFS там не переполняется</source>
+        <translation>; a 0 dBFS sine there does not overflow</translation>
     </message>
 </context>
 </TS>

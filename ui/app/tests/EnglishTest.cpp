@@ -530,8 +530,10 @@ private slots:
         QVERIFY(formats != nullptr);
         for (int i = 0; i < formats->count(); ++i) {
             formats->setCurrentRow(i);
-            texts << "format: " + formats->item(i)->text() << ReadableTexts(exporting)
-                  << "report: " + exporting->ReportView()->toPlainText();
+            // While the form's report is measured, and once it is there.
+            texts << "format: " + formats->item(i)->text() << ReadableTexts(exporting);
+            QTRY_VERIFY_WITH_TIMEOUT(!exporting->Measuring(), 120000);
+            texts << ReadableTexts(exporting) << "report: " + exporting->ReportView()->toPlainText();
         }
         exporting->close();
 
@@ -603,6 +605,21 @@ private slots:
         static const QRegularExpression number(QStringLiteral("\\d+\\.\\d+"));
         for (const QRegularExpressionMatch& m : number.globalMatch(english.verdict))
             QVERIFY2(russian.verdict.contains(m.captured().replace(u'.', u',')), qPrintable(russian.verdict));
+
+        // The input limit: in English the core's line word for word, in Russian its figures.
+        QVERIFY(report.headroom.has_value());
+        QString limit;
+        for (const std::string& line : ReportCommentLines(report))
+            if (line.starts_with("  input: "))
+                limit = QString::fromStdString(line.substr(2));
+        QVERIFY(!limit.isEmpty());
+        QVERIFY2(QString(english.figures).replace(QChar(0x2212), u'-').contains(limit.toHtmlEscaped()),
+                 qPrintable(limit + "\n" + english.figures));
+        const QString russianLimit = russian.figures.section(QStringLiteral("вход: держите его ниже"), 1).section(QStringLiteral("</li>"), 0, 0);
+        QVERIFY2(!russianLimit.isEmpty(), qPrintable(russian.figures));
+        for (const QRegularExpressionMatch& m : number.globalMatch(limit))
+            QVERIFY2(QString(russianLimit).replace(QChar(0x2212), u'-').contains(m.captured().replace(u'.', u',')),
+                     qPrintable(limit + "\n" + russianLimit));
     }
 
     // Every reason a report can give has a text in both languages: in English word for word the
@@ -611,7 +628,7 @@ private slots:
     // tells apart by its second number (within full scale or not, a cycle decided or not).
     void everyReasonHasItsTextInBothLanguages() {
         QStringList differ;
-        for (int code = 0; code <= int(ReasonCode::Unbounded); ++code)
+        for (int code = 0; code < kReasonCodeCount; ++code)
             for (const double n0 : {0.0, 7.0})
                 for (const double n1 : {0.0, 1.0}) {
                     const Reason reason{ReasonCode(code), 2, {n0, n1}, {"cmsis-f32"}};

@@ -29,12 +29,48 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextLayout>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QPushButton>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace quelba_ui_test;
 
 Q_DECLARE_METATYPE(ExportFormat)
+
+// Every thread of the reports' pool held until Release (or 30 s, counted as given up): a measurement
+// started meanwhile can only queue, so a dialog that waited for one would not come back before the
+// holders gave up.
+class PoolHolder {
+public:
+    PoolHolder() : count_(TExportDialog::ReportPool()->maxThreadCount()) {
+        for (int i = 0; i < count_; ++i)
+            TExportDialog::ReportPool()->start([state = state_] {
+                if (!state->release.tryAcquire(1, 30000))
+                    ++state->gaveUp;
+            });
+    }
+    ~PoolHolder() { Release(); }
+    // Lets the queued measurements run; true when no holder had given up.
+    bool Release() {
+        if (!released_)
+            state_->release.release(count_);
+        released_ = true;
+        return state_->gaveUp == 0;
+    }
+
+private:
+    struct State {
+        QSemaphore release;
+        std::atomic<int> gaveUp{0};
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    const int count_;
+    bool released_ = false;
+};
 
 class ExportDialogTest : public QObject {
     Q_OBJECT
@@ -47,12 +83,12 @@ class ExportDialogTest : public QObject {
     TExportDialog* d() const { return w()->ExportDialog(); }
 
     // The request of the screenshots: order-8 Chebyshev band-pass, 500-1500 Hz, ripple 1 %.
-    void DesignBandPass(const QString& order = "8") {
+    void DesignBandPass(const QString& order = "8", const QString& f1 = "500", const QString& f2 = "1500") {
         w()->Cheb1->setChecked(true);
         w()->FB->setChecked(true);
         w()->Order->setEditText(order);
-        w()->Freq1->setText("500");
-        w()->Freq2->setText("1500");
+        w()->Freq1->setText(f1);
+        w()->Freq2->setText(f2);
         w()->Oscil->setText("1");
         w()->CheckInput();
         Click(w()->Start);
@@ -61,7 +97,8 @@ class ExportDialogTest : public QObject {
 
     void PressCtrlE() { QTest::keyClick(w()->Memo, Qt::Key_E, Qt::ControlModifier); }
 
-    void ChooseFormat(ExportFormat format) {
+    // Chosen with the mouse; by default returns once the form's report is measured.
+    void ChooseFormat(ExportFormat format, bool waitForReport = true) {
         QListWidget* list = d()->FormatList();
         for (int row = 0; row < list->count(); ++row)
             if (list->item(row)->data(Qt::UserRole).toInt() == static_cast<int>(format)) {
@@ -69,6 +106,21 @@ class ExportDialogTest : public QObject {
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
             }
         QCOMPARE(d()->Format(), format);
+        if (waitForReport)
+            WaitForReport();
+    }
+
+    void WaitForReport() { QTRY_VERIFY_WITH_TIMEOUT(!d()->Measuring(), 120000); }
+
+    // The state of a form whose report is on its way: said, with nothing to save or copy.
+    void ExpectMeasuring() {
+        QVERIFY(d()->Measuring());
+        QVERIFY(d()->MeasuringLine()->isVisible());
+        QVERIFY(d()->Text().isEmpty());
+        QVERIFY(d()->TextView()->toPlainText().isEmpty());
+        QVERIFY(!d()->RoundingBox()->isVisible());
+        QVERIFY(!d()->findChild<QPushButton*>("ExportSave")->isEnabled());
+        QVERIFY(!d()->findChild<QPushButton*>("ExportCopy")->isEnabled());
     }
 
     // What the design command prints for the design now in the tables: the same library call on
@@ -102,6 +154,8 @@ class ExportDialogTest : public QObject {
 
 private slots:
     void init() {
+        // No measurement left running by an earlier test competes for the pool.
+        TExportDialog::ReportPool()->waitForDone();
         session_.Start(',');
         savePath_.clear();
         SetSaveFileNameProvider([this](const QString&, const QString& filter) {
@@ -262,6 +316,93 @@ private slots:
         QCOMPARE(d()->ReportsMeasured(), measured);
     }
 
+    // Q31 on the order-40 band-pass of 1000-1010 Hz measures for seconds: on the pool, while the
+    // dialog answers every key. The switch shows that it measures (the text is not there yet, so
+    // nothing can be saved); typing a name and switching forms meanwhile start no second
+    // measurement; the report arrives later, and a name after it only rewrites the text.
+    void aSlowReportIsMeasuredBesideTheWindow() {
+        DesignBandPass("40", "1000", "1010");
+        PressCtrlE();
+        const int before = d()->ReportsMeasured();
+        PoolHolder pool;
+        ChooseFormat(ExportFormat::CmsisQ31, false);
+        ExpectMeasuring();
+        QCOMPARE(d()->MeasuringLine()->text(), QString("Идёт измерение отчёта…"));
+        // Reached anyway, Save and Copy write nothing and say why.
+        RunHandler([this] { d()->Save(); });
+        RunHandler([this] { d()->Copy(); });
+        QCOMPARE(Texts(session_.messages), QStringList(2, ErrorBoxText("Идёт измерение отчёта…")));
+        session_.messages.clear();
+
+        QTest::keyClicks(d()->NameField(), "_a");
+        // Whatever the event loop delivers, the report cannot be there while the pool is held: it
+        // is measured there, not on this thread.
+        QCoreApplication::processEvents();
+        ExpectMeasuring();
+        ChooseFormat(ExportFormat::Csv, false);
+        QVERIFY(!d()->Measuring());
+        QVERIFY(d()->Text().startsWith("b0,b1,b2,a0,a1,a2"));
+        ChooseFormat(ExportFormat::CmsisQ31, false);
+        ExpectMeasuring();
+        QVERIFY(pool.Release());
+        WaitForReport();
+        QCOMPARE(d()->ReportsMeasured(), before + 1);
+        QVERIFY(d()->Text().contains("#define QUELBA_A_NUM_STAGES 40\n"));
+        QVERIFY(d()->Text().contains("// Verdict: "));
+        QVERIFY(d()->RoundingBox()->isVisible());
+        QVERIFY(d()->findChild<QPushButton*>("ExportSave")->isEnabled());
+
+        // The name after the report: the text from the kept report, nothing measured.
+        d()->NameField()->clear();
+        QTest::keyClicks(d()->NameField(), "quelba");
+        QVERIFY(!d()->Measuring());
+        QCOMPARE(d()->ReportsMeasured(), before + 1);
+        QCOMPARE(d()->Text(), CommandText(ExportFormat::CmsisQ31, true));
+        QVERIFY(session_.messages.isEmpty());
+    }
+
+    // A report that arrives after its design was left is kept for that design and form but never
+    // shown over the one on show; the same design plotted again takes it without measuring.
+    void aLateReportIsKeptForItsDesign() {
+        DesignBandPass("40", "1000", "1010");
+        PressCtrlE();
+        const int before = d()->ReportsMeasured();
+        ChooseFormat(ExportFormat::CmsisQ31, false);
+        ExpectMeasuring();
+        DesignBandPass("8"); // the open dialog follows the plot
+        ExpectMeasuring();
+        const QString eighth = CommandText(ExportFormat::CmsisQ31, true);
+        // Both arrive; the one shown is the order-8 design's whichever came first.
+        QTRY_COMPARE_WITH_TIMEOUT(d()->ReportsMeasured(), before + 2, 120000);
+        QCOMPARE(d()->Text(), eighth);
+        QVERIFY(d()->Text().contains("band-pass, order 8,"));
+        DesignBandPass("40", "1000", "1010");
+        QVERIFY(!d()->Measuring());
+        QCOMPARE(d()->ReportsMeasured(), before + 2);
+        QVERIFY(d()->Text().contains("band-pass, order 40,"));
+        // The chart's scale changes the json only: the reports stay.
+        Click(w()->Db->isChecked() ? w()->Lin : w()->Db);
+        QVERIFY(!d()->Measuring());
+        QCOMPARE(d()->ReportsMeasured(), before + 2);
+    }
+
+    // The dialog closed, and then gone with the window, while its report is measured: nothing
+    // waits for the measurement and nothing is left to call back into the dialog.
+    void closingWhileMeasuringIsSafe() {
+        DesignBandPass("40", "1000", "1010");
+        PressCtrlE();
+        PoolHolder pool;
+        ChooseFormat(ExportFormat::CmsisQ31, false);
+        ExpectMeasuring();
+        d()->close();
+        QVERIFY(!d()->isVisible());
+        session_.Stop();
+        QVERIFY(pool.Release());
+        TExportDialog::ReportPool()->waitForDone();
+        QCoreApplication::processEvents();
+        session_.Start(',');
+    }
+
     // At the dialog's smallest size every visible control lies inside it, and the report wraps
     // to its pane instead of running off to the right.
     void nothingCutOffAtTheSmallestSize() {
@@ -338,6 +479,16 @@ private slots:
         RunHandler([this] { d()->Save(); });
         RunHandler([this] { d()->Copy(); });
         QCOMPARE(Texts(session_.messages), QStringList(2, ErrorBoxText(Text(Msg::NoSections))));
+
+        // A form with a report fails on the pool with the same message, kept for the design: a
+        // return to it says so at once.
+        ChooseFormat(ExportFormat::CmsisQ15);
+        QCOMPARE(d()->Error(), Text(Msg::NoSections));
+        QVERIFY(!d()->findChild<QPushButton*>("ExportSave")->isEnabled());
+        ChooseFormat(ExportFormat::C);
+        ChooseFormat(ExportFormat::CmsisQ15, false);
+        QVERIFY(!d()->Measuring());
+        QCOMPARE(d()->Error(), Text(Msg::NoSections));
     }
 
     void unwritablePathShowsTheErrorAndChangesNothing() {

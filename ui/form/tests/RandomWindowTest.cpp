@@ -847,8 +847,15 @@ class RandomWindowTest : public QObject {
             const int row = rng_->Below(dialog->FormatList()->count());
             dialog->FormatList()->setCurrentRow(row);
             d.what += QString(", format %1").arg(row);
-            if (dialog->Text().isEmpty() == dialog->Error().isEmpty())
+            // A form whose report is still measured shows that instead of a text, and nothing
+            // can be saved until the text has its report.
+            const bool saves = dialog->findChild<QPushButton*>("ExportSave")->isEnabled();
+            if (dialog->Measuring()) {
+                if (!dialog->Text().isEmpty() || saves || !dialog->MeasuringLine()->isVisible())
+                    d.fault = "the export dialog offers a text whose report is still measured";
+            } else if (dialog->Text().isEmpty() == dialog->Error().isEmpty() || saves != dialog->Error().isEmpty()) {
                 d.fault = "the export dialog shows neither a text nor an error, or both";
+            }
             dialog->close();
         }
         Reactivate(d);
