@@ -275,7 +275,7 @@ void TForm1::ShowDesignValue(const Cascade& design, const std::optional<DesignRe
     if (request) {
         design_ = *request;
     } else {
-        DesignRequest state = RequestFromState();
+        DesignRequest state = design_.value_or(DesignRequest{});
         state.filterType = design.highestPower == HighestPower(kBandPass) ? kBandPass : kLowPass;
         state.order = 2 * design.sectionCount;
         state.fs = design.fs;
