@@ -32,6 +32,13 @@ enum Approximation : int {
 inline constexpr int kApproximationCount = 5;
 inline constexpr int kFilterKindCount = 4;
 
+// Which of its edges a family's design takes: what --f1 and --f2 are.
+enum class EdgeKind {
+    ThreeDb,  // the -3 dB point
+    PassBand, // the pass band's edge
+    StopBand, // where the stop band begins
+};
+
 // An analog low-pass prototype of a family (engine/Prototype.h).
 using PrototypeFunction = AnalogPrototype (*)(const PrototypeSpec&);
 
@@ -44,6 +51,7 @@ struct FamilyInfo {
     const char* english;
     // The design command's --help: what the family is and where its edge lies ('\n' between lines).
     std::string_view help;
+    EdgeKind edge;
     bool ripple;      // the pass-band ripple (percent) is a design parameter
     bool attenuation; // the stop-band attenuation (dB) is a design parameter
     bool logBlock;    // the design log has a block for it
@@ -62,6 +70,7 @@ inline constexpr std::array<FamilyInfo, kApproximationCount> kFamilies{{
      .russian = QUELBA_MESSAGE("FilterKind", "Баттерворта"),
      .english = "Butterworth",
      .help = "maximally flat; edge: the -3 dB point",
+     .edge = EdgeKind::ThreeDb,
      .ripple = false,
      .attenuation = false,
      .logBlock = true,
@@ -74,6 +83,7 @@ inline constexpr std::array<FamilyInfo, kApproximationCount> kFamilies{{
      .english = "Chebyshev type I",
      .help = "type I, equiripple pass band (--ripple); edge: the pass\n"
              "band's end, where the gain last touches its lowest",
+     .edge = EdgeKind::PassBand,
      .ripple = true,
      .attenuation = false,
      .logBlock = true,
@@ -86,6 +96,7 @@ inline constexpr std::array<FamilyInfo, kApproximationCount> kFamilies{{
      .english = "Chebyshev type II",
      .help = "type II, equiripple stop band (--atten), monotonic pass\n"
              "band; edge: where the stop band begins",
+     .edge = EdgeKind::StopBand,
      .ripple = false,
      .attenuation = true,
      .logBlock = false,
@@ -98,6 +109,7 @@ inline constexpr std::array<FamilyInfo, kApproximationCount> kFamilies{{
      .english = "elliptic",
      .help = "equiripple pass and stop bands (--ripple and --atten);\n"
              "edge: the pass band's end, as chebyshev",
+     .edge = EdgeKind::PassBand,
      .ripple = true,
      .attenuation = true,
      .logBlock = false,
@@ -109,6 +121,7 @@ inline constexpr std::array<FamilyInfo, kApproximationCount> kFamilies{{
      .russian = QUELBA_MESSAGE("FilterKind", "Бесселя"),
      .english = "Bessel",
      .help = "maximally flat group delay; edge: the -3 dB point",
+     .edge = EdgeKind::ThreeDb,
      .ripple = false,
      .attenuation = false,
      .logBlock = false,

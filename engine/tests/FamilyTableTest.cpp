@@ -1,16 +1,19 @@
 // The family table (engine/FilterKind.h) against what the engine designs with it: a parameter a row
 // says the family does not read changes no coefficient of either design, one it reads changes
-// them; the listing's sections take odd orders for the window's form's families only, and the
+// them; the edge f1 lands where the row's edge kind says; the listing's sections take odd orders for the window's form's families only, and the
 // exact design's prototype of those two is the listing's pole set to within its single-precision pi.
 #include "engine/Cascade.h"
 #include "engine/Design.h"
 #include "engine/FilterKind.h"
 #include "engine/Prototype.h"
 #include "platform/Error.h"
+#include "testsupport/CoreTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -43,6 +46,22 @@ TEST(FamilyTable, EachRowReadsExactlyTheParametersItNames) {
                 EXPECT_EQ(!SameCoefficients(c, design(atten)), f.attenuation);
             }
         }
+}
+
+TEST(FamilyTable, TheEdgeLiesWhereTheRowSays) {
+    for (const FamilyInfo& f : kFamilies) {
+        SCOPED_TRACE(std::string(f.word));
+        const DesignRequest r = Base(f.code, kLowPass); // 500 Hz at 8000 Hz, ripple 1 %, 60 dB
+        const Cascade c = DesignCascade(r);
+        const auto gain = [&](double hz) { return quelba_test::CascadeGain(c, 2 * std::numbers::pi * hz / r.fs); };
+        double peak = 0;
+        for (int i = 0; i <= 4000; ++i)
+            peak = std::max(peak, gain(r.f1 * i / 4000));
+        const double expected = f.edge == EdgeKind::ThreeDb    ? std::sqrt(0.5)
+                                : f.edge == EdgeKind::PassBand ? 1 - r.ripple / 100
+                                                               : std::pow(10.0, -r.attenuationDb / 20);
+        EXPECT_NEAR(gain(r.f1) / peak, expected, 1e-6 * expected);
+    }
 }
 
 TEST(FamilyTable, TheListingTakesOddOrdersOfTheFormsFamiliesOnly) {
