@@ -27,12 +27,13 @@ constexpr double kW2 = 2.0 * 1500 / 8000;
 // for a chain that did not do its whole job.
 bool PrepareDesign(benchmark::State& state) {
     ResetDesignState();
-    ReadRequest(kRequest, kSep);
-    if (!FailedChecks().empty()) {
+    CommandResult result;
+    RunDesignOf(RequestFromTexts(kRequest, kSep), kSep, ResponseScale::None, nullptr, nullptr, result, SweepStep::Skip,
+                OrderRule::Even);
+    if (!result.refused.empty()) {
         state.SkipWithError("the benchmark request is refused");
         return false;
     }
-    DesignFromState();
     return true;
 }
 
@@ -84,18 +85,22 @@ void BM_WriteListing(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteListing);
 
-// What one Calculate costs without the window: the texts read into the state, the checks, the
-// design, the listing and the log block written into fresh line lists, and the 200-point sweep.
+// What one Calculate costs without the window: the texts read, the checks, the request written
+// into the state, the listing's sections designed into the tables, the listing and the log block
+// written into fresh line lists, and the 200-point sweep.
 void BM_WholeChain(benchmark::State& state) {
     ResetDesignState();
     std::size_t pointCount = 0;
     for (auto _ : state) {
-        ReadRequest(kRequest, kSep);
-        if (!FailedChecks().empty()) {
+        const DesignRequest request = RequestFromTexts(kRequest, kSep);
+        if (!FailedChecksOf(request).empty()) {
             state.SkipWithError("the benchmark request is refused");
             return;
         }
-        DesignFromState();
+        WriteDesignState(request);
+        const Cascade listed = ListingCascade(request);
+        StoreInTables(listed);
+        SectionCount = listed.sectionCount;
         LineList listing;
         LineList log;
         WriteListing(listing, log, kSep);

@@ -16,11 +16,9 @@
 namespace {
 
 ExportSource BandDesign(int order) {
-    ResetDesignState();
-    DesignFilter(kBandPass, 2.0 * 500 / 8000, 2.0 * 1500 / 8000, kChebyshev, PrototypeCutoff, 1.0, order);
     ExportSource src;
-    src.cascade = CascadeFromTables(4, order / 2, 8000);
     src.design = DesignDescription{kBandPass, kChebyshev, order, 8000, 500, 1500, 1.0};
+    src.cascade = ListingCascade(*src.design);
     return src;
 }
 

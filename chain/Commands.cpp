@@ -68,6 +68,7 @@ void RunDesign(char decimalSeparator, ResponseScale scale, LineSink* listing, Li
 
 void RunDesignOf(const DesignRequest& request, char decimalSeparator, ResponseScale scale, LineSink* listing,
                  LineSink* log, CommandResult& result, SweepStep sweep, OrderRule orders) {
+    result.stateWritten = false;
     bool designed = false;
     // The listing's sections: what the tables, the listing, the log block and the main chart's sweep
     // show. An odd order has none (its first-order section fits no listing row).
@@ -86,6 +87,7 @@ void RunDesignOf(const DesignRequest& request, char decimalSeparator, ResponseSc
     // Only a design that succeeded becomes the design state: a failed one leaves the last good
     // design's rate and edges to Graph.
     WriteDesignState(request);
+    result.stateWritten = true;
     StoreInTables(listed);
     SectionCount = listed.sectionCount;
     // The main chart sweeps the listing's sections, as it always has, unless they are not the

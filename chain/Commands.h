@@ -36,6 +36,9 @@ struct CommandResult {
     DesignRequest request;
     Cascade cascade;
     DesignStability stability;
+    // Set by Calculate once `request` has become the design state: from then on it is the last good
+    // design, whatever a later step does (a design that fails or is refused leaves it unset).
+    bool stateWritten = false;
     // Set by Calculate when it writes a listing: by how many dB, at most, the listing's sections read
     // back (six decimals) move the magnitude away from the exact design's, wherever either lies
     // above -60 dB. Worth a note to the user above kListingNoteDb.

@@ -83,10 +83,10 @@ std::vector<CompareRow> CompareFamilies(const MaskRequest& mask, OrderRule windo
     if (!failed.empty())
         throw QuelbaError(failed.front());
     std::vector<CompareRow> rows;
-    for (int approx = 0; approx < kApproximationCount; ++approx) {
+    for (const FamilyInfo& family : kFamilies) {
         CompareRow row;
-        row.approx = approx;
-        row.fit = FitMask(m, approx, HasWindowMaskMeaning(approx) ? windowFamilies : OrderRule::Any);
+        row.approx = family.code;
+        row.fit = FitMask(m, family.code, family.windowForm ? windowFamilies : OrderRule::Any);
         if (row.fit) {
             row.biquads = row.fit->cascade.sectionCount * row.fit->cascade.highestPower / 2;
             row.multiplies = 5 * row.biquads;
@@ -116,7 +116,7 @@ std::string CompareText(const MaskRequest& mask, const std::vector<CompareRow>& 
     std::string out = MaskLine(mask) + "\n";
     out += "family       order  biquads  multiplies  max group delay  Q15        edges\n";
     for (const CompareRow& r : rows) {
-        out += PadRight(std::string(kApproximationWords[r.approx]), 11);
+        out += PadRight(std::string(FamilyWord(r.approx)), 11);
         if (!r.fit) {
             out += PadLeft("-", 7) + PadLeft("-", 9) + PadLeft("-", 12) + PadLeft("-", 17) + "  " + PadRight("-", 9) +
                    "  none: order 40 does not hold the mask\n";
@@ -138,7 +138,7 @@ std::string CompareText(const MaskRequest& mask, const std::vector<CompareRow>& 
            "pole radius).\n";
     for (const CompareRow& r : rows)
         for (const std::string& reason : r.q15Reasons)
-            out += std::string(kApproximationWords[r.approx]) + " in Q15: " + reason + "\n";
+            out += std::string(FamilyWord(r.approx)) + " in Q15: " + reason + "\n";
     return out;
 }
 
@@ -147,7 +147,7 @@ std::string CompareJson(const std::vector<CompareRow>& rows) {
     Json out = Json::array();
     for (const CompareRow& r : rows) {
         Json row = Json::object();
-        row["family"] = kApproximationWords[r.approx];
+        row["family"] = FamilyWord(r.approx);
         if (r.fit) {
             const DesignRequest& d = r.fit->request;
             row["order"] = d.order;

@@ -10,6 +10,7 @@
 #include "engine/FilterKind.h"
 #include "engine/OrderSearch.h"
 #include "engine/Request.h"
+#include "engine/RequestSchema.h"
 #include "platform/Error.h"
 #include "exports/Biquads.h"
 #include "exports/Export.h"
@@ -34,21 +35,31 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 14> kKeys{"type",    "approx",  "order",   "fs",    "f1",
-                                                 "f2",      "ripple",  "scale",   "exports", "stop_f1",
-                                                 "stop_f2", "atten",   "name",    "ripple_db"};
+// The keys beyond the request's own (engine/RequestSchema.h): what to answer with.
+constexpr std::array<std::string_view, 3> kAnswerKeys{"scale", "exports", "name"};
+
+bool IsKey(std::string_view key) {
+    for (const RequestFieldInfo& f : kRequestFields)
+        if (f.key == key)
+            return true;
+    for (std::string_view k : kAnswerKeys)
+        if (k == key)
+            return true;
+    return false;
+}
 
 // A request line that cannot be designed, with every reason found.
 struct LineErrors {
     std::vector<std::string> messages;
 };
 
-// One request as read from its line, defaults filled in as the command's options have them.
+// One request as read from its line, defaults filled in from the request's schema, as the command's
+// options have them.
 struct BatchRequest {
-    int type = kLowPass;
-    int approx = kButterworth;
+    int type = FilterKindNamed(DefaultText(RequestField::Type));
+    int approx = FamilyNamed(DefaultText(RequestField::Approx));
     std::optional<int> order;
-    double fs = 8000, f1 = 500, f2 = 1500;
+    double fs = DefaultValue(RequestField::Fs), f1 = DefaultValue(RequestField::F1), f2 = DefaultValue(RequestField::F2);
     std::optional<double> ripple; // percent, from "ripple" or "ripple_db"
     bool rippleTwice = false;
     ResponseScale scale = ResponseScale::Linear;
@@ -125,17 +136,18 @@ BatchRequest ReadBatchRequest(const Json& object, ReaderErrors errors) {
         return v.get<double>();
     };
     for (const auto& [key, value] : object.items()) {
-        if (WordIndex(key, kKeys) < 0) {
+        const std::optional<RequestField> field = RequestFieldOfKey(key);
+        if (!IsKey(key)) {
             errors.Add("batch_unknown_key", "unknown key \"" + key + "\"");
-        } else if (key == "type") {
+        } else if (field == RequestField::Type) {
             word(key, value, kFilterKindWords, r.type);
-        } else if (key == "approx") {
+        } else if (field == RequestField::Approx) {
             word(key, value, kApproximationWords, r.approx);
         } else if (key == "scale") {
             int scale = 0;
             word(key, value, std::array<std::string_view, 2>{"lin", "db"}, scale);
             r.scale = scale == 1 ? ResponseScale::Decibel : ResponseScale::Linear;
-        } else if (key == "order") {
+        } else if (field == RequestField::Order) {
             const std::optional<double> v = number(key, value);
             if (v && (*v != std::floor(*v) || std::abs(*v) > std::numeric_limits<int>::max()))
                 errors.Add("batch_not_an_integer", "\"order\" must be an integer");
@@ -163,22 +175,19 @@ BatchRequest ReadBatchRequest(const Json& object, ReaderErrors errors) {
             const std::optional<double> v = number(key, value);
             if (!v)
                 continue;
-            if (key == "fs")
-                r.fs = *v;
-            else if (key == "f1")
-                r.f1 = *v;
-            else if (key == "f2")
-                r.f2 = *v;
-            else if (key == "ripple" || key == "ripple_db") {
+            switch (*field) {
+            case RequestField::Fs: r.fs = *v; break;
+            case RequestField::F1: r.f1 = *v; break;
+            case RequestField::F2: r.f2 = *v; break;
+            case RequestField::Ripple:
+            case RequestField::RippleDb:
                 r.rippleTwice = r.rippleTwice || r.ripple.has_value();
-                r.ripple = key == "ripple" ? *v : RipplePercentFromDb(*v);
+                r.ripple = field == RequestField::Ripple ? *v : RipplePercentFromDb(*v);
+                break;
+            case RequestField::StopF1: r.stopF1 = *v; break;
+            case RequestField::StopF2: r.stopF2 = *v; break;
+            default: r.atten = *v; break;
             }
-            else if (key == "stop_f1")
-                r.stopF1 = *v;
-            else if (key == "stop_f2")
-                r.stopF2 = *v;
-            else
-                r.atten = *v;
         }
     }
     // "atten" alone is the stop band's attenuation of the families that take one.
@@ -195,7 +204,7 @@ BatchRequest ReadBatchRequest(const Json& object, ReaderErrors errors) {
         errors.Add("batch_ripple_twice", "\"ripple\" and \"ripple_db\" exclude each other");
     if (r.approx == kChebyshev && !r.ripple)
         errors.Add("batch_ripple_missing", "a Chebyshev request needs \"ripple\"");
-    else if (!r.ripple && (r.approx == kElliptic || (mask && !HasWindowMaskMeaning(r.approx)))) {
+    else if (!r.ripple && (r.approx == kElliptic || (mask && !IsWindowFamily(r.approx)))) {
         std::string message = r.approx == kElliptic ? "an " : "a ";
         message += kApproximationWords[r.approx];
         message += mask ? " request from a mask needs \"ripple\" or \"ripple_db\"" : " request needs \"ripple\" or \"ripple_db\"";
@@ -209,7 +218,7 @@ BatchRequest ReadBatchRequest(const Json& object, ReaderErrors errors) {
 std::vector<LineError> Design(const BatchRequest& r, const Json& request, Json& answer) {
     DesignRequest design{r.type,
                          r.approx,
-                         r.order.value_or(2),
+                         r.order.value_or(static_cast<int>(DefaultValue(RequestField::Order))),
                          r.fs,
                          r.f1,
                          IsBandType(r.type) ? r.f2 : r.f1,

@@ -2,6 +2,7 @@
 
 #include "engine/FilterKind.h"
 #include "engine/OrderSearch.h"
+#include "engine/RequestSchema.h"
 #include "exports/Export.h"
 #include "exports/Formats.h"
 
@@ -24,22 +25,15 @@ constexpr const char* kUsageHead =
     "de_DE), one separator per number and no grouping: --ripple 0.5 reads the same everywhere.\n"
     "The listing and the log are written with the locale's separator, as the window writes them.\n"
     "\n"
-    "  --type      lowpass (default), highpass, bandpass or bandstop\n"
+    "  --type      @TYPES@\n"
     "  --approx    the family, and what its edges --f1 and --f2 are:\n"
-    "                butterworth  (default) maximally flat; edge: the -3 dB point\n"
-    "                chebyshev    type I, equiripple pass band (--ripple); edge: the pass\n"
-    "                             band's end, where the gain last touches its lowest\n"
-    "                chebyshev2   type II, equiripple stop band (--atten), monotonic pass\n"
-    "                             band; edge: where the stop band begins\n"
-    "                elliptic     equiripple pass and stop bands (--ripple and --atten);\n"
-    "                             edge: the pass band's end, as chebyshev\n"
-    "                bessel       maximally flat group delay; edge: the -3 dB point\n"
+    "@FAMILIES@"
     "              chebyshev and elliptic pass bands lie between 1 and 1/x (gain 1 at DC for a\n"
     "              low-pass); the others have gain 1 at DC (at the centre for a band-pass)\n"
-    "  --order     filter order, 1 to 40 (default 2); the listing and the log take even orders only\n"
-    "  --fs        sampling frequency in Hz (default 8000)\n"
-    "  --f1        the family's edge, or lower band edge, in Hz (default 500)\n"
-    "  --f2        upper band edge in Hz, band types only (default 1500)\n"
+    "  --order     filter order, @ORDER_RANGE@ (default @ORDER@); the listing and the log take even orders only\n"
+    "  --fs        sampling frequency in Hz (default @FS@)\n"
+    "  --f1        the family's edge, or lower band edge, in Hz (default @F1@)\n"
+    "  --f2        upper band edge in Hz, band types only (default @F2@)\n"
     "  --ripple    pass-band ripple in percent, for chebyshev and elliptic (no default);\n"
     "              with a mask, the pass band's allowed loss for every family but butterworth\n"
     "  --ripple-db  the ripple in dB instead; both name the ratio x of the lowest to the\n"
@@ -144,10 +138,56 @@ std::string ReportForms(std::string_view separator) {
     return out;
 }
 
+// Puts `value` in place of every `placeholder`.
+void Fill(std::string& text, std::string_view placeholder, std::string_view value) {
+    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+        text.replace(at, placeholder.size(), value);
+}
+
+// "lowpass (default), highpass, bandpass or bandstop": the type words, the default marked.
+std::string TypeWords() {
+    std::string out;
+    for (std::size_t i = 0; i < kFilterKinds.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == kFilterKinds.size() ? " or " : ", ";
+        out += kFilterKinds[i].word;
+        if (kFilterKinds[i].word == DefaultText(RequestField::Type))
+            out += " (default)";
+    }
+    return out;
+}
+
+// One entry a family: its word in a column of 13, then its help, the default marked; the help's
+// further lines under its first.
+std::string FamilyLines() {
+    std::string out;
+    for (const FamilyInfo& f : kFamilies) {
+        std::string line = "                " + std::string(f.word);
+        line.resize(29, ' ');
+        if (f.word == DefaultText(RequestField::Approx))
+            line += "(default) ";
+        std::string_view help = f.help;
+        for (std::size_t end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
+            out += line + std::string(help.substr(0, end)) + "\n";
+            line.assign(29, ' ');
+            help.remove_prefix(end + 1);
+        }
+        out += line + std::string(help) + "\n";
+    }
+    return out;
+}
+
 } // namespace
 
 std::string UsageText() {
     std::string text = kUsageHead;
+    Fill(text, "@TYPES@", TypeWords());
+    Fill(text, "@FAMILIES@", FamilyLines());
+    Fill(text, "@ORDER_RANGE@", std::to_string(kMinOrder) + " to " + std::to_string(kMaxOrder));
+    Fill(text, "@ORDER@", DefaultText(RequestField::Order));
+    Fill(text, "@FS@", DefaultText(RequestField::Fs));
+    Fill(text, "@F1@", DefaultText(RequestField::F1));
+    Fill(text, "@F2@", DefaultText(RequestField::F2));
     for (const FormatInfo& f : ExportFormats()) {
         std::string line = "                " + std::string(f.id);
         line.resize(std::max<std::size_t>(line.size() + 1, 31), ' ');
@@ -256,7 +296,7 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
         if (!o.stopF1 || !o.atten || (band && !o.stopF2))
             throw UsageError{band ? "the order from a mask needs --stop-f1, --stop-f2 and --atten"
                                   : "the order from a mask needs --stop-f1 and --atten"};
-        if (!HasWindowMaskMeaning(o.texts.approx) && !has("--ripple") && !has("--ripple-db"))
+        if (!IsWindowFamily(o.texts.approx) && !has("--ripple") && !has("--ripple-db"))
             throw UsageError{"the order from a mask of " + std::string(kApproximationWords[o.texts.approx]) +
                              " needs --ripple or --ripple-db: the pass band's allowed loss"};
     }
@@ -295,34 +335,31 @@ Options ParseOptions(int argc, char** argv) {
         }
         std::string* text = nullptr;
         std::optional<std::string>* optional = nullptr;
-        if (name == "--order")
-            text = &o.texts.order;
-        else if (name == "--fs")
-            text = &o.texts.sample;
-        else if (name == "--f1")
-            text = &o.texts.freq1;
-        else if (name == "--f2")
-            text = &o.texts.freq2;
-        else if (name == "--ripple")
-            text = &o.texts.ripple;
-        else if (name == "--listing")
+        const std::optional<RequestField> field = RequestFieldOfOption(name);
+        if (field) {
+            switch (*field) {
+            case RequestField::Order: text = &o.texts.order; break;
+            case RequestField::Fs: text = &o.texts.sample; break;
+            case RequestField::F1: text = &o.texts.freq1; break;
+            case RequestField::F2: text = &o.texts.freq2; break;
+            case RequestField::Ripple: text = &o.texts.ripple; break;
+            case RequestField::RippleDb: optional = &o.rippleDb; break;
+            case RequestField::Atten: optional = &o.atten; break;
+            case RequestField::StopF1: optional = &o.stopF1; break;
+            case RequestField::StopF2: optional = &o.stopF2; break;
+            case RequestField::Type:
+            case RequestField::Approx: break; // words, read below
+            }
+        } else if (name == "--listing")
             optional = &o.listingFile;
         else if (name == "--design")
             optional = &o.designFile;
         else if (name == "--output")
             optional = &o.outputFile;
-        else if (name == "--stop-f1")
-            optional = &o.stopF1;
-        else if (name == "--stop-f2")
-            optional = &o.stopF2;
-        else if (name == "--atten")
-            optional = &o.atten;
-        else if (name == "--ripple-db")
-            optional = &o.rippleDb;
         else if (name == "--lang")
             optional = &o.language;
-        else if (name != "--type" && name != "--approx" && name != "--print" && name != "--scale" &&
-                 name != "--format" && name != "--name" && name != "--errors")
+        else if (name != "--print" && name != "--scale" && name != "--format" && name != "--name" &&
+                 name != "--errors")
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         if (!haveValue) {
             if (i + 1 >= argc)
@@ -334,11 +371,11 @@ Options ParseOptions(int argc, char** argv) {
             *text = std::string(value);
         else if (optional != nullptr)
             *optional = std::string(value);
-        else if (name == "--type") {
+        else if (field == RequestField::Type) {
             o.texts.filterType = Pick(name, value, kFilterKindWords);
             o.typeGiven = true;
         }
-        else if (name == "--approx")
+        else if (field == RequestField::Approx)
             o.texts.approx = Pick(name, value, kApproximationWords);
         else if (name == "--errors")
             o.errorsJson = Pick(name, value, std::array<std::string_view, 2>{"text", "json"}) == 1;

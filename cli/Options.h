@@ -2,6 +2,7 @@
 
 #include "engine/FilterKind.h"
 #include "engine/Request.h"
+#include "engine/RequestSchema.h"
 #include "exports/Formats.h"
 #include "response/Response.h"
 
@@ -13,7 +14,7 @@
 // What the command line asks for. Numbers stay texts here: they are read with a point or the
 // locale's decimal separator (StrToFloatPointOrLocale) and then by the window's own conversions.
 struct Options {
-    RequestTexts texts{0, 0, "8000", "2", "", "500", "1500"};
+    RequestTexts texts = DefaultRequestTexts();
     std::string print = "listing"; // listing, log, response, report, design, or an export format's id
     std::optional<ExportFormat> reportFormat; // --format, with --print report
     std::string name = "quelba";              // --name

@@ -220,7 +220,7 @@ DesignRequest ChooseDesign(const RequestTexts& texts, const Options& o, char sep
     mask.attenuationDb = StrToFloat(*o.atten, separator);
     // Beyond the window's two families the ripple is the mask's pass-band allowance for every family.
     mask.ripple = Ripple;
-    if (!HasWindowMaskMeaning(Approx) && !UsesRipple(Approx))
+    if (!IsWindowFamily(Approx) && !UsesRipple(Approx))
         mask.ripple = IsBlank(texts.rippleDb) ? StrToFloat(texts.ripple, separator)
                                               : RipplePercentFromDb(StrToFloat(texts.rippleDb, separator));
     // The listing and the log hold even orders only: their mask chooses among those.

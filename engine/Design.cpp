@@ -64,27 +64,12 @@ AnalogPrototype CircleOrEllipsePrototype(bool chebyshev, const PrototypeSpec& sp
     return p;
 }
 
-AnalogPrototype ButterworthPrototype(const PrototypeSpec& spec) { return CircleOrEllipsePrototype(false, spec); }
-AnalogPrototype ChebyshevPrototype(const PrototypeSpec& spec) { return CircleOrEllipsePrototype(true, spec); }
+} // namespace
 
-// The families of the other designers take even orders from 2 only: their prototypes are not
-// defined for the window's odd-order pole sets.
-template <AnalogPrototype (*Prototype)(const PrototypeSpec&)>
-AnalogPrototype EvenOrderPrototype(const PrototypeSpec& spec) {
-    if (spec.order < 2 || spec.order % 2 != 0)
-        throw QuelbaError(Msg::RangeCheck);
-    return Prototype(spec);
-}
+AnalogPrototype ListingButterworthPrototype(const PrototypeSpec& spec) { return CircleOrEllipsePrototype(false, spec); }
+AnalogPrototype ListingChebyshevPrototype(const PrototypeSpec& spec) { return CircleOrEllipsePrototype(true, spec); }
 
-// Family to prototype, in Approximation order.
-using PrototypeFunction = AnalogPrototype (*)(const PrototypeSpec&);
-constexpr PrototypeFunction kPrototypes[kApproximationCount] = {
-    ButterworthPrototype,
-    ChebyshevPrototype,
-    EvenOrderPrototype<InverseChebyshevPrototype>,
-    EvenOrderPrototype<EllipticPrototype>,
-    EvenOrderPrototype<BesselPrototype>,
-};
+namespace {
 
 // One second-order section per pole pair: the pole p mapped with the bilinear transform
 // s = (1 - z^-1) / (1 + z^-1) to z = (1 + p) / (1 - p), the denominator 1 - 2 Re z z^-1 + |z|^2 z^-2.
@@ -211,10 +196,18 @@ AnalogPrototype PrototypeFor(int approx, double wc, double ripple, double attenu
     // The tables hold 20 sections; a larger order must never index past them.
     if (order / 2 > kMaxSections)
         throw QuelbaError(Msg::RangeCheck);
-    if (approx < 0 || approx >= kApproximationCount)
+    const FamilyInfo* family = FamilyOf(approx);
+    if (family == nullptr)
         throw QuelbaError(Msg::RangeCheck);
     const double t = std::tan(HalfAngle(wc));
-    return kPrototypes[approx]({order, ripple, attenuationDb, t});
+    const PrototypeSpec spec{order, ripple, attenuationDb, t};
+    if (family->listingPrototype != nullptr)
+        return family->listingPrototype(spec);
+    // The families beyond the window's two take even orders from 2 only: their prototypes are not
+    // defined for the window's odd-order pole sets.
+    if (order < 2 || order % 2 != 0)
+        throw QuelbaError(Msg::RangeCheck);
+    return family->prototype(spec);
 }
 
 } // namespace
@@ -251,12 +244,8 @@ void StoreInTables(const Cascade& c) {
         }
 }
 
-void TransformSections(int sectionCount, int /*count*/, double wc, double w1, double w2, int filterType) {
-    Transform(CoefA, CoefB, sectionCount, wc, w1, w2, filterType);
-}
-
-void DesignTables(int filterType, double w1, double w2, int approx, double wc, double ripple, int order,
-                  double attenuationDb) {
+void DesignFilter(int filterType, double w1, double w2, int approx, double wc, double ripple, int order) {
+    const double attenuationDb = 0.0;
     ClearTables();
     if (order / 2 > kMaxSections)
         throw QuelbaError(Msg::RangeCheck);
@@ -272,8 +261,4 @@ void DesignTables(int filterType, double w1, double w2, int approx, double wc, d
         ClearTables();
         throw;
     }
-}
-
-void DesignFilter(int filterType, double w1, double w2, int approx, double wc, double ripple, int order) {
-    DesignTables(filterType, w1, w2, approx, wc, ripple, order, 0.0);
 }

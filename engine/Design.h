@@ -35,16 +35,7 @@ Cascade ListingCascade(const DesignRequest& request);
 // touched).
 void StoreInTables(const Cascade& cascade);
 
-// The tables' form of DesignSections: clears both tables, sets SectionCount = order / 2 and writes
-// the sections into CoefA / CoefB. On a failure the tables are left cleared, never with a NaN or
-// an infinity.
-void DesignTables(int filterType, double w1, double w2, int approx, double wc, double ripple, int order,
-                  double attenuationDb);
-
-// DesignTables without a stop-band attenuation, as the window's chain has always called it.
+// The tables' form of DesignSections, without a stop-band attenuation, as the window's chain has
+// always called it: clears both tables, sets SectionCount = order / 2 and writes the sections into
+// CoefA / CoefB. On a failure the tables are left cleared, never with a NaN or an infinity.
 void DesignFilter(int filterType, double w1, double w2, int approx, double wc, double ripple, int order);
-
-// Rewrites columns 0..sectionCount-1 of the prototype sections in the tables into the requested type
-// and scales each section so that CoefB[0][s] is 1 (the count argument is replaced by the type's
-// own, 3 or 5).
-void TransformSections(int sectionCount, int count, double wc, double w1, double w2, int filterType);

@@ -235,15 +235,8 @@ Bands MaskBands(const MaskRequest& m) {
 } // namespace
 
 EdgeKind EdgeKindOf(int approx) {
-    switch (approx) {
-    case kChebyshev:
-    case kElliptic:
-        return EdgeKind::PassBand;
-    case kChebyshev2:
-        return EdgeKind::StopBand;
-    default:
-        return EdgeKind::ThreeDb;
-    }
+    const FamilyInfo* family = FamilyOf(approx);
+    return family != nullptr ? family->edge : EdgeKind::ThreeDb;
 }
 
 std::optional<DesignRequest> PlacedRequest(const MaskRequest& m, int approx, int order) {

@@ -16,12 +16,8 @@
 // Frequencies are measured with the exact pi, on which the exact design (engine/Zpk.h) places its
 // edges.
 
-// Which of its edges a family's design takes, and so what a placed design's edges are.
-enum class EdgeKind {
-    ThreeDb,  // Butterworth, Bessel: the -3 dB point
-    PassBand, // Chebyshev type I, elliptic: the pass band's edge
-    StopBand, // Chebyshev type II: where the stop band begins
-};
+// Which of its edges a family's design takes (the family table's `edge`), and so what a placed
+// design's edges are; the -3 dB point outside the table.
 EdgeKind EdgeKindOf(int approx);
 
 // The design of `approx` at `order` whose pass band ends exactly at the mask's pass edges with the

@@ -62,7 +62,7 @@ std::vector<Message> CheckMask(const MaskRequest& m) {
     if (!sides)
         failed.emplace_back(m.filterType == kBandStop ? Msg::StopEdgeInside : Msg::StopEdgeOutside);
     // Beyond the window's two families the mask's ripple is the pass band's allowance for every family.
-    const bool ripple = m.approx == kChebyshev || !HasWindowMaskMeaning(m.approx);
+    const bool ripple = m.approx == kChebyshev || !IsWindowFamily(m.approx);
     if (ripple && m.ripple > 99)
         failed.emplace_back(Msg::RippleTooBig);
     if (!positive)
@@ -71,7 +71,7 @@ std::vector<Message> CheckMask(const MaskRequest& m) {
         failed.emplace_back(Msg::RipplePositive);
     if (!(m.attenuationDb > 0))
         failed.emplace_back(Msg::AttenuationPositive);
-    else if (!HasWindowMaskMeaning(m.approx) && m.ripple > 0 && m.ripple <= 99 &&
+    else if (!IsWindowFamily(m.approx) && m.ripple > 0 && m.ripple <= 99 &&
              !(m.attenuationDb > RippleDbFromPercent(m.ripple)))
         failed.emplace_back(Msg::AttenuationAboveRipple);
     return failed;

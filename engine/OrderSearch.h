@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DesignRequest.h"
+#include "engine/FilterKind.h"
 #include "engine/Request.h"
 #include "platform/Messages.h"
 
@@ -23,9 +24,6 @@ struct MaskRequest {
     double stop2 = 0.0;  // upper stop edge, band types only
     double attenuationDb = 0.0;
 };
-
-// Butterworth and Chebyshev type I are the window's own two families: its form, listing and log.
-constexpr bool HasWindowMaskMeaning(int approx) { return approx == 0 || approx == 1; }
 
 // Messages of every failing check of the mask, in order; empty when it may be searched.
 // Low-pass: f1 < stop1; high-pass: stop1 < f1; band-pass: stop1 < f1 < f2 < stop2 (the stop

@@ -5,7 +5,7 @@
 // Analog low-pass prototypes. Every family's design is the same chain (Design.cpp): a prototype
 // whose edge lies at the prewarped cutoff t, the bilinear map, one second-order section per pole
 // pair, Constantinides' transformation. Only the prototype differs from family to family; the
-// table in Design.cpp maps each Approximation to its function here.
+// family table (engine/FilterKind.h) maps each Approximation to its functions here.
 
 // What a prototype function is given.
 struct PrototypeSpec {
@@ -31,6 +31,20 @@ struct AnalogPrototype {
     long double poleIm[kMaxSections] = {};
     long double zero[kMaxSections] = {};
 };
+
+// Butterworth and Chebyshev type I with the exact pi (engine/Prototype.cpp): the poles
+// -sin(theta_k) + j cos(theta_k), theta_k = (2k - 1) pi / (2n), scaled by t, on a circle
+// (Butterworth) or with the real parts scaled by sinh(v) and the imaginary parts by cosh(v)
+// (Chebyshev, v = asinh(1/eps) / n); an odd order's real pole at -t or -t sinh(v). Pairs by rising
+// quality factor. Any order from 1.
+AnalogPrototype ButterworthPrototype(const PrototypeSpec& spec);
+AnalogPrototype ChebyshevPrototype(const PrototypeSpec& spec);
+
+// The same two families as the window's listing has always designed them (engine/Design.cpp): the
+// pole m at the angle (2m + 1) pi / (2n) with pi in single precision, each part rounded to double. An
+// odd order n keeps its (n - 1) / 2 pairs at the angles of order n; an order below 2 has none.
+AnalogPrototype ListingButterworthPrototype(const PrototypeSpec& spec);
+AnalogPrototype ListingChebyshevPrototype(const PrototypeSpec& spec);
 
 // Chebyshev type II (inverse Chebyshev): engine/InverseChebyshev.cpp. These three take any order
 // from 1; an odd order adds the real pole.

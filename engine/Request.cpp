@@ -1,10 +1,9 @@
 #include "engine/FilterKind.h"
 #include "engine/Request.h"
+#include "engine/RequestSchema.h"
 
-#include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "platform/Conversions.h"
-#include "platform/FpCheck.h"
 
 #include <cmath>
 #include <numbers>
@@ -64,9 +63,9 @@ std::vector<Message> FailedChecksOf(const DesignRequest& r, OrderRule orders) {
         failed.emplace_back(Msg::RippleTooBig);
 
     // The tables hold 20 sections of degree 2 or 4.
-    if (orders == OrderRule::Even && (r.order < 2 || r.order > 2 * kMaxSections || r.order % 2 != 0))
+    if (orders == OrderRule::Even && (r.order < kMinEvenOrder || r.order > kMaxOrder || r.order % 2 != 0))
         failed.emplace_back(Msg::OrderRange);
-    if (orders == OrderRule::Any && (r.order < 1 || r.order > 2 * kMaxSections))
+    if (orders == OrderRule::Any && (r.order < kMinOrder || r.order > kMaxOrder))
         failed.emplace_back(Msg::OrderRangeAny);
     if (!(r.fs > 0) || !(r.f1 > 0) || (band && !(r.f2 > 0)))
         failed.emplace_back(Msg::FrequencyPositive);
@@ -80,16 +79,6 @@ std::vector<Message> FailedChecksOf(const DesignRequest& r, OrderRule orders) {
              !(r.attenuationDb > RippleDbFromPercent(r.ripple)))
         failed.emplace_back(Msg::AttenuationAboveRipple);
     return failed;
-}
-
-std::vector<Message> FailedChecks() { return FailedChecksOf(RequestFromState()); }
-
-void DesignFromState() {
-    ClearFpFaults();
-    const double w1 = (2.0L * FreqLow) / SampleFreq;
-    const double w2 = (2.0L * FreqHigh) / SampleFreq;
-    ThrowOnFpFault();
-    DesignTables(FilterType, w1, w2, Approx, PrototypeCutoff, Ripple, FilterOrder, Attenuation);
 }
 
 double RipplePercentFromDb(double db) { return -100.0 * std::expm1(-db * std::log(10.0) / 20.0); }

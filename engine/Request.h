@@ -44,12 +44,6 @@ enum class OrderRule { Even, Any };
 // exact one or the listing's, whose angles use PiF: so no design is ever delivered unstable for it.
 std::vector<Message> FailedChecksOf(const DesignRequest& request, OrderRule orders = OrderRule::Even);
 
-// The same checks on the design state.
-std::vector<Message> FailedChecks();
-
-// Runs the design for the design state: DesignTables with the edges normalised as 2*f / SampleFreq.
-void DesignFromState();
-
 // The percent a ripple of `db` decibels means: both name the ratio x of the lowest to the highest
 // pass-band gain, x = 10^(-db/20) = 1 - percent/100.
 double RipplePercentFromDb(double db);

@@ -2,6 +2,7 @@
 
 #include "engine/FilterKind.h"
 #include "engine/Prototype.h"
+#include "engine/RequestSchema.h"
 #include "platform/Error.h"
 #include "platform/FpCheck.h"
 
@@ -16,7 +17,6 @@ using Ext = long double;
 using C = RootL;
 
 constexpr Ext kPi = std::numbers::pi_v<Ext>;
-constexpr int kMaxOrder = 2 * kMaxSections;
 
 // An analog root, or a root at infinity.
 struct SRoot {
@@ -24,51 +24,11 @@ struct SRoot {
     bool infinite = false;
 };
 
-// The window's two families with the exact pi (the tables keep theirs in single precision): the
-// poles -sin(theta_k) + j cos(theta_k), theta_k = (2k - 1) pi / (2n), k = 1 .. n/2, on the unit
-// circle (Butterworth) or with the real parts scaled by sinh(v) and the imaginary parts by cosh(v)
-// (Chebyshev, v = asinh(1/eps) / n); an odd order's real pole at -1 or -sinh(v). Pairs in the order
-// of rising quality factor, as the tables' sections.
-AnalogPrototype CircleOrEllipse(bool chebyshev, int n, double ripple) {
-    Ext kr = 1, ki = 1;
-    if (chebyshev) {
-        const Ext x = 1.0L - 0.01L * ripple;
-        const Ext eps = std::sqrt(1.0L / (x * x) - 1.0L);
-        const Ext v = std::asinh(1 / eps) / n;
-        kr = std::sinh(v);
-        ki = std::cosh(v);
-    }
-    AnalogPrototype p;
-    p.pairs = n / 2;
-    for (int m = 0; m < p.pairs; ++m) {
-        const int k = p.pairs - m;
-        const Ext theta = Ext(2 * k - 1) * kPi / (2 * Ext(n));
-        p.poleRe[m] = -kr * std::sin(theta);
-        p.poleIm[m] = ki * std::cos(theta);
-    }
-    if (n % 2 == 1) {
-        p.hasRealPole = true;
-        p.realPole = -kr;
-    }
-    return p;
-}
-
 AnalogPrototype PrototypeOf(const DesignRequest& r) {
-    const PrototypeSpec spec{r.order, r.ripple, r.attenuationDb, 1.0};
-    switch (r.approx) {
-    case kButterworth:
-        return CircleOrEllipse(false, r.order, r.ripple);
-    case kChebyshev:
-        return CircleOrEllipse(true, r.order, r.ripple);
-    case kChebyshev2:
-        return InverseChebyshevPrototype(spec);
-    case kElliptic:
-        return EllipticPrototype(spec);
-    case kBessel:
-        return BesselPrototype(spec);
-    default:
+    const FamilyInfo* family = FamilyOf(r.approx);
+    if (family == nullptr)
         throw QuelbaError(Msg::RangeCheck);
-    }
+    return family->prototype({r.order, r.ripple, r.attenuationDb, 1.0});
 }
 
 // The two roots of s^2 - 2 a s + w0^2 = 0, a +- sqrt(a^2 - w0^2), the larger in magnitude found
@@ -171,7 +131,7 @@ C UnitResponse(const Zpk& zpk, long double omega) {
 } // namespace
 
 Zpk DesignZpk(const DesignRequest& r) {
-    if (r.order < 1 || r.order > kMaxOrder)
+    if (r.order < kMinOrder || r.order > kMaxOrder)
         throw QuelbaError(Msg::OrderRange);
     if (r.filterType < kLowPass || r.filterType > kBandStop)
         throw QuelbaError(Msg::RangeCheck);

@@ -2,6 +2,7 @@
 // design either fails with a floating-point message (or, elliptic, with the message of a transition
 // narrower than a double) or leaves finite tables of the promised shape, and the listing and the
 // sweep then run over whatever the tables hold.
+#include "engine/Design.h"
 #include "engine/FilterKind.h"
 #include "engine/DesignState.h"
 #include "engine/Request.h"
@@ -86,11 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FreqHigh = IsBandType(FilterType) ? FreqLow + Pick(in, SampleFreq * 0.5 - FreqLow) : FreqLow;
     Ripple = UsesRipple(Approx) ? Pick(in, 99) : 0.0;
     Attenuation = UsesAttenuation(Approx) ? Pick(in, 400) : 0.0;
-    if (!FailedChecks().empty())
+    const DesignRequest request = RequestFromState();
+    if (!FailedChecksOf(request).empty())
         return 0;
 
+    // A design that fails leaves the tables cleared and the count of the sections asked for, as the
+    // tables' design always has: the listing below then writes that many sections of zeros.
+    SectionCount = FilterOrder / 2;
     try {
-        DesignFromState();
+        // The tables filled as Calculate fills them: the listing's sections, and their count.
+        const Cascade listed = ListingCascade(request);
+        StoreInTables(listed);
+        SectionCount = listed.sectionCount;
         CheckDesignShape();
     } catch (const QuelbaError& e) {
         if (!IsFloatingPointMessage(e.code()) && !(Approx == kElliptic && e.code() == Msg::EllipticTooSharp))

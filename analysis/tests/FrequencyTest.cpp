@@ -71,9 +71,7 @@ TEST(FrequencyAnalysis, PhaseOfAZeroOutsideTheCircleIsContinuous) {
 // edges; the phase must still agree with H's angle at every point and never rise (every pole is
 // inside, the zeros on the circle only at f = 0), and is undefined exactly at the zero at f = 0.
 TEST(FrequencyAnalysis, UnwrapsANarrowOrder40BandPassAndMarksTheZeroOnTheCircle) {
-    ResetDesignState();
-    DesignFilter(kBandPass, 2 * 1000.0 / 8000, 2 * 1100.0 / 8000, kChebyshev, PrototypeCutoff, 1.0, 40);
-    const Cascade c = CascadeFromTables(4, 20, 8000);
+    const Cascade c = ListingCascade({kBandPass, kChebyshev, 40, 8000, 1000, 1100, 1.0});
     const auto points = FrequencyAnalysis(c, CascadePolesZeros(c));
     EXPECT_FALSE(points[0].phaseDeg.has_value());
     EXPECT_FALSE(points[0].groupDelay.has_value());
@@ -113,9 +111,7 @@ TEST(FrequencyAnalysis, DisplayGridResolvesTheGroupDelayPeaksOfNarrowBands) {
     } cases[] = {{1009, 1011, 20, false}, {1000, 1100, 40, false}, {1009, 1011, 20, true}, {40, 44, 8, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.f1 << "-" << k.f2 << " Hz, order " << k.order << (k.logarithmic ? ", log" : ""));
-        ResetDesignState();
-        DesignFilter(kBandPass, 2 * k.f1 / 8000, 2 * k.f2 / 8000, kChebyshev, PrototypeCutoff, 1.0, k.order);
-        const Cascade c = CascadeFromTables(4, k.order / 2, 8000);
+        const Cascade c = ListingCascade({kBandPass, kChebyshev, k.order, 8000, k.f1, k.f2, 1.0});
         const auto roots = CascadePolesZeros(c);
         const std::vector<double> grid = DisplayGrid(8000, roots, kDisplayGridPoints, k.logarithmic);
         ASSERT_GE(grid.size(), std::size_t(kDisplayGridPoints));

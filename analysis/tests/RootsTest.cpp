@@ -109,10 +109,8 @@ TEST(CascadePolesZeros, RootsOfDesignedSectionsSatisfyTheirPolynomials) {
         for (int approx : {kButterworth, kChebyshev})
             for (int order : {2, 8, 20, 40}) {
                 SCOPED_TRACE(testing::Message() << "type " << type << " approx " << approx << " order " << order);
-                ResetDesignState();
-                DesignFilter(type, 2 * 500.0 / 8000, 2 * 1500.0 / 8000, approx, PrototypeCutoff,
-                             approx == kChebyshev ? 1.0 : 0.0, order);
-                const Cascade c = CascadeFromTables(HighestPower(type), order / 2, 8000);
+                const Cascade c = ListingCascade({type, approx, order, 8000, 500, IsBandType(type) ? 1500.0 : 500.0,
+                                                  approx == kChebyshev ? 1.0 : 0.0});
                 const auto roots = CascadePolesZeros(c);
                 ASSERT_EQ(roots.size(), std::size_t(order / 2));
                 for (int s = 0; s < c.sectionCount; ++s) {

@@ -84,6 +84,34 @@ TEST(Batch, AnswersEveryRequestLineInOrder) {
 }
 
 // The exports of a line carry their measured reports, and "name" renames the C identifiers.
+// A line that leaves fields out designs the request's defaults, the help's: a low-pass Butterworth
+// of order 2 at 8000 Hz, edge 500 Hz, and a band's upper edge at 1500 Hz.
+TEST(Batch, MissingFieldsTakeTheDefaults) {
+    const struct {
+        std::string sparse, full;
+    } cases[] = {
+        {"{}", R"({"type": "lowpass", "approx": "butterworth", "order": 2, "fs": 8000, "f1": 500})"},
+        {R"({"type": "bandpass"})", R"({"type": "bandpass", "approx": "butterworth", "order": 2, "fs": 8000, )"
+                                   R"("f1": 500, "f2": 1500})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sparse);
+        const auto r = RunDesign({"--batch"}, "C.UTF-8", c.sparse + "\n" + c.full + "\n");
+        ASSERT_EQ(r.status, 0) << r.err << r.out;
+        const std::vector<json> a = Answers(r.out);
+        ASSERT_EQ(a.size(), 2u);
+        for (const char* key : {"order", "sections", "poles", "zeros", "response"})
+            EXPECT_EQ(a[0][key], a[1][key]) << key;
+    }
+    const auto help = RunDesign({"--help"});
+    for (const char* line : {"  --order     filter order, 1 to 40 (default 2)", "  --fs        sampling frequency in Hz (default 8000)",
+                             "  --f1        the family's edge, or lower band edge, in Hz (default 500)",
+                             "  --f2        upper band edge in Hz, band types only (default 1500)",
+                             "  --type      lowpass (default), highpass, bandpass or bandstop",
+                             "                butterworth  (default) maximally flat; edge: the -3 dB point"})
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+}
+
 TEST(Batch, ReportsAndNameOfTheExports) {
     const auto r = RunDesign({"--batch"}, "C.UTF-8",
                              R"({"type": "bandpass", "approx": "chebyshev", "order": 4, "ripple": 1, "name": "bp", )"

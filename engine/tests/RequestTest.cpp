@@ -1,3 +1,4 @@
+#include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
 #include "testsupport/CoreTest.h"
@@ -26,8 +27,7 @@ RequestTexts Texts(int type, int approx, std::string sample, std::string order, 
 }
 
 std::vector<Message> Check(const RequestTexts& t) {
-    ReadRequest(t, ',');
-    return FailedChecks();
+    return FailedChecksOf(RequestFromTexts(t, ','));
 }
 
 struct CheckCase {
@@ -176,14 +176,14 @@ TEST_F(RequestTest, NoSelectedButtonKeepsThePreviousTypeAndApproximation) {
     EXPECT_EQ(Approx, 1);
 }
 
-TEST_F(RequestTest, DesignFromStateNormalisesTheEdges) {
-    ReadRequest(Texts(0, 0, "8000", "2", "", "1000", ""), ',');
-    DesignFromState();
-    EXPECT_EQ(SectionCount, 1);
-    EXPECT_EQ(CoefB[0][0], 1.0);
+TEST_F(RequestTest, ListingCascadeNormalisesTheEdges) {
+    const Cascade c = ListingCascade(RequestFromTexts(Texts(0, 0, "8000", "2", "", "1000", ""), ','));
+    EXPECT_EQ(c.sectionCount, 1);
+    EXPECT_EQ(c.fs, 8000.0);
+    EXPECT_EQ(c.b[0][0], 1.0);
     // At fs/8 the low-pass is the prototype: the pole pair t*exp(j*3pi/4), t = tan(pi/8), maps to
     // z = sqrt(2)/3 + j/3 (worked out by hand), so b1 = -2 Re z = -2 sqrt(2)/3.
-    EXPECT_NEAR(CoefB[1][0], -0.9428090415820634, 1e-7);
+    EXPECT_NEAR(c.b[1][0], -0.9428090415820634, 1e-7);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ std::vector<WindowRequest> WindowRequests() {
     return out;
 }
 
-// The edges as DesignFromState normalises them.
+// The edges as ListingCascade normalises them.
 double Normalised(double f) { return static_cast<double>((2.0L * f) / kFs); }
 
 std::uint64_t Digest(const double (&a)[kMaxCoefs][kMaxSections], const double (&b)[kMaxCoefs][kMaxSections],

@@ -6,18 +6,17 @@
 #include "engine/FilterKind.h"
 #include "exports/Export.h"
 
-// A design through DesignFilter (as a Calculate runs it), copied out of the tables, with its
-// description for the exports.
+// The listing's sections of a design (ListingCascade), with its description for the exports. The
+// tables hold them too, as a Calculate leaves them, for the tests that sweep or list the tables.
 inline ExportSource Designed(int type, int approx, int order, double fs, double f1, double f2, double ripple) {
-    ResetDesignState();
-    const bool band = IsBandType(type);
-    if (!band)
+    if (!IsBandType(type))
         f2 = f1;
-    DesignFilter(type, 2.0L * f1 / fs, 2.0L * f2 / fs, approx, PrototypeCutoff, approx == kChebyshev ? ripple : 0.0,
-                 order);
     ExportSource src;
-    src.cascade = CascadeFromTables(HighestPower(type), order / 2, fs);
     src.design = DesignDescription{type, approx, order, fs, f1, f2, approx == kChebyshev ? ripple : 0.0};
+    src.cascade = ListingCascade(*src.design);
+    ResetDesignState();
+    StoreInTables(src.cascade);
+    SectionCount = src.cascade.sectionCount;
     return src;
 }
 

@@ -3,6 +3,7 @@
 #include "chain/Commands.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
+#include "engine/RequestSchema.h"
 #include "listing/Listing.h"
 #include "platform/Conversions.h"
 #include "platform/Error.h"
@@ -35,6 +36,9 @@
 TForm1* Form1 = nullptr;
 
 namespace {
+
+// A field's text when nothing has been typed: the request's default.
+QString DefaultFieldText(RequestField field) { return QString::fromLatin1(DefaultText(field)); }
 
 QFont FormFont() { return SansFont(13); }
 
@@ -227,14 +231,15 @@ void TForm1::BuildLayout() {
 
     GroupBox4 = Frame(GroupBox1, "GroupBox4", 8, 120, 153, 57, tr("Частота дискрет."));
     Sample = Place<QLineEdit>(GroupBox4, "Sample", 8, 20, 121, 24);
-    Sample->setText(QStringLiteral("8000"));
+    Sample->setText(DefaultFieldText(RequestField::Fs));
 
     Panel1 = Place<TPanel>(GroupBox1, "Panel1", 152, 8, 129, 113);
     RadioGroup1 = Frame(Panel1, "RadioGroup1", 16, 8, 105, 97, tr("Тип"));
-    FL = Radio(Panel1, "FL", 32, 32, 65, tr("ФНЧ"));
-    FH = Radio(Panel1, "FH", 32, 48, 65, tr("ФВЧ"));
-    FB = Radio(Panel1, "FB", 32, 64, 65, tr("ПФ"));
-    FR = Radio(Panel1, "FR", 32, 80, 65, tr("РФ"));
+    const auto typeName = [](FilterKind kind) { return QCoreApplication::translate("FilterKind", kFilterKinds[kind].russian); };
+    FL = Radio(Panel1, "FL", 32, 32, 65, typeName(kLowPass));
+    FH = Radio(Panel1, "FH", 32, 48, 65, typeName(kHighPass));
+    FB = Radio(Panel1, "FB", 32, 64, 65, typeName(kBandPass));
+    FR = Radio(Panel1, "FR", 32, 80, 65, typeName(kBandStop));
     FL->setChecked(true);
 
     RadioGroup2 = Frame(GroupBox1, "RadioGroup2", 8, 16, 121, 97, tr("Апроксимация"));
@@ -424,9 +429,9 @@ void TForm1::FormActivate(QObject*) {
     Label_fluc->hide();
     Label_fh->hide();
     Label_love->hide();
-    Sample->setText(QStringLiteral("8000"));
-    Freq1->setText(QStringLiteral("500"));
-    Freq2->setText(QStringLiteral("1500"));
+    Sample->setText(DefaultFieldText(RequestField::Fs));
+    Freq1->setText(DefaultFieldText(RequestField::F1));
+    Freq2->setText(DefaultFieldText(RequestField::F2));
 }
 
 void TForm1::CheckInput() {
@@ -541,6 +546,8 @@ void TForm1::StartClick(QObject*) {
     try {
         RunCalculate(texts, DecimalSeparator(), scale, listing, log, result);
     } catch (...) {
+        if (result.stateWritten)
+            design_ = result.request;
         show();
         if (result.swept) {
             SetUnstableNote(false);
@@ -548,17 +555,24 @@ void TForm1::StartClick(QObject*) {
         }
         RethrowNamingField(fields, DecimalSeparator());
     }
+    if (result.stateWritten)
+        design_ = result.request;
     for (const Message& message : RefusalsToShow(result.refused, texts))
         ShowMessage(message);
     show();
     if (result.swept) {
         // The chart swept the listing's sections, which the tables now hold.
-        chartSource_ = CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq);
+        chartSource_ = CascadeFromTables(result.highestPower, result.sectionCount, design_->fs);
         AfterPlot(result, true, scale);
     }
 }
 
 void TForm1::GraficClick(QObject*) {
+    // Before any design there is no rate to read the listing at.
+    if (!design_) {
+        ShowMessage(Message{Msg::GraphBeforeDesign});
+        return;
+    }
     const ResponseScale scale = SelectedScale();
     CommandResult result;
     const std::vector<std::string> lines = MemoTextLines(Memo);
@@ -603,7 +617,7 @@ void TForm1::GraficClick(QObject*) {
         return;
     }
     responseChart_->PlotResponse(result.points, scale);
-    chartSource_ = CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq);
+    chartSource_ = CascadeFromTables(result.highestPower, result.sectionCount, design_->fs);
     AfterPlot(result, false, scale);
 }
 

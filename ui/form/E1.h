@@ -259,6 +259,10 @@ private:
     };
     std::optional<ShownDesign> shown_;
     std::optional<Cascade> chartSource_; // what the chart shows, for Lin / Db
+    // The last design that became the design state (a Calculate that succeeded, Apply of a mask
+    // design, Open): Graph reads a listing at its rate, and the export of the listing carries it.
+    // A refused or failed Calculate leaves it as it was.
+    std::optional<DesignRequest> design_;
 };
 
 extern TForm1* Form1;

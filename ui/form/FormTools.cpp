@@ -273,14 +273,15 @@ void TForm1::ShowDesignValue(const Cascade& design, const std::optional<DesignRe
     // A listing's sections have no request: the state takes their rate, their degree as its type's
     // and their count as its order, which is all Graph reads of it.
     if (request) {
-        WriteDesignState(*request);
+        design_ = *request;
     } else {
-        DesignRequest state = RequestFromState();
+        DesignRequest state = design_.value_or(DesignRequest{});
         state.filterType = design.highestPower == HighestPower(kBandPass) ? kBandPass : kLowPass;
         state.order = 2 * design.sectionCount;
         state.fs = design.fs;
-        WriteDesignState(state);
+        design_ = state;
     }
+    WriteDesignState(*design_);
     // The memo lists its biquads (no log block: the log's format names the window's two families
     // only); an odd order, whose first-order section the listing's rows cannot hold, and more
     // biquads than the tables hold are not listed, and the memo says so in the listing's place.
@@ -512,8 +513,8 @@ void TForm1::AfterPlot(const CommandResult& result, bool design, ResponseScale s
             lastPlotted_ = ExportSource{result.cascade, result.request, scale};
             unstable = !result.stability.stable;
         } else {
-            ExportSource source{CascadeFromTables(result.highestPower, result.sectionCount, SampleFreq), std::nullopt,
-                                scale};
+            ExportSource source{CascadeFromTables(result.highestPower, result.sectionCount, design_->fs),
+                                std::nullopt, scale};
             try {
                 unstable = !StabilityOf(source.cascade, CascadePolesZeros(source.cascade)).stable;
             } catch (const std::exception&) {

@@ -145,14 +145,8 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignR
 } // namespace
 
 QString TMaskWindow::FamilyName(int approx) {
-    switch (approx) {
-    case kButterworth: return QCoreApplication::translate("TMaskWindow", "Баттерворта");
-    case kChebyshev: return QCoreApplication::translate("TMaskWindow", "Чебышева I рода");
-    case kChebyshev2: return QCoreApplication::translate("TMaskWindow", "Чебышева II рода");
-    case kElliptic: return QCoreApplication::translate("TMaskWindow", "эллиптический");
-    case kBessel: return QCoreApplication::translate("TMaskWindow", "Бесселя");
-    default: return QStringLiteral("?");
-    }
+    const FamilyInfo* family = FamilyOf(approx);
+    return family != nullptr ? QCoreApplication::translate("FilterKind", family->russian) : QStringLiteral("?");
 }
 
 TMaskWindow::TMaskWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -162,9 +156,8 @@ TMaskWindow::TMaskWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
 
     type_ = new QComboBox(this);
     type_->setObjectName("MaskType");
-    for (const char* t : {QT_TRANSLATE_NOOP("TMaskWindow", "ФНЧ"), QT_TRANSLATE_NOOP("TMaskWindow", "ФВЧ"),
-                          QT_TRANSLATE_NOOP("TMaskWindow", "ПФ"), QT_TRANSLATE_NOOP("TMaskWindow", "РФ")})
-        type_->addItem(QCoreApplication::translate("TMaskWindow", t));
+    for (const FilterKindInfo& kind : kFilterKinds)
+        type_->addItem(QCoreApplication::translate("FilterKind", kind.russian));
     const auto edit = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));

@@ -36,6 +36,45 @@
     </message>
 </context>
 <context>
+    <name>FilterKind</name>
+    <message>
+        <source>Баттерворта</source>
+        <translation>Butterworth</translation>
+    </message>
+    <message>
+        <source>Чебышева I рода</source>
+        <translation>Chebyshev type I</translation>
+    </message>
+    <message>
+        <source>Чебышева II рода</source>
+        <translation>Chebyshev type II</translation>
+    </message>
+    <message>
+        <source>эллиптический</source>
+        <translation>elliptic</translation>
+    </message>
+    <message>
+        <source>Бесселя</source>
+        <translation>Bessel</translation>
+    </message>
+    <message>
+        <source>ФНЧ</source>
+        <translation>LPF</translation>
+    </message>
+    <message>
+        <source>ФВЧ</source>
+        <translation>HPF</translation>
+    </message>
+    <message>
+        <source>ПФ</source>
+        <translation>BPF</translation>
+    </message>
+    <message>
+        <source>РФ</source>
+        <translation>BSF</translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
         <source>Floating point division by zero</source>
@@ -552,22 +591,6 @@ Press Calculate or Graph in the main window.</translation>
         <translation>Type</translation>
     </message>
     <message>
-        <source>ФНЧ</source>
-        <translation>LPF</translation>
-    </message>
-    <message>
-        <source>ФВЧ</source>
-        <translation>HPF</translation>
-    </message>
-    <message>
-        <source>ПФ</source>
-        <translation>BPF</translation>
-    </message>
-    <message>
-        <source>РФ</source>
-        <translation>BSF</translation>
-    </message>
-    <message>
         <source>Апроксимация</source>
         <translation>Approximation</translation>
     </message>
@@ -762,44 +785,8 @@ Press Calculate or Graph in the main window.</translation>
         <translation>unusable</translation>
     </message>
     <message>
-        <source>Баттерворта</source>
-        <translation>Butterworth</translation>
-    </message>
-    <message>
-        <source>Чебышева I рода</source>
-        <translation>Chebyshev type I</translation>
-    </message>
-    <message>
-        <source>Чебышева II рода</source>
-        <translation>Chebyshev type II</translation>
-    </message>
-    <message>
-        <source>эллиптический</source>
-        <translation>elliptic</translation>
-    </message>
-    <message>
-        <source>Бесселя</source>
-        <translation>Bessel</translation>
-    </message>
-    <message>
         <source>Проектирование по маске</source>
         <translation>Design from a mask</translation>
-    </message>
-    <message>
-        <source>ФНЧ</source>
-        <translation>LPF</translation>
-    </message>
-    <message>
-        <source>ФВЧ</source>
-        <translation>HPF</translation>
-    </message>
-    <message>
-        <source>ПФ</source>
-        <translation>BPF</translation>
-    </message>
-    <message>
-        <source>РФ</source>
-        <translation>BSF</translation>
     </message>
     <message>
         <source>дБ</source>

@@ -422,6 +422,25 @@ private slots:
         QCOMPARE(TranslatedMessage(message), english);
     }
 
+    // The family and type tables' names as the windows show them: the Russian the source text,
+    // the English the catalogue's translation of it, for the mask window's families and the
+    // form's type buttons alike.
+    void familyAndTypeNamesFromTheirTables_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Russian") << false;
+        QTest::newRow("English") << true;
+    }
+
+    void familyAndTypeNamesFromTheirTables() {
+        QFETCH(bool, english);
+        StartIn(english ? Language::English : Language::Russian);
+        for (const FamilyInfo& f : kFamilies)
+            QCOMPARE(TMaskWindow::FamilyName(f.code), QString::fromUtf8(english ? f.english : f.russian));
+        const QList<QRadioButton*> buttons{w()->FL, w()->FH, w()->FB, w()->FR};
+        for (const FilterKindInfo& k : kFilterKinds)
+            QCOMPARE(buttons[k.code]->text(), QString::fromUtf8(english ? k.english : k.russian));
+    }
+
     // ---- no Russian in the English window ----
 
     void englishWindowShowsNoRussian() {

@@ -158,6 +158,15 @@ private slots:
         // Graph of the listing as opened keeps the design as the source.
         Form1->GraficClick(nullptr);
         QCOMPARE(ExportTexts(), before);
+        // An edit of it is read at the opened design's rate, not at the last Calculate's 48000 Hz.
+        QString text = Form1->Memo->toPlainText();
+        const int at = text.indexOf(QRegularExpression("\\d,\\d{6}"));
+        QVERIFY(at >= 0);
+        text[at + 6] = text[at + 6] == u'3' ? u'4' : u'3';
+        Form1->Memo->setPlainText(text);
+        Form1->GraficClick(nullptr);
+        QVERIFY(!Form1->LastPlotted()->design.has_value());
+        QCOMPARE(Form1->LastPlotted()->cascade.fs, 8000.0);
     }
 
     // A file of a family the form cannot show, of an odd order, as the design command writes it:

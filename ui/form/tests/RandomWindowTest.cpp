@@ -9,7 +9,7 @@
 //
 // The model is the test's own on purpose: the number grammar, the gating rule and the request
 // checks below are written again from their documented rules instead of calling the program's
-// StrToFloat, CheckInput or FailedChecks, so that a fault in those shows up as a disagreement
+// StrToFloat, CheckInput or FailedChecksOf, so that a fault in those shows up as a disagreement
 // rather than being copied into the expectation.
 
 #include "engine/DesignState.h"

@@ -956,7 +956,7 @@ private slots:
     void graphHighestPowerFollowsSelectedType() {
         QFETCH(int, type);
         QFETCH(double, atZero);
-        SampleFreq = 8000;
+        Click(w()->Start); // a design at 8000 Hz: the rate Graph reads the listing at
         SelectType(type);
         w()->Memo->setPlainText("Секция 1\nA: 1 0 0 0 1\nB: 1 0 0 0 0\n");
         Click(w()->Grafic);
