@@ -72,14 +72,11 @@ inline double DefaultValue(RequestField field) {
 // The request of a command line or a form with nothing typed: the default type and family, order,
 // rate and edges, no ripple.
 inline RequestTexts DefaultRequestTexts() {
-    RequestTexts texts;
-    texts.filterType = FilterKindNamed(DefaultText(RequestField::Type));
-    texts.approx = FamilyNamed(DefaultText(RequestField::Approx));
-    texts.sample = DefaultText(RequestField::Fs);
-    texts.order = DefaultText(RequestField::Order);
-    texts.freq1 = DefaultText(RequestField::F1);
-    texts.freq2 = DefaultText(RequestField::F2);
-    return texts;
+    const auto text = [](RequestField field) { return std::string(DefaultText(field)); };
+    return RequestTexts{FilterKindNamed(DefaultText(RequestField::Type)), FamilyNamed(DefaultText(RequestField::Approx)),
+                        text(RequestField::Fs),                           text(RequestField::Order),
+                        std::string(),                                    text(RequestField::F1),
+                        text(RequestField::F2)};
 }
 
 static_assert([] {

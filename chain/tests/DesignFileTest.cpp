@@ -270,8 +270,9 @@ TEST_P(DesignFileRefusal, IsRefusedWithItsMessage) {
         FAIL() << "read without a refusal:\n" << text;
     } catch (const QuelbaError& e) {
         EXPECT_EQ(e.code(), GetParam().code) << e.what();
-        if (!GetParam().values.empty())
+        if (!GetParam().values.empty()) {
             EXPECT_EQ(e.message().arguments, GetParam().values) << e.what();
+        }
     }
 }
 
