@@ -369,6 +369,12 @@ private slots:
         const int before = d()->ReportsMeasured();
         ChooseFormat(ExportFormat::CmsisQ31, false);
         ExpectMeasuring();
+        // A job still queued when its design is left is skipped, so the design changes only once
+        // the measurement runs (on a loaded machine the pool may take a while to start it).
+        QTRY_VERIFY_WITH_TIMEOUT(TExportDialog::ReportPool()->activeThreadCount() > 0 ||
+                                     d()->ReportsMeasured() == before + 1,
+                                 60000);
+        QTest::qWait(100); // past the job's first lines, where a left design's job returns
         DesignBandPass("8"); // the open dialog follows the plot
         ExpectMeasuring();
         const QString eighth = CommandText(ExportFormat::CmsisQ31, true);
