@@ -164,8 +164,8 @@ class ZeroInputRun {
           postShift_(m.fixed->postShift) {
         for (const auto& q : m.fixed->coeffs) {
             if (q15_)
-                c15_.insert(c15_.end(), {std::int16_t(q[0]), 0, std::int16_t(q[1]), std::int16_t(q[2]),
-                                         std::int16_t(q[3]), std::int16_t(q[4])});
+                for (int i = 0; i < 5; ++i)
+                    k15_.push_back(static_cast<std::int16_t>(q[i]));
             else
                 c31_.insert(c31_.end(), {std::int32_t(q[0]), std::int32_t(q[1]), std::int32_t(q[2]),
                                          std::int32_t(q[3]), std::int32_t(q[4])});
@@ -179,10 +179,22 @@ class ZeroInputRun {
     // One zero sample in; the output in LSB.
     std::int32_t Step() {
         if (q15_) {
-            const std::int16_t in = 0;
-            std::int16_t out = 0;
-            SimulateDf1Q15(c15_.data(), stages_, postShift_, s15_.data(), &in, &out, 1);
-            return out;
+            // SimulateDf1Q15's stage, written out for one sample: the exact sum of the five
+            // products, shifted right (rounding towards minus infinity), saturated.
+            const int shift = 15 - postShift_;
+            std::int64_t x = 0;
+            for (int k = 0; k < stages_; ++k) {
+                const std::int64_t* c = k15_.data() + 5 * k;
+                std::int16_t* st = s15_.data() + 4 * k;
+                std::int64_t y = (c[0] * x + c[1] * st[0] + c[2] * st[1] + c[3] * st[2] + c[4] * st[3]) >> shift;
+                y = std::clamp<std::int64_t>(y, -32768, 32767);
+                st[1] = st[0];
+                st[0] = static_cast<std::int16_t>(x);
+                st[3] = st[2];
+                st[2] = static_cast<std::int16_t>(y);
+                x = y;
+            }
+            return static_cast<std::int32_t>(x);
         }
         const std::int32_t in = 0;
         std::int32_t out = 0;
@@ -199,7 +211,8 @@ class ZeroInputRun {
   private:
     bool q15_;
     int stages_, postShift_;
-    std::vector<std::int16_t> c15_, s15_;
+    std::vector<std::int16_t> s15_;
+    std::vector<std::int64_t> k15_; // Q15's b0, b1, b2, a1, a2 per stage, widened once
     std::vector<std::int32_t> c31_, s31_;
 };
 
