@@ -64,6 +64,7 @@ std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat forma
     std::vector<double> x = StimulusSamples(s, fs);
     x.resize(x.size() + static_cast<std::size_t>(s.zeroTail), 0.0);
     refused = 0;
+    const double scale = std::ldexp(1.0, Bits(format));
     for (double& v : x) {
         if (!std::isfinite(v)) {
             v = 0.0;
@@ -71,7 +72,6 @@ std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat forma
             continue;
         }
         if (IsFixed(format)) {
-            const double scale = std::ldexp(1.0, Bits(format));
             v = std::clamp(std::round(v * scale), -scale, scale - 1.0) / scale;
         } else {
             v = static_cast<float>(v);
@@ -97,10 +97,10 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
             std::copy(row, row + 6, c.begin() + 6 * k);
         }
         for (std::size_t i = 0; i < n; ++i)
-            in[i] = static_cast<std::int16_t>(std::ldexp(input[i], 15));
+            in[i] = static_cast<std::int16_t>(input[i] * 0x1p15); // a power of two: exact, as ldexp
         SimulateDf1Q15(c.data(), stages, m.fixed->postShift, state.data(), in.data(), y.data(), n, &count);
         for (std::size_t i = 0; i < n; ++i)
-            out[i] = std::ldexp(static_cast<double>(y[i]), -15);
+            out[i] = static_cast<double>(y[i]) * 0x1p-15;
         if (fixedState != nullptr)
             fixedState->assign(state.begin(), state.end());
         break;
@@ -111,10 +111,10 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
             for (int i = 0; i < 5; ++i)
                 c[5 * k + i] = static_cast<std::int32_t>(m.fixed->coeffs[k][i]);
         for (std::size_t i = 0; i < n; ++i)
-            in[i] = static_cast<std::int32_t>(std::ldexp(input[i], 31));
+            in[i] = static_cast<std::int32_t>(input[i] * 0x1p31);
         SimulateDf1Q31(c.data(), stages, m.fixed->postShift, state.data(), in.data(), y.data(), n, &count);
         for (std::size_t i = 0; i < n; ++i)
-            out[i] = std::ldexp(static_cast<double>(y[i]), -31);
+            out[i] = static_cast<double>(y[i]) * 0x1p-31;
         if (fixedState != nullptr)
             fixedState->assign(state.begin(), state.end());
         break;
@@ -612,7 +612,7 @@ std::vector<double> StimulusSamples(const Stimulus& s, double fs) {
         std::mt19937_64 random(s.seed);
         const double a = level * std::sqrt(3.0);
         for (double& v : x)
-            v = a * (2.0 * std::ldexp(static_cast<double>(random() >> 11), -53) - 1.0);
+            v = a * (2.0 * (static_cast<double>(random() >> 11) * 0x1p-53) - 1.0); // exact, as ldexp
         break;
     }
     case StimulusKind::Sine:
