@@ -7,7 +7,7 @@
 #include <memory>
 
 // The vectors never cross a call that is not inlined: their passing convention does not matter.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
@@ -37,7 +37,6 @@ class Vectors {
 #endif
 
 QUELBA_INLINE V4 Splat(double v) { return V4{v, v, v, v}; }
-QUELBA_INLINE V4 Select(M4 mask, V4 a, V4 b) { return (V4)(((M4)a & mask) | ((M4)b & ~mask)); }
 QUELBA_INLINE V4 Abs(V4 v) {
     const M4 magnitude = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
     return (V4)((M4)v & magnitude);
@@ -83,11 +82,12 @@ QUELBA_INLINE void Q15Step(Q15Vectors& v, int g, double x, V4 bias, M4* flag) {
         const V4 in = j > 0 ? v.out[j - 1] : first;
         const V4 acc = (v.b0[j] * in + v.b1[j] * v.x1[j]) + (v.b2[j] * v.x2[j] + bias) + v.a2[j] * v.y2[j] +
                        v.a1[j] * v.y1[j];
-        V4 y = (acc + round) - round;
-        const M4 above = (M4)(y > hi), below = (M4)(y < lo);
+        const V4 floored = (acc + round) - round;
+        // Written as the processor's min and max take their operands.
+        V4 y = floored < hi ? floored : hi;
+        y = lo < y ? y : lo;
         if (kCount)
-            flag[j] = (j > 0 ? flag[j - 1] : firstFlag) | above | below;
-        y = Select(above, hi, Select(below, lo, y));
+            flag[j] = (j > 0 ? flag[j - 1] : firstFlag) | (M4)(y != floored);
         v.x2[j] = v.x1[j];
         v.x1[j] = in;
         v.y2[j] = v.y1[j];
