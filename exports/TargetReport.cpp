@@ -719,6 +719,16 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
     if (!IsFixed(format)) {
         Measurement fused = Arrange(qs, report.taken.order, format);
         fused.fused = true;
+        // The same arrangement rounds to the same biquads: the same deviation, not computed again.
+        const auto same = [](const std::vector<Biquad>& x, const std::vector<Biquad>& y) {
+            return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const Biquad& p, const Biquad& q) {
+                       return std::equal(p.b, p.b + 3, q.b) && std::equal(p.a, p.a + 3, q.a);
+                   });
+        };
+        if (!fused.failure && same(fused.rounded, report.taken.rounded)) {
+            fused.magnitudeDeviationDb = report.taken.magnitudeDeviationDb;
+            fused.magnitudeDeviationHz = report.taken.magnitudeDeviationHz;
+        }
         Measure(fused, bench, false, options.limitCycleSamples);
         report.variants = {report.taken, fused};
         if (Better(report.taken, fused))
