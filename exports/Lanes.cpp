@@ -227,34 +227,48 @@ QUELBA_INLINE bool ImpulseL1Wave(const std::vector<L1Section>& qs, long long tot
         else
             v.Set(lay, p, qs[k].b0, qs[k].b1, qs[k].b2, qs[k].a1, qs[k].a2);
     }
-    // Checkpoints in flight at once: those within lay.total steps of each other, and `total`.
-    const long long slots = (lay.total + period - 1) / period + 2;
+    // Checkpoints in flight at once: those within lay.total steps of each other, and `total`; the
+    // i-th checkpoint (c = i period, or `total` as the last) in slot i mod slots, a power of two.
+    long long slots = 1;
+    while (slots < (lay.total + period - 1) / period + 2)
+        slots *= 2;
     std::vector<double> s1(slots * stages), s2(slots * stages), sum(slots * stages);
-    std::vector<long long> slotOf(slots, -1);
-    const auto slot = [&](long long c) { return (c == total ? (total + period - 1) / period : c / period) % slots; };
+    const long long totalIndex = (total + period - 1) / period;
     const long long steps = total + lay.total - 1;
-    const auto record = [&](long long c, int p) {
+    const auto record = [&](long long index, int p) {
         const int k = p - lay.pad;
         if (k < 0)
             return;
-        const long long s = slot(c);
+        const long long s = index & (slots - 1);
         const int l = lay.Lane(p), j = lay.Slot(p);
         s1[s * stages + k] = v.s1[j][l];
         s2[s * stages + k] = v.s2[j][l];
         sum[s * stages + k] = v.sum[j][l];
     };
+    // (t + 1) mod period, kept without a division per step: section p reaches a multiple of the
+    // period at step t where p = (t + 1) mod period, plus multiples of the period.
+    // `whole` = (t + 1) div period, kept likewise.
+    const bool totalOff = total % period != 0;
+    const long long lastPhase = (lay.total - 1) % period;
+    long long phase = 0, whole = 0;
     for (long long t = 0; t < steps; ++t) {
         Df2TStep<true>(v, g, t == 0 ? 1.0 : 0.0);
-        // Checkpoints c with t + 1 - c in [0, lay.total): multiples of the period, and `total`.
-        const long long cLo = std::max<long long>(1, t + 2 - lay.total), cHi = std::min(total, t + 1);
-        for (long long c = (cLo + period - 1) / period * period; c <= cHi; c += period)
-            record(c, int(t + 1 - c));
-        if (total % period != 0 && total >= cLo && total <= cHi)
-            record(total, int(t + 1 - total));
+        if (++phase == period) {
+            phase = 0;
+            ++whole;
+        }
+        // Checkpoints c = t + 1 - p in [1, total]: multiples of the period (the index whole - i
+        // for p = phase + i period), and `total`.
+        long long index = whole;
+        for (long long p = phase; p < lay.total && p <= t; p += period, --index)
+            if (t + 1 - p <= total)
+                record(index, int(p));
+        if (totalOff && t + 1 - total >= 0 && t + 1 - total < lay.total)
+            record(totalIndex, int(t + 1 - total));
         // The last section completes checkpoint t + 2 - lay.total.
         const long long c = t + 2 - lay.total;
-        if (c >= 1 && (c % period == 0 || c == total)) {
-            const long long s = slot(c);
+        if (c >= 1 && c <= total && (phase == lastPhase || c == total)) {
+            const long long s = (c == total ? totalIndex : c / period) & (slots - 1);
             const L1Checkpoint point{c, s1.data() + s * stages, s2.data() + s * stages, sum.data() + s * stages};
             if (check(point) || c == total)
                 return true;
