@@ -15,6 +15,11 @@
 #include <functional>
 #include <vector>
 
+// The widest vectors the runs may take (for the tests, which check every width the processor has
+// against the scalar runs); returns the limit before. By default the widest the processor has.
+enum class LanesIsa { Generic, Avx2, Avx512 };
+LanesIsa LimitLanesIsa(LanesIsa limit);
+
 // arm_biquad_cascade_df1_q15 (exports/Simulator.h) with `saturated[i]` set to 1 for a sample in
 // which some stage saturated (nullptr: not recorded).
 bool Df1Q15Lanes(const std::int16_t* coeffs, int stages, int postShift, std::int16_t* state, const std::int16_t* in,
