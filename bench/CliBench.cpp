@@ -51,6 +51,29 @@ void BM_BatchLine(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchLine)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// The same line asking for the cmsis-q15 export: each answer carries the export with its measured
+// report (both section orders, the input limits, the limit cycle, the truncation bound).
+const std::string kQ15Line = R"({"type": "bandpass", "approx": "chebyshev", "order": 20, "fs": 8000, "f1": 500, )"
+                             R"("f2": 1500, "ripple": 1, "exports": ["cmsis-q15"]})";
+
+void BM_BatchLineQ15Export(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    std::string input;
+    for (int i = 0; i < lines; ++i)
+        input += kQ15Line + '\n';
+    CountingBuffer sink;
+    std::ostream out(&sink);
+    for (auto _ : state) {
+        std::istringstream in(input);
+        if (RunBatch(in, out) != 0) {
+            state.SkipWithError("the benchmark request was answered with errors");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK(BM_BatchLineQ15Export)->Arg(20)->Unit(benchmark::kMillisecond);
+
 // The floor: the same design and its 200-point sweep, nothing else.
 void BM_DesignAndSweep(benchmark::State& state) {
     for (auto _ : state) {

@@ -93,6 +93,29 @@ void BM_TruncationBound(benchmark::State& state) {
 }
 BENCHMARK(BM_TruncationBound)->Unit(benchmark::kMillisecond);
 
+// The truncation bound's proof on the Q31 biquads of a narrow order-20 Chebyshev band-pass (8000 Hz,
+// 1000-1002 Hz, ripple 1 %), whose poles lie within 1e-5 of the circle: millions of samples.
+void BM_NarrowQ31TruncationBound(benchmark::State& state) {
+    ResetDesignState();
+    DesignFilter(kBandPass, 2.0 * 1000 / 8000, 2.0 * 1002 / 8000, kChebyshev, PrototypeCutoff, 1.0, 20);
+    const Cascade cascade = CascadeFromTables(4, 10, 8000);
+    MeasureOptions options;
+    options.design = DesignDescription{kBandPass, kChebyshev, 20, 8000, 1000, 1002, 1.0};
+    options.truncationBound = false;
+    const TargetReport r = MeasureTarget(cascade, TargetFormat::CmsisQ31, options);
+    long long samples = 0;
+    bool proven = false;
+    for (auto _ : state) {
+        const TruncationBoundResult b = TruncationBound(r.taken.rounded, 31);
+        samples = b.samples;
+        proven = b.proven;
+        benchmark::DoNotOptimize(b.value);
+    }
+    state.counters["samples"] = static_cast<double>(samples);
+    state.counters["proven"] = proven ? 1.0 : 0.0;
+}
+BENCHMARK(BM_NarrowQ31TruncationBound)->Unit(benchmark::kMillisecond);
+
 // What the export dialog computes for its Q15 view of the order-20 design: the text with its
 // report, and the rounded and double magnitudes at the 200 sweep points of its chart.
 void BM_DialogQ15View(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include "analysis/Frequency.h"
 #include "analysis/Roots.h"
+#include "exports/Lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,9 +142,7 @@ double BiquadPoleRadius(const Biquad& q) {
 
 namespace {
 
-double MagnitudeAt(const std::vector<Biquad>& qs, double omega) {
-    return Magnitude(qs, std::complex<double>(std::cos(omega), -std::sin(omega)));
-}
+std::complex<double> UnitAt(double omega) { return std::complex<double>(std::cos(omega), -std::sin(omega)); }
 
 // The grid of the pass band's search, in radians on (0, pi): uniform, and around every pole angle
 // of the reference (where a narrow band's magnitude turns fastest) at offsets of its distance from
@@ -192,7 +191,32 @@ InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& qs, double fs, lon
     std::vector<double> s1(n, 0.0), s2(n, 0.0), sum(n, 0.0);
     long long t = 0;
     h.converged = false;
-    for (; t < maxSamples; ++t) {
+    // The same run as a wavefront (exports/Lanes.h), its checks on the same samples.
+    std::vector<L1Section> sections;
+    for (const Biquad& q : qs)
+        sections.push_back({q.b[0], q.b[1], q.b[2], q.a[1], q.a[2]});
+    const bool lanes = ImpulseL1Lanes(sections, maxSamples, 256, [&](const L1Checkpoint& c) {
+        bool stop = c.samples == maxSamples;
+        t = c.samples;
+        if (c.samples % 256 == 0) {
+            double state = 0.0, total = 0.0;
+            for (std::size_t k = 0; k < n; ++k) {
+                state = std::max(state, std::abs(c.s1[k]) + std::abs(c.s2[k]));
+                total = std::max(total, c.sum[k]);
+            }
+            if (!std::isfinite(state) || !std::isfinite(total)) {
+                t = c.samples - 1;
+                stop = true;
+            } else if (state <= 1e-12 * total) {
+                h.converged = true;
+                stop = true;
+            }
+        }
+        if (stop)
+            sum.assign(c.sum, c.sum + n);
+        return stop;
+    });
+    for (; !lanes && t < maxSamples; ++t) {
         double x = t == 0 ? 1.0 : 0.0;
         for (std::size_t k = 0; k < n; ++k) {
             const Biquad& q = qs[k];
@@ -245,10 +269,13 @@ InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& qs, double fs, lon
 PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& reference, const std::vector<Biquad>& rounded) {
     PassBandDeviation result;
     const std::vector<double> grid = DeviationGrid(reference);
+    // e^{-j omega} formed once per point for both cascades.
+    std::vector<std::complex<double>> unit(grid.size());
     std::vector<double> ref(grid.size());
     double peak = 0.0;
     for (std::size_t i = 0; i < grid.size(); ++i) {
-        ref[i] = MagnitudeAt(reference, grid[i]);
+        unit[i] = UnitAt(grid[i]);
+        ref[i] = Magnitude(reference, unit[i]);
         if (std::isfinite(ref[i]))
             peak = std::max(peak, ref[i]);
     }
@@ -256,14 +283,14 @@ PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& referenc
         return result;
     // Within 3 dB of the peak: |Hd| >= peak / sqrt(2).
     const double floor = peak * std::sqrt(0.5);
-    const auto deviation = [&](double omega, double hd) {
-        const double dev = std::abs(20.0 * std::log10(MagnitudeAt(rounded, omega) / hd));
+    const auto deviation = [&](std::complex<double> w, double hd) {
+        const double dev = std::abs(20.0 * std::log10(Magnitude(rounded, w) / hd));
         return std::isnan(dev) ? kInf : dev;
     };
     std::vector<double> dev(grid.size(), -1.0);
     for (std::size_t i = 0; i < grid.size(); ++i)
         if (ref[i] >= floor)
-            dev[i] = deviation(grid[i], ref[i]);
+            dev[i] = deviation(unit[i], ref[i]);
     // Refine around the largest local maxima: between the neighbours of each, a finer grid, again
     // around its best point, until a level adds less than 0.01 dB (the figure is given to 0.1 dB).
     std::vector<std::size_t> maxima;
@@ -286,10 +313,11 @@ PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& referenc
             const double before = best;
             for (int k = 1; k < kSteps; ++k) {
                 const double w = lo + (hi - lo) * k / kSteps;
-                const double hd = MagnitudeAt(reference, w);
+                const std::complex<double> z = UnitAt(w);
+                const double hd = Magnitude(reference, z);
                 if (!(hd >= floor))
                     continue;
-                const double d = deviation(w, hd);
+                const double d = deviation(z, hd);
                 if (d > best) {
                     best = d;
                     at = w;
@@ -354,21 +382,47 @@ TruncationBoundResult TruncationBound(const std::vector<Biquad>& qs, int bits, l
     std::vector<double> tails(n);
     long long t = 0;
     bool settled = false;
-    while (!settled && t < maxSamples) {
+    // Each tail bounded from the states at the end of its block; the first that is not yet small
+    // enough ends the check (the tails are used only once all are).
+    const auto tailsAt = [&](const double* s1, const double* s2, const double* sum) {
+        double input = 0.0; // what the section's input has left to give: nothing before the first
+        for (std::size_t k = 0; k < n; ++k) {
+            const Contraction& c = norms[k];
+            const double states = (c.StateNorm(s1[k], s2[k]) + c.bNorm * input) / (1.0 - c.rho);
+            tails[k] = c.cDual * states + c.d * input;
+            input = tails[k];
+            if (!(tails[k] <= kTailFraction * sum[k]))
+                return false;
+        }
+        return true;
+    };
+    // The same run as a wavefront (exports/Lanes.h), checked at the same block ends.
+    std::vector<L1Section> sections;
+    for (const Runner& r : paths)
+        sections.push_back({r.b0, r.b1, r.b2, r.a1, r.a2});
+    const long long blocks = (maxSamples + kBlock - 1) / kBlock;
+    const bool lanes = ImpulseL1Lanes(sections, blocks * kBlock, kBlock, [&](const L1Checkpoint& c) {
+        t = c.samples;
+        settled = tailsAt(c.s1, c.s2, c.sum);
+        if (!settled && t < maxSamples)
+            return false;
+        for (std::size_t k = 0; k < n; ++k)
+            paths[k].sum = c.sum[k];
+        return true;
+    });
+    std::vector<double> s1(lanes ? 0 : n), s2(lanes ? 0 : n), sum(lanes ? 0 : n);
+    while (!lanes && !settled && t < maxSamples) {
         for (int i = 0; i < kBlock; ++i)
             block[i] = t + i == 0 ? 1.0 : 0.0;
         for (std::size_t k = 0; k < n; k += 4)
             RunGroup(paths.data() + k, std::min<std::size_t>(4, n - k), block);
         t += kBlock;
-        settled = true;
-        double input = 0.0; // what the section's input has left to give: nothing before the first
         for (std::size_t k = 0; k < n; ++k) {
-            const Contraction& c = norms[k];
-            const double states = (c.StateNorm(paths[k].s1, paths[k].s2) + c.bNorm * input) / (1.0 - c.rho);
-            tails[k] = c.cDual * states + c.d * input;
-            input = tails[k];
-            settled = settled && tails[k] <= kTailFraction * paths[k].sum;
+            s1[k] = paths[k].s1;
+            s2[k] = paths[k].s2;
+            sum[k] = paths[k].sum;
         }
+        settled = tailsAt(s1.data(), s2.data(), sum.data());
     }
     double gain = 0.0;
     for (std::size_t k = 0; k < n; ++k)

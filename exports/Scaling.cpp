@@ -17,7 +17,10 @@ std::vector<double> GridAngles(const std::vector<Biquad>& biquads) {
         for (const auto& p : QuadraticRoots(q.a[0], q.a[1], q.a[2]))
             if (std::isfinite(std::arg(p)))
                 grid.push_back(std::abs(std::arg(p)));
-    std::sort(grid.begin(), grid.end());
+    // The uniform part is in order already: sort the pole angles alone and merge.
+    const auto poles = grid.begin() + (kScalingGrid + 1);
+    std::sort(poles, grid.end());
+    std::inplace_merge(grid.begin(), poles, grid.end());
     return grid;
 }
 

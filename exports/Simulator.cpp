@@ -2,6 +2,8 @@
 // roundings on the target, and must stay two here.
 #include "exports/Simulator.h"
 
+#include "exports/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -85,7 +87,8 @@ void SimulateDf1Q15(const std::int16_t* coeffs, int stages, int postShift, std::
     unsigned char* flags = count != nullptr ? saturated.data() : nullptr;
     if (stages == 0)
         std::copy(in, in + n, out);
-    for (int s = 0; s < stages;) {
+    const bool lanes = Df1Q15Lanes(coeffs, stages, postShift, state, in, out, n, flags);
+    for (int s = lanes ? stages : 0; s < stages;) {
         const std::int16_t* src = s == 0 ? in : out;
         switch (std::min(stages - s, 4)) {
         case 4: Q15Group<4>(coeffs, s, shift, state, src, out, n, flags); s += 4; break;
@@ -233,6 +236,8 @@ void SimulateCHeaderDouble(const double (*sos)[6], int stages, double* state, co
                            std::size_t n) {
     if (stages == 0)
         std::copy(in, in + n, out);
+    if (Df2TDoubleLanes(sos, stages, state, in, out, n))
+        return;
     constexpr int kGroup = 4;
     for (int s = 0; s < stages; s += kGroup) {
         const int g = std::min(kGroup, stages - s);

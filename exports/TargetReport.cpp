@@ -64,6 +64,7 @@ std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat forma
     std::vector<double> x = StimulusSamples(s, fs);
     x.resize(x.size() + static_cast<std::size_t>(s.zeroTail), 0.0);
     refused = 0;
+    const double scale = std::ldexp(1.0, Bits(format));
     for (double& v : x) {
         if (!std::isfinite(v)) {
             v = 0.0;
@@ -71,7 +72,6 @@ std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat forma
             continue;
         }
         if (IsFixed(format)) {
-            const double scale = std::ldexp(1.0, Bits(format));
             v = std::clamp(std::round(v * scale), -scale, scale - 1.0) / scale;
         } else {
             v = static_cast<float>(v);
@@ -97,10 +97,10 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
             std::copy(row, row + 6, c.begin() + 6 * k);
         }
         for (std::size_t i = 0; i < n; ++i)
-            in[i] = static_cast<std::int16_t>(std::ldexp(input[i], 15));
+            in[i] = static_cast<std::int16_t>(input[i] * 0x1p15); // a power of two: exact, as ldexp
         SimulateDf1Q15(c.data(), stages, m.fixed->postShift, state.data(), in.data(), y.data(), n, &count);
         for (std::size_t i = 0; i < n; ++i)
-            out[i] = std::ldexp(static_cast<double>(y[i]), -15);
+            out[i] = static_cast<double>(y[i]) * 0x1p-15;
         if (fixedState != nullptr)
             fixedState->assign(state.begin(), state.end());
         break;
@@ -111,10 +111,10 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
             for (int i = 0; i < 5; ++i)
                 c[5 * k + i] = static_cast<std::int32_t>(m.fixed->coeffs[k][i]);
         for (std::size_t i = 0; i < n; ++i)
-            in[i] = static_cast<std::int32_t>(std::ldexp(input[i], 31));
+            in[i] = static_cast<std::int32_t>(input[i] * 0x1p31);
         SimulateDf1Q31(c.data(), stages, m.fixed->postShift, state.data(), in.data(), y.data(), n, &count);
         for (std::size_t i = 0; i < n; ++i)
-            out[i] = std::ldexp(static_cast<double>(y[i]), -31);
+            out[i] = static_cast<double>(y[i]) * 0x1p-31;
         if (fixedState != nullptr)
             fixedState->assign(state.begin(), state.end());
         break;
@@ -164,8 +164,8 @@ class ZeroInputRun {
           postShift_(m.fixed->postShift) {
         for (const auto& q : m.fixed->coeffs) {
             if (q15_)
-                c15_.insert(c15_.end(), {std::int16_t(q[0]), 0, std::int16_t(q[1]), std::int16_t(q[2]),
-                                         std::int16_t(q[3]), std::int16_t(q[4])});
+                for (int i = 0; i < 5; ++i)
+                    k15_.push_back(static_cast<std::int16_t>(q[i]));
             else
                 c31_.insert(c31_.end(), {std::int32_t(q[0]), std::int32_t(q[1]), std::int32_t(q[2]),
                                          std::int32_t(q[3]), std::int32_t(q[4])});
@@ -179,10 +179,22 @@ class ZeroInputRun {
     // One zero sample in; the output in LSB.
     std::int32_t Step() {
         if (q15_) {
-            const std::int16_t in = 0;
-            std::int16_t out = 0;
-            SimulateDf1Q15(c15_.data(), stages_, postShift_, s15_.data(), &in, &out, 1);
-            return out;
+            // SimulateDf1Q15's stage, written out for one sample: the exact sum of the five
+            // products, shifted right (rounding towards minus infinity), saturated.
+            const int shift = 15 - postShift_;
+            std::int64_t x = 0;
+            for (int k = 0; k < stages_; ++k) {
+                const std::int64_t* c = k15_.data() + 5 * k;
+                std::int16_t* st = s15_.data() + 4 * k;
+                std::int64_t y = (c[0] * x + c[1] * st[0] + c[2] * st[1] + c[3] * st[2] + c[4] * st[3]) >> shift;
+                y = std::clamp<std::int64_t>(y, -32768, 32767);
+                st[1] = st[0];
+                st[0] = static_cast<std::int16_t>(x);
+                st[3] = st[2];
+                st[2] = static_cast<std::int16_t>(y);
+                x = y;
+            }
+            return static_cast<std::int32_t>(x);
         }
         const std::int32_t in = 0;
         std::int32_t out = 0;
@@ -199,7 +211,8 @@ class ZeroInputRun {
   private:
     bool q15_;
     int stages_, postShift_;
-    std::vector<std::int16_t> c15_, s15_;
+    std::vector<std::int16_t> s15_;
+    std::vector<std::int64_t> k15_; // Q15's b0, b1, b2, a1, a2 per stage, widened once
     std::vector<std::int32_t> c31_, s31_;
 };
 
@@ -599,7 +612,7 @@ std::vector<double> StimulusSamples(const Stimulus& s, double fs) {
         std::mt19937_64 random(s.seed);
         const double a = level * std::sqrt(3.0);
         for (double& v : x)
-            v = a * (2.0 * std::ldexp(static_cast<double>(random() >> 11), -53) - 1.0);
+            v = a * (2.0 * (static_cast<double>(random() >> 11) * 0x1p-53) - 1.0); // exact, as ldexp
         break;
     }
     case StimulusKind::Sine:
@@ -706,6 +719,16 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
     if (!IsFixed(format)) {
         Measurement fused = Arrange(qs, report.taken.order, format);
         fused.fused = true;
+        // The same arrangement rounds to the same biquads: the same deviation, not computed again.
+        const auto same = [](const std::vector<Biquad>& x, const std::vector<Biquad>& y) {
+            return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const Biquad& p, const Biquad& q) {
+                       return std::equal(p.b, p.b + 3, q.b) && std::equal(p.a, p.a + 3, q.a);
+                   });
+        };
+        if (!fused.failure && same(fused.rounded, report.taken.rounded)) {
+            fused.magnitudeDeviationDb = report.taken.magnitudeDeviationDb;
+            fused.magnitudeDeviationHz = report.taken.magnitudeDeviationHz;
+        }
         Measure(fused, bench, false, options.limitCycleSamples);
         report.variants = {report.taken, fused};
         if (Better(report.taken, fused))

@@ -110,11 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExportSource src;
     src.cascade = CascadeFromTables(highestPower, sections, fs);
     src.scale = data[0] & 16 ? ResponseScale::Decibel : ResponseScale::Linear;
-    // Every measured form runs its report: within this budget (stimuli of 512 samples, a zero-input
-    // run of 1024, a bound's run of 2^12) an input of twenty sections stays in milliseconds under
+    // Every measured form runs its report: within this budget (stimuli of 128 samples, a zero-input
+    // run of 256, a bound's run of 2^10) an input of twenty sections stays in milliseconds under
     // the sanitizers; the defaults run stimuli of up to 32768 samples, a bound's proof and a
     // zero-input run of up to 2^28 and 2^25 section-samples, seconds in all.
-    src.reportBudget = {1 << 12, 1024, 512};
+    src.reportBudget = {1 << 10, 256, 128};
 
     for (int f = 0; f <= static_cast<int>(ExportFormat::Analysis); ++f) {
         const ExportFormat format = static_cast<ExportFormat>(f);

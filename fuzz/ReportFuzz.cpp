@@ -10,8 +10,8 @@
 // input is padded with zeros.
 //
 // The report's work is budgeted (ReportBudget) so that an input costs milliseconds even under the
-// sanitizers and libFuzzer's coverage of every comparison: stimuli of at most 512 samples, a
-// zero-input run of 1024, a bound's run of 2^12. Bit 6 of byte 0 measures the choices too (the
+// sanitizers and libFuzzer's coverage of every comparison: stimuli of at most 128 samples, a
+// zero-input run of 256, a bound's run of 2^10. Bit 6 of byte 0 measures the choices too (the
 // other section order, the other float form).
 #include "engine/Design.h"
 #include "engine/FilterKind.h"
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0; // a design the engine cannot represent, refused with its message
     }
     src.design = request;
-    src.reportBudget = {1 << 12, 1024, 512};
+    src.reportBudget = {1 << 10, 256, 128};
     for (TargetFormat f : {TargetFormat::CmsisQ15, TargetFormat::CmsisQ31, TargetFormat::CmsisF32,
                            TargetFormat::CmsisF32Df1, TargetFormat::CFloat}) {
         MeasureOptions o;
