@@ -19,7 +19,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -316,23 +319,82 @@ Json Answer(long long lineNumber, const std::string& line) {
 
 } // namespace
 
+namespace {
+
+// The lines already in the input's buffer are answered together on every core; a line that has to
+// be waited for is answered alone first, so a script that writes one request and waits for its
+// answer gets it at once. Each answer depends on its line alone, and the answers are written in
+// the order of the lines.
+constexpr std::size_t kBlockLines = 64;
+
+struct PendingLine {
+    long long number;
+    std::string text;
+    std::string answer;
+    bool failed = false;
+};
+
+void AnswerLine(PendingLine& p) {
+    const Json answer = Answer(p.number, p.text);
+    p.failed = answer.contains("errors");
+    // A message quoting a malformed byte of the input must still make a valid line.
+    p.answer = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    p.answer += '\n';
+}
+
+void AnswerBlock(std::vector<PendingLine>& block) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min<std::size_t>(cores, block.size());
+    if (workers <= 1) {
+        for (PendingLine& p : block)
+            AnswerLine(p);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < block.size(); i = next++)
+            AnswerLine(block[i]);
+    };
+    std::vector<std::jthread> helpers;
+    for (std::size_t w = 1; w < workers; ++w)
+        helpers.emplace_back(work);
+    work();
+}
+
+} // namespace
+
 int RunBatch(std::istream& in, std::ostream& out, MessageLanguage language) {
     answerLanguage = language;
     bool anyFailed = false;
+    std::vector<PendingLine> block;
+    long long number = 0;
     std::string line;
-    std::string text;
-    for (long long number = 1; std::getline(in, line); ++number) {
-        if (IsBlankLine(line))
-            continue;
-        const Json answer = Answer(number, line);
-        anyFailed = anyFailed || answer.contains("errors");
-        // A message quoting a malformed byte of the input must still make a valid line.
-        text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
-        text += '\n';
-        errno = 0;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out)
-            break;
+    bool more = true;
+    while (more && out) {
+        block.clear();
+        // One line, waiting for it if need be; then only what the buffer holds already.
+        while (block.size() < kBlockLines) {
+            if (!block.empty() && in.rdbuf()->in_avail() <= 0)
+                break;
+            if (!std::getline(in, line)) {
+                more = false;
+                break;
+            }
+            ++number;
+            if (!IsBlankLine(line))
+                block.push_back({number, line, {}, false});
+        }
+        AnswerBlock(block);
+        for (const PendingLine& p : block) {
+            anyFailed = anyFailed || p.failed;
+            errno = 0;
+            out.write(p.answer.data(), static_cast<std::streamsize>(p.answer.size()));
+            if (!out)
+                break;
+        }
+        // Answers of a block are seen before the next line is waited for.
+        if (out && more && in.rdbuf()->in_avail() <= 0)
+            out.flush();
     }
     if (out)
         out.flush();

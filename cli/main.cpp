@@ -482,6 +482,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (options.batch) {
+            // Streams of their own, not stdio's: the input's buffer then tells which request lines
+            // are already there to be answered together.
+            std::ios::sync_with_stdio(false);
             const int status = RunBatch(std::cin, std::cout, language);
             WriteStandardOutput("");
             return status;

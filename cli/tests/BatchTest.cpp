@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,6 +139,63 @@ TEST(Batch, AllGoodLinesExitZeroAndTheMaskChoosesTheOrder) {
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[0]["order"], 7); // as the single design's mask test works it out
     EXPECT_EQ(a[1]["order"], 2);
+}
+
+// A script that keeps the command running and writes one request at a time reads each answer
+// before it writes the next: the command answers what it has rather than waiting to fill a block.
+// The poll's minute is a guard against a hang, not a timing.
+TEST(Batch, AScriptReadsEachAnswerBeforeWritingTheNext) {
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    std::string path = QUELBA_DESIGN_PATH, batch = "--batch", lang = "LANG=C.UTF-8";
+    char* argv[] = {path.data(), batch.data(), nullptr};
+    char* envp[] = {lang.data(), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+
+    std::string pending;
+    const auto readLine = [&]() -> std::string {
+        for (;;) {
+            if (const std::size_t end = pending.find('\n'); end != std::string::npos) {
+                std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                return line;
+            }
+            pollfd p{fromChild[0], POLLIN, 0};
+            if (poll(&p, 1, 60000) <= 0)
+                return "";
+            char buffer[65536];
+            const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
+            if (n <= 0)
+                return "";
+            pending.append(buffer, static_cast<std::size_t>(n));
+        }
+    };
+    for (int order : {2, 4, 6}) {
+        const std::string request = "{\"order\": " + std::to_string(order) + ", \"exports\": [\"cmsis-q15\"]}\n";
+        ASSERT_EQ(write(toChild[1], request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        const std::string line = readLine();
+        ASSERT_FALSE(line.empty()) << "no answer to the request of order " << order;
+        const json a = json::parse(line);
+        EXPECT_EQ(a["order"], order);
+        EXPECT_TRUE(a["exports"].contains("cmsis-q15"));
+    }
+    close(toChild[1]);
+    EXPECT_EQ(readLine(), "");
+    close(fromChild[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // A long batch mixing good and bad lines: every line answered, in order, none lost or doubled.
