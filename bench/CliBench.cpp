@@ -49,7 +49,9 @@ void BM_BatchLine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines);
     state.counters["bytes_per_answer"] = static_cast<double>(sink.bytes) / static_cast<double>(state.iterations() * lines);
 }
-BENCHMARK(BM_BatchLine)->Arg(100)->Unit(benchmark::kMillisecond);
+// Wall-clock time: batch mode answers the lines it has on every core, so the main thread's CPU time is
+// not the rate a script sees.
+BENCHMARK(BM_BatchLine)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same line asking for the cmsis-q15 export: each answer carries the export with its measured
 // report (both section orders, the input limits, the limit cycle, the truncation bound).
@@ -72,7 +74,7 @@ void BM_BatchLineQ15Export(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK(BM_BatchLineQ15Export)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchLineQ15Export)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor: the same design and its 200-point sweep, nothing else.
 void BM_DesignAndSweep(benchmark::State& state) {
