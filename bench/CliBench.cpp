@@ -2,6 +2,7 @@
 // answered with its sections, biquads, poles, zeros and 200-point response, next to the part of
 // it that is the window's Calculate (design and sweep, no listing) as its floor.
 #include "chain/Commands.h"
+#include "testsupport/DesignStateReset.h"
 #include "cli/Batch.h"
 #include "engine/DesignState.h"
 

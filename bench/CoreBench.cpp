@@ -1,6 +1,7 @@
 // The core's costs for one Calculate of the heaviest offered request: an order-20 Chebyshev
 // band-pass (ten fourth-order sections) at 8000 Hz, edges 500 and 1500 Hz, ripple 1 %.
 #include "chain/Commands.h"
+#include "testsupport/DesignStateReset.h"
 #include "chain/Compare.h"
 #include "chain/DesignFile.h"
 #include "engine/Zpk.h"

@@ -1,6 +1,7 @@
 // The analysis and target libraries on an order-40 band design: a Chebyshev band-pass (twenty
 // fourth-order sections) at 8000 Hz, edges 500 and 1500 Hz, ripple 1 %.
 #include "analysis/Analysis.h"
+#include "testsupport/DesignStateReset.h"
 #include "analysis/Frequency.h"
 #include "engine/Cascade.h"
 #include "engine/Design.h"

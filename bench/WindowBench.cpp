@@ -8,6 +8,7 @@
 // how many chart paints one click caused and when the last of them ended, so that a click whose
 // chart needed a second paint to be complete cannot pass unnoticed.
 #include "engine/DesignState.h"
+#include "testsupport/DesignStateReset.h"
 #include "exports/Export.h"
 #include "listing/Listing.h"
 #include "ui/app/Application.h"

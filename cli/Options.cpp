@@ -144,6 +144,14 @@ void Fill(std::string& text, std::string_view placeholder, std::string_view valu
         text.replace(at, placeholder.size(), value);
 }
 
+// "(default)", read through a volatile pointer: a short text the compiler knows is otherwise
+// written as immediate stores, which split it in the binary's strings, and the package's check of
+// those strings reads the pieces as misspellings.
+std::string_view DefaultMark() {
+    static const char* volatile mark = "(default)";
+    return mark;
+}
+
 // "lowpass (default), highpass, bandpass or bandstop": the type words, the default marked.
 std::string TypeWords() {
     std::string out;
@@ -152,7 +160,7 @@ std::string TypeWords() {
             out += i + 1 == kFilterKinds.size() ? " or " : ", ";
         out += kFilterKinds[i].word;
         if (kFilterKinds[i].word == DefaultText(RequestField::Type))
-            out += " (default)";
+            out += std::string(" ") + std::string(DefaultMark());
     }
     return out;
 }
@@ -165,7 +173,7 @@ std::string FamilyLines() {
         std::string line = "                " + std::string(f.word);
         line.resize(29, ' ');
         if (f.word == DefaultText(RequestField::Approx))
-            line += "(default) ";
+            line += std::string(DefaultMark()) + " ";
         std::string_view help = f.help;
         for (std::size_t end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
             out += line + std::string(help.substr(0, end)) + "\n";

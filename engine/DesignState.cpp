@@ -19,21 +19,6 @@ double CoefB[kMaxCoefs][kMaxSections] = {};
 int SectionCount = 0;
 int CoefCount = 0;
 
-void ResetDesignState() {
-    FilterType = 0;
-    Approx = 0;
-    Ripple = 0.0;
-    Attenuation = 0.0;
-    SampleFreq = 0.0;
-    FilterOrder = 0;
-    FreqLow = 0.0;
-    FreqHigh = 0.0;
-    std::fill(&CoefA[0][0], &CoefA[0][0] + kMaxCoefs * kMaxSections, 0.0);
-    std::fill(&CoefB[0][0], &CoefB[0][0] + kMaxCoefs * kMaxSections, 0.0);
-    SectionCount = 0;
-    CoefCount = 0;
-}
-
 DesignRequest RequestFromState() {
     return {FilterType, Approx, FilterOrder, SampleFreq, FreqLow, FreqHigh, Ripple, Attenuation};
 }

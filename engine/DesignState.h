@@ -1,7 +1,8 @@
 #pragma once
 
 // The design state and the section tables. They live for the whole run as module-level variables,
-// zero at start; the program is single-threaded.
+// zero at start; only the thread of the window or of the command touches them (the work done beside
+// it takes values).
 
 inline constexpr int kMaxSections = 20; // columns of the section tables
 inline constexpr int kMaxCoefs = 5;     // rows: powers z^0 .. z^-4
@@ -29,5 +30,3 @@ extern double CoefB[kMaxCoefs][kMaxSections];
 extern int SectionCount; // written by DesignFilter
 extern int CoefCount;    // written by the listing writer: 3 for low/high-pass, 5 for band types
 
-// Puts every variable above back to its start value (zero). For tests and the fuzzers.
-void ResetDesignState();

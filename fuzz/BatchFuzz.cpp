@@ -2,6 +2,7 @@
 // a JSON object carrying its line number and either a design or its errors. No crash, no sanitizer
 // report, no line lost or answered twice.
 #include "cli/Batch.h"
+#include "testsupport/DesignStateReset.h"
 #include "engine/DesignState.h"
 
 #include <nlohmann/json.hpp>

@@ -3,6 +3,7 @@
 // narrower than a double) or leaves finite tables of the promised shape, and the listing and the
 // sweep then run over whatever the tables hold.
 #include "engine/Design.h"
+#include "testsupport/DesignStateReset.h"
 #include "engine/FilterKind.h"
 #include "engine/DesignState.h"
 #include "engine/Request.h"

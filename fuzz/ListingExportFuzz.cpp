@@ -9,6 +9,7 @@
 // (fuzz/corpus/listing_export/) hold listings of twenty sections: libFuzzer lengthens its inputs
 // only slowly beyond the longest seed, and from seeds of two sections it stayed under 170 bytes.
 #include "analysis/PolesZeros.h"
+#include "testsupport/DesignStateReset.h"
 #include "engine/Cascade.h"
 #include "engine/DesignState.h"
 #include "listing/Listing.h"

@@ -5,6 +5,7 @@
 // row in GoogleTest's output.
 
 #include "engine/Cascade.h"
+#include "testsupport/DesignStateReset.h"
 #include "engine/DesignState.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "chain/Commands.h"
+#include "testsupport/DesignStateReset.h"
 
 #include "engine/Design.h"
 #include "engine/DesignState.h"

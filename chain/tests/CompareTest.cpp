@@ -148,7 +148,10 @@ TEST(CompareForms, EdgesPasteBackAtLowFrequencies) {
         if (!r.fit)
             continue;
         SCOPED_TRACE(kApproximationWords[r.approx]);
-        const std::string row = text.substr(text.find("\n" + std::string(kApproximationWords[r.approx]) + " ") + 1);
+        std::string start = "\n";
+        start += kApproximationWords[r.approx];
+        start += ' ';
+        const std::string row = text.substr(text.find(start) + 1);
         const std::size_t hz = row.find(" Hz (");
         ASSERT_NE(hz, std::string::npos) << row;
         const std::string edge = row.substr(row.rfind(' ', hz - 1) + 1, hz - row.rfind(' ', hz - 1) - 1);

@@ -77,8 +77,9 @@ TEST_P(DesignFileCommand, PrintsTheSameThroughItsFile) {
         const auto viaFile = RunDesign({"--design", path, "--print", form});
         EXPECT_EQ(viaFile.status, 0) << viaFile.err;
         EXPECT_EQ(viaFile.out, direct.out);
-        if (std::string(c.source) != "mask") // the mask's choice is named on stderr by the search only
+        if (std::string(c.source) != "mask") { // the mask's choice is named on stderr by the search only
             EXPECT_EQ(viaFile.err, direct.err);
+        }
     }
     const auto direct = RunDesign(With(c.options, {"--print", "sos"}), "de_DE.UTF-8");
     const auto viaFile = RunDesign({"--design", path, "--print", "sos"}, "de_DE.UTF-8");

@@ -5,6 +5,7 @@
 // built against the tables-only engine of commit e2a5501, and is checked here against DesignFilter
 // and against the value form DesignCascade.
 #include "engine/Cascade.h"
+#include "testsupport/DesignStateReset.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"

@@ -1,5 +1,6 @@
 // Every export read back: its numbers parsed and compared with the biquads they come from.
 #include "TestDesigns.h"
+#include "testsupport/DesignStateReset.h"
 
 #include "analysis/Analysis.h"
 #include "analysis/Frequency.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Cascade.h"
+#include "testsupport/DesignStateReset.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"

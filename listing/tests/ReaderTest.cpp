@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/DesignState.h"
+#include "testsupport/DesignStateReset.h"
 #include "testsupport/CoreTest.h"
 #include "listing/Listing.h"
 #include "platform/Error.h"

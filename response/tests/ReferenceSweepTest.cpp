@@ -2,6 +2,7 @@
 // every term of both sums, in polar form, as the response is defined; both must give the same bits:
 // every point, the point count, and the same error after the same points.
 #include "response/Response.h"
+#include "testsupport/DesignStateReset.h"
 
 #include "engine/FilterKind.h"
 #include "engine/Design.h"

@@ -4,6 +4,7 @@
 // clicks and keystrokes that drive it, and the paint counter.
 
 #include "engine/DesignState.h"
+#include "testsupport/DesignStateReset.h"
 #include "listing/Listing.h"
 #include "ui/app/Application.h"
 #include "ui/form/E1.h"

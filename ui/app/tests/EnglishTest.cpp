@@ -3,6 +3,7 @@
 // language.
 
 #include "engine/Cascade.h"
+#include "testsupport/DesignStateReset.h"
 #include "engine/Design.h"
 #include "engine/DesignState.h"
 #include "engine/FilterKind.h"
