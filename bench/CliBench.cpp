@@ -33,23 +33,26 @@ protected:
     }
 };
 
-void BM_BatchLine(benchmark::State& state) {
+// Answers `lines` copies of `line` in process, again and again; the bytes of an answer on average.
+double AnswerLines(benchmark::State& state, const std::string& line) {
     const int lines = static_cast<int>(state.range(0));
     std::string input;
     for (int i = 0; i < lines; ++i)
-        input += kLine + '\n';
+        input += line + '\n';
     CountingBuffer sink;
     std::ostream out(&sink);
     for (auto _ : state) {
         std::istringstream in(input);
         if (RunBatch(in, out) != 0) {
             state.SkipWithError("the benchmark request was answered with errors");
-            return;
+            return 0.0;
         }
     }
     state.SetItemsProcessed(state.iterations() * lines);
-    state.counters["bytes_per_answer"] = static_cast<double>(sink.bytes) / static_cast<double>(state.iterations() * lines);
+    return static_cast<double>(sink.bytes) / static_cast<double>(state.iterations() * lines);
 }
+
+void BM_BatchLine(benchmark::State& state) { state.counters["bytes_per_answer"] = AnswerLines(state, kLine); }
 // Wall-clock time: batch mode answers the lines it has on every core, so the main thread's CPU time is
 // not the rate a script sees.
 BENCHMARK(BM_BatchLine)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -59,22 +62,7 @@ BENCHMARK(BM_BatchLine)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 const std::string kQ15Line = R"({"type": "bandpass", "approx": "chebyshev", "order": 20, "fs": 8000, "f1": 500, )"
                              R"("f2": 1500, "ripple": 1, "exports": ["cmsis-q15"]})";
 
-void BM_BatchLineQ15Export(benchmark::State& state) {
-    const int lines = static_cast<int>(state.range(0));
-    std::string input;
-    for (int i = 0; i < lines; ++i)
-        input += kQ15Line + '\n';
-    CountingBuffer sink;
-    std::ostream out(&sink);
-    for (auto _ : state) {
-        std::istringstream in(input);
-        if (RunBatch(in, out) != 0) {
-            state.SkipWithError("the benchmark request was answered with errors");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * lines);
-}
+void BM_BatchLineQ15Export(benchmark::State& state) { AnswerLines(state, kQ15Line); }
 BENCHMARK(BM_BatchLineQ15Export)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor: the same design and its 200-point sweep, nothing else.

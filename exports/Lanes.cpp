@@ -3,6 +3,7 @@
 #include "exports/Lanes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -210,19 +211,28 @@ QUELBA_INLINE void Df2TStep(Df2TVectors<W>& v, int g, double x) {
     }
 }
 
+// Puts the sections' coefficients {b0, b1, b2, a1, a2} in their lanes; the padding lanes before
+// the first section pass their input through unchanged.
+template <class W, class Coefficients>
+QUELBA_INLINE void LoadSections(Df2TVectors<W>& v, const Layout<W>& lay, Coefficients coefficients) {
+    for (int p = 0; p < lay.total; ++p) {
+        const int k = p - lay.pad;
+        if (k < 0) {
+            v.Set(lay, p, 1.0, 0.0, 0.0, 0.0, 0.0);
+        } else {
+            const std::array<double, 5> c = coefficients(k);
+            v.Set(lay, p, c[0], c[1], c[2], c[3], c[4]);
+        }
+    }
+}
+
 template <class W>
 QUELBA_INLINE void Df2TDoubleWave(const double (*sos)[6], int stages, double* state, const double* in, double* out,
                                   std::size_t n) {
     const Layout<W> lay(stages);
     const int g = lay.g;
     Df2TVectors<W> v(g);
-    for (int p = 0; p < lay.total; ++p) {
-        const int k = p - lay.pad;
-        if (k < 0)
-            v.Set(lay, p, 1.0, 0.0, 0.0, 0.0, 0.0);
-        else
-            v.Set(lay, p, sos[k][0], sos[k][1], sos[k][2], sos[k][4], sos[k][5]);
-    }
+    LoadSections(v, lay, [&](int k) { return std::array{sos[k][0], sos[k][1], sos[k][2], sos[k][4], sos[k][5]}; });
     const long long steps = static_cast<long long>(n) + lay.total - 1;
     for (long long t = 0; t < steps; ++t) {
         if (t < lay.total && t >= lay.pad) {
@@ -253,13 +263,7 @@ QUELBA_INLINE bool ImpulseL1Wave(const std::vector<L1Section>& qs, long long tot
     const Layout<W> lay(stages);
     const int g = lay.g;
     Df2TVectors<W> v(g);
-    for (int p = 0; p < lay.total; ++p) {
-        const int k = p - lay.pad;
-        if (k < 0)
-            v.Set(lay, p, 1.0, 0.0, 0.0, 0.0, 0.0);
-        else
-            v.Set(lay, p, qs[k].b0, qs[k].b1, qs[k].b2, qs[k].a1, qs[k].a2);
-    }
+    LoadSections(v, lay, [&](int k) { return std::array{qs[k].b0, qs[k].b1, qs[k].b2, qs[k].a1, qs[k].a2}; });
     // Checkpoints in flight at once: those within lay.total steps of each other, and `total`; the
     // i-th checkpoint (c = i period, or `total` as the last) in slot i mod slots, a power of two.
     long long slots = 1;
