@@ -1,11 +1,12 @@
-// Any request, designed directly or through the order from a mask, and the target report of every
+// Any request, designed directly or through the order from a mask, and the target report of a
 // measured form. No crash, no sanitizer report (no value that is not finite is converted to an
 // integer); every report is consistent with itself: its verdict follows from its reasons, a
 // limit cycle's state from its figures, a float report carries both builds and stands on the worse,
 // and its JSON parses with the same verdict.
 //
 // Bytes: 0 the type (bits 0-1), the family (bits 2-4, modulo 5), a mask request (bit 5); 1 the
-// order (2 to 40, even); 2-9 the rate; 10-17 and 18-25 the edges as fractions of the Nyquist
+// order (2 to 40, even: byte 1 modulo 20) and the form measured (byte 1 / 20, modulo 5: one form
+// an input keeps the target fast, and the mutations reach every form); 2-9 the rate; 10-17 and 18-25 the edges as fractions of the Nyquist
 // frequency; 26 the ripple; 27 the attenuation; 28-29 the mask's stop edges as fractions. A short
 // input is padded with zeros.
 //
@@ -151,24 +152,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     src.design = request;
     src.reportBudget = {1 << 10, 256, 128};
-    for (TargetFormat f : {TargetFormat::CmsisQ15, TargetFormat::CmsisQ31, TargetFormat::CmsisF32,
-                           TargetFormat::CmsisF32Df1, TargetFormat::CFloat}) {
-        MeasureOptions o;
-        o.design = request;
-        o.truncationBoundSamples = src.reportBudget.truncationBoundSamples;
-        o.limitCycleSamples = src.reportBudget.limitCycleSamples;
-        o.maxStimulusLength = src.reportBudget.maxStimulusLength;
-        o.compareChoices = (b[0] & 64) != 0;
-        TargetReport r;
-        try {
-            r = MeasureTarget(src.cascade, f, o);
-        } catch (const QuelbaError& e) {
-            const Msg m = e.code();
-            if (m != Msg::FpOverflow && m != Msg::ShiftTooLarge && m != Msg::NoSections)
-                Fail("unknown refusal", e.what());
-            continue;
-        }
-        CheckReport(r, f, std::string(TargetFormatName(f)));
+    constexpr TargetFormat kForms[] = {TargetFormat::CmsisQ15, TargetFormat::CmsisQ31, TargetFormat::CmsisF32,
+                                       TargetFormat::CmsisF32Df1, TargetFormat::CFloat};
+    const TargetFormat f = kForms[(b[1] / 20) % 5];
+    MeasureOptions o;
+    o.design = request;
+    o.truncationBoundSamples = src.reportBudget.truncationBoundSamples;
+    o.limitCycleSamples = src.reportBudget.limitCycleSamples;
+    o.maxStimulusLength = src.reportBudget.maxStimulusLength;
+    o.compareChoices = (b[0] & 64) != 0;
+    TargetReport r;
+    try {
+        r = MeasureTarget(src.cascade, f, o);
+    } catch (const QuelbaError& e) {
+        const Msg m = e.code();
+        if (m != Msg::FpOverflow && m != Msg::ShiftTooLarge && m != Msg::NoSections)
+            Fail("unknown refusal", e.what());
+        return 0;
     }
+    CheckReport(r, f, std::string(TargetFormatName(f)));
     return 0;
 }
