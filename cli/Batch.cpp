@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -332,14 +333,21 @@ struct PendingLine {
     std::string text;
     std::string answer;
     bool failed = false;
+    std::exception_ptr error; // what answering threw, thrown again where the line's answer is due
 };
 
 void AnswerLine(PendingLine& p) {
-    const Json answer = Answer(p.number, p.text);
-    p.failed = answer.contains("errors");
-    // A message quoting a malformed byte of the input must still make a valid line.
-    p.answer = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
-    p.answer += '\n';
+    try {
+        const Json answer = Answer(p.number, p.text);
+        p.failed = answer.contains("errors");
+        // A message quoting a malformed byte of the input must still make a valid line.
+        p.answer = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+        p.answer += '\n';
+    } catch (...) {
+        // Never out of a worker thread (that would end the program): the lines before it are
+        // written first, then the command ends with this error as it did answering one at a time.
+        p.error = std::current_exception();
+    }
 }
 
 void AnswerBlock(std::vector<PendingLine>& block) {
@@ -382,10 +390,14 @@ int RunBatch(std::istream& in, std::ostream& out, MessageLanguage language) {
             }
             ++number;
             if (!IsBlankLine(line))
-                block.push_back({number, line, {}, false});
+                block.push_back({number, line, {}, false, nullptr});
         }
         AnswerBlock(block);
         for (const PendingLine& p : block) {
+            if (p.error) {
+                out.flush();
+                std::rethrow_exception(p.error);
+            }
             anyFailed = anyFailed || p.failed;
             errno = 0;
             out.write(p.answer.data(), static_cast<std::streamsize>(p.answer.size()));
