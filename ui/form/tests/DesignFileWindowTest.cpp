@@ -48,6 +48,17 @@ QByteArray ReadText(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Changes the sixth decimal of the listing's first number with six decimals, from `from` (else to
+// `from`) to `to`, and presses Graph: an edited listing becomes the source.
+void EditListingDigitAndGraph(QChar from, QChar to) {
+    QString text = Form1->Memo->toPlainText();
+    const int at = text.indexOf(QRegularExpression("\\d,\\d{6}"));
+    QVERIFY(at >= 0);
+    text[at + 6] = text[at + 6] == from ? to : from;
+    Form1->Memo->setPlainText(text);
+    Form1->GraficClick(nullptr);
+}
+
 bool HasCyrillic(const QString& text) {
     for (const QChar c : text)
         if (c.unicode() >= 0x400 && c.unicode() <= 0x4FF)
@@ -116,12 +127,7 @@ private slots:
         Calculate(2, "6", "8000", "500", "1500", true);
         if (editListing) {
             // One digit of the first section's numerator changed, then Graph: the listing is the source.
-            QString text = Form1->Memo->toPlainText();
-            const int at = text.indexOf(QRegularExpression("\\d,\\d{6}"));
-            QVERIFY(at >= 0);
-            text[at + 6] = text[at + 6] == u'1' ? u'2' : u'1';
-            Form1->Memo->setPlainText(text);
-            Form1->GraficClick(nullptr);
+            EditListingDigitAndGraph(u'1', u'2');
             QVERIFY(!Form1->LastPlotted()->design.has_value());
         }
         const QStringList before = ExportTexts();
@@ -159,12 +165,7 @@ private slots:
         Form1->GraficClick(nullptr);
         QCOMPARE(ExportTexts(), before);
         // An edit of it is read at the opened design's rate, not at the last Calculate's 48000 Hz.
-        QString text = Form1->Memo->toPlainText();
-        const int at = text.indexOf(QRegularExpression("\\d,\\d{6}"));
-        QVERIFY(at >= 0);
-        text[at + 6] = text[at + 6] == u'3' ? u'4' : u'3';
-        Form1->Memo->setPlainText(text);
-        Form1->GraficClick(nullptr);
+        EditListingDigitAndGraph(u'3', u'4');
         QVERIFY(!Form1->LastPlotted()->design.has_value());
         QCOMPARE(Form1->LastPlotted()->cascade.fs, 8000.0);
     }
