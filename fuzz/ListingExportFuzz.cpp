@@ -138,16 +138,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (j.is_discarded())
             Fail("the JSON does not parse", std::string(ExportFormatName(format)));
         // stable <=> every listed pole inside the circle (a pole that overflowed is listed as null
-        // and counts as outside).
-        bool inside = true;
+        // and counts as outside). The flag is decided exactly on the coefficients; a root found in
+        // double within 1e-9 of the circle cannot tell either way, so such a listing is not compared.
+        bool inside = true, onTheEdge = false;
         for (const auto& p : j["poles"]) {
             if (!p[0].is_number() || !p[1].is_number()) {
                 inside = false;
                 continue;
             }
-            inside = inside && std::hypot(p[0].get<double>(), p[1].get<double>()) < 1.0;
+            const double r = std::hypot(p[0].get<double>(), p[1].get<double>());
+            onTheEdge = onTheEdge || std::abs(r - 1.0) < 1e-9;
+            inside = inside && r < 1.0;
         }
-        if (j["stable"].get<bool>() != inside)
+        if (!onTheEdge && j["stable"].get<bool>() != inside)
             Fail("the stability flag disagrees with the poles", std::string(ExportFormatName(format)));
         if (j["marginal"].get<bool>() && !j["stable"].get<bool>())
             Fail("marginal but not stable", std::string(ExportFormatName(format)));
