@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 // The vectors never cross a call that is not inlined: their passing convention does not matter.
 #if defined(__GNUC__)
@@ -42,6 +44,8 @@ struct Lanes4 {
     // previous lane's last section's output of the step before.
     static QUELBA_INLINE V Shifted(double x, V last) { return V{x, last[0], last[1], last[2]}; }
     static QUELBA_INLINE M ShiftedMask(M last) { return M{0, last[0], last[1], last[2]}; }
+    // Shifted(0.0, last) as one shuffle, which stays in the registers.
+    static QUELBA_INLINE V ShiftedZero(V last) { return __builtin_shufflevector(V{}, last, 0, 4, 5, 6); }
 };
 struct Lanes8 {
     static constexpr int kLanes = 8;
@@ -52,6 +56,9 @@ struct Lanes8 {
     }
     static QUELBA_INLINE M ShiftedMask(M last) {
         return M{0, last[0], last[1], last[2], last[3], last[4], last[5], last[6]};
+    }
+    static QUELBA_INLINE V ShiftedZero(V last) {
+        return __builtin_shufflevector(V{}, last, 0, 8, 9, 10, 11, 12, 13, 14);
     }
 };
 
@@ -211,6 +218,63 @@ QUELBA_INLINE void Df2TStep(Df2TVectors<W>& v, int g, double x) {
     }
 }
 
+// `steps` steps of zero input with the slots' states, sums and outputs held in locals indexed
+// only by constants, which the compiler keeps in vector registers: through memory, every step
+// waited for its own stores to be read back. The operations and their order are Df2TStep's.
+template <class W, int G, std::size_t... J>
+QUELBA_INLINE void Df2TRunInRegisters(Df2TVectors<W>& v, long long steps, std::index_sequence<J...>) {
+    typedef typename W::V V;
+    const V b0[G] = {v.b0[J]...}, b1[G] = {v.b1[J]...}, b2[G] = {v.b2[J]...}, a1[G] = {v.a1[J]...},
+            a2[G] = {v.a2[J]...};
+    V s1[G] = {v.s1[J]...}, s2[G] = {v.s2[J]...}, sum[G] = {v.sum[J]...}, out[G] = {v.out[J]...};
+    const auto slot = [&]<int j>(std::integral_constant<int, j>, V first) {
+        V in;
+        if constexpr (j > 0)
+            in = out[j - 1];
+        else
+            in = first;
+        const V y = b0[j] * in + s1[j];
+        s1[j] = b1[j] * in - a1[j] * y + s2[j];
+        s2[j] = b2[j] * in - a2[j] * y;
+        sum[j] += Abs<W>(y);
+        out[j] = y;
+    };
+    for (long long t = 0; t < steps; ++t) {
+        const V first = W::ShiftedZero(out[G - 1]);
+        // Last slot first, as in Df2TStep.
+        (slot(std::integral_constant<int, G - 1 - static_cast<int>(J)>{}, first), ...);
+    }
+    ((v.s1[J] = s1[J], v.s2[J] = s2[J], v.sum[J] = sum[J], v.out[J] = out[J]), ...);
+}
+
+// As many slots as the registers hold with room to work: AVX-512 has 32, the others 16.
+template <class W>
+inline constexpr int kRegisterSlots = W::kLanes == 8 ? 5 : 3;
+
+// Df2TStep with the sum, `steps` times with zero input; false where the slots do not fit the
+// registers (the caller steps through memory).
+template <class W>
+QUELBA_INLINE bool Df2TRunZeros(Df2TVectors<W>& v, int g, long long steps) {
+    switch (g) {
+    case 1: Df2TRunInRegisters<W, 1>(v, steps, std::make_index_sequence<1>{}); return true;
+    case 2: Df2TRunInRegisters<W, 2>(v, steps, std::make_index_sequence<2>{}); return true;
+    case 3: Df2TRunInRegisters<W, 3>(v, steps, std::make_index_sequence<3>{}); return true;
+    case 4:
+        if constexpr (kRegisterSlots<W> >= 4) {
+            Df2TRunInRegisters<W, 4>(v, steps, std::make_index_sequence<4>{});
+            return true;
+        }
+        return false;
+    case 5:
+        if constexpr (kRegisterSlots<W> >= 5) {
+            Df2TRunInRegisters<W, 5>(v, steps, std::make_index_sequence<5>{});
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
 // Puts the sections' coefficients {b0, b1, b2, a1, a2} in their lanes; the padding lanes before
 // the first section pass their input through unchanged.
 template <class W, class Coefficients>
@@ -288,7 +352,20 @@ QUELBA_INLINE bool ImpulseL1Wave(const std::vector<L1Section>& qs, long long tot
     const bool totalOff = total % period != 0;
     const long long lastPhase = (lay.total - 1) % period;
     long long phase = 0, whole = 0;
+    bool registers = true;
     for (long long t = 0; t < steps; ++t) {
+        // The steps up to the next period's first that neither complete nor record a checkpoint
+        // (those whose (t + 1) mod period is at least lay.total, before the window of `total`'s
+        // own checkpoint) run in registers.
+        if (registers && t > 0 && phase + 1 >= lay.total && phase + 1 < period && t < total - 1) {
+            const long long m = std::min(period - 1 - phase, total - 1 - t);
+            registers = Df2TRunZeros(v, g, m);
+            if (registers) {
+                t += m - 1;
+                phase += m;
+                continue;
+            }
+        }
         Df2TStep<W, true>(v, g, t == 0 ? 1.0 : 0.0);
         if (++phase == period) {
             phase = 0;

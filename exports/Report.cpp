@@ -14,7 +14,7 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Samples between two checks of the tail.
-constexpr int kBlock = 32;
+constexpr int kBlock = 256;
 
 // One biquad in transposed direct form II with what the l1 sums need: the sum of |output|.
 struct Runner {

@@ -108,7 +108,7 @@ TEST_P(Lanes, Df2TDoubleMatchesTheScalarRunToTheBit) {
 TEST_P(Lanes, ImpulseL1CheckpointsHoldTheScalarRunsStatesAndSums) {
     std::mt19937 random(3);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
-    for (int stages : {9, 18}) { // padding sections in four lanes and in eight
+    for (int stages : {9, 18, 33}) { // padding sections in four lanes and in eight; five slots of eight
         SCOPED_TRACE(testing::Message() << stages << " stages");
         std::vector<L1Section> qs;
         for (int k = 0; k < stages; ++k) {
