@@ -337,6 +337,55 @@ PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& referenc
     return result;
 }
 
+namespace {
+
+// A proven bound on each section's own impulse-response l1 norm L, which the chain's tails
+// multiply. The contraction alone gives L <= |c|* |b|_P / (1 - rho) + |d|, nearly twice the norm
+// for a section whose poles lie near the circle; over twenty sections that factor compounds, and
+// the chain's tail then takes a million samples more to prove. So each section runs an impulse of
+// its own (four side by side: they do not depend on each other) until the contraction's bound of
+// what its state has left is a hundredth of its sum; L is then the sum plus that, enlarged for
+// the run's rounding. A section whose run ends first keeps the contraction's bound.
+std::vector<double> SectionGains(const std::vector<Runner>& paths, const std::vector<Contraction>& norms,
+                                 long long maxSamples) {
+    constexpr double kGainTail = 1e-2;
+    const std::size_t n = paths.size();
+    std::vector<double> gains(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Contraction& c = norms[k];
+        gains[k] = c.cDual * c.bNorm / (1.0 - c.rho) + c.d;
+    }
+    for (std::size_t k0 = 0; k0 < n; k0 += 4) {
+        const std::size_t g = std::min<std::size_t>(4, n - k0);
+        Runner r[4] = {paths[k0], paths[k0 + (g > 1 ? 1 : 0)], paths[k0 + (g > 2 ? 2 : 0)], paths[k0 + (g > 3 ? 3 : 0)]};
+        bool done[4] = {g < 1, g < 2, g < 3, g < 4};
+        for (Runner& x : r)
+            x.s1 = x.s2 = x.sum = 0.0;
+        for (long long t = 0; t < maxSamples && !(done[0] && done[1] && done[2] && done[3]); t += kBlock) {
+            for (int i = 0; i < kBlock; ++i) {
+                const double x = t + i == 0 ? 1.0 : 0.0;
+                for (Runner& q : r)
+                    q.Step(x);
+            }
+            for (std::size_t j = 0; j < g; ++j) {
+                if (done[j])
+                    continue;
+                const Contraction& c = norms[k0 + j];
+                const double tail = c.cDual * c.StateNorm(r[j].s1, r[j].s2) / (1.0 - c.rho);
+                if (!std::isfinite(tail) || !std::isfinite(r[j].sum)) {
+                    done[j] = true;
+                } else if (tail <= kGainTail * r[j].sum) {
+                    gains[k0 + j] = std::min(gains[k0 + j], kBoundEnlargement * (r[j].sum + tail));
+                    done[j] = true;
+                }
+            }
+        }
+    }
+    return gains;
+}
+
+} // namespace
+
 // The noise paths G_k = (1 / A_k) H_{k+1} ... H_n share their suffixes: G_n = 1 / A_n, and since
 // H_k = B_k / A_k, G_{k-1} = (B_k / A_{k-1}) G_k. One chain of n sections, the all-pole 1 / A_n and
 // then the biquads B_k / A_{k-1} for k = n down to 2, gives every G_k as the output of one of its
@@ -344,9 +393,11 @@ PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& referenc
 //
 // After the impulse the chain's input is zero, so at the end of every block what each section's
 // output has left to give is bounded from the states alone (Contraction): the first section's
-// E_1 = |c|* |s|_P / (1 - rho) + 0, and each later one's from its own state and the bound E of the
-// output that feeds it. The sums stop when every E_k is at most kTailFraction of its sum; each
-// norm is then its sum plus E_k, an upper bound.
+// E_1 = |c|* |s|_P / (1 - rho), and each later one's E_k = |c|* |s|_P / (1 - rho) + L_k E_{k-1}:
+// what its own state gives with no input, plus what the rest of its input can give through it,
+// at most its impulse response's l1 norm L_k times that input's (SectionGains). The sums stop
+// when every E_k is at most kTailFraction of its sum; each norm is then its sum plus E_k, an
+// upper bound.
 TruncationBoundResult TruncationBound(const std::vector<Biquad>& qs, int bits, long long maxSamples) {
     TruncationBoundResult result;
     const std::size_t n = qs.size();
@@ -378,6 +429,7 @@ TruncationBoundResult TruncationBound(const std::vector<Biquad>& qs, int bits, l
     // state in registers (each section sees the same inputs as in a run sample by sample).
     if (maxSamples <= 0)
         maxSamples = std::max(kMinBoundSamples, kBoundWork / static_cast<long long>(n));
+    const std::vector<double> gains = SectionGains(paths, norms, maxSamples);
     double block[kBlock];
     std::vector<double> tails(n);
     long long t = 0;
@@ -388,8 +440,7 @@ TruncationBoundResult TruncationBound(const std::vector<Biquad>& qs, int bits, l
         double input = 0.0; // what the section's input has left to give: nothing before the first
         for (std::size_t k = 0; k < n; ++k) {
             const Contraction& c = norms[k];
-            const double states = (c.StateNorm(s1[k], s2[k]) + c.bNorm * input) / (1.0 - c.rho);
-            tails[k] = c.cDual * states + c.d * input;
+            tails[k] = c.cDual * c.StateNorm(s1[k], s2[k]) / (1.0 - c.rho) + gains[k] * input;
             input = tails[k];
             if (!(tails[k] <= kTailFraction * sum[k]))
                 return false;
