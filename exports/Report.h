@@ -42,11 +42,12 @@ inline constexpr double kTailFraction = 1e-6;
 // The sums are run in double precision, whose rounding over millions of samples stays far below
 // this enlargement of the result.
 inline constexpr double kBoundEnlargement = 1.01;
-// The work the l1 sums may take by default, in section-samples (about 1 ns each in the wavefront
-// of exports/Lanes.h, so at most about 0.25 s; 2 ns sample by sample): a run that needs more gives its sums as a lower estimate instead of a
-// bound. The poles of a narrow band-pass can lie within 1e-5 of the circle, and the proof of their
-// tails needs millions of samples: 8.7 million for twenty sections 1009-1011 Hz at 8000 Hz in Q31,
-// 1.7 x 10^8 section-samples, which this budget covers.
+// The work the l1 sums may take by default, in section-samples (about 0.4 ns each in the
+// wavefront of exports/Lanes.h with AVX-512, so at most about 0.1 s; 2 ns sample by sample): a run
+// that needs more gives its sums as a lower estimate instead of a bound. The poles of a narrow
+// band-pass can lie within 1e-5 of the circle, and the proof of their tails needs millions of
+// samples: 7.4 million for twenty sections 1000-1002 Hz at 8000 Hz in Q31, 1.5 x 10^8
+// section-samples, which this budget covers.
 inline constexpr long long kBoundWork = 1LL << 28;
 inline constexpr long long kMinBoundSamples = 1LL << 16;
 
