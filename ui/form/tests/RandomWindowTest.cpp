@@ -1015,14 +1015,18 @@ class RandomWindowTest : public QObject {
             QVERIFY2(added.isEmpty(), "a refused request was logged");
             return;
         }
-        // A floating-point fault may stop the design (nothing logged) or the plot (logged).
+        // A floating-point fault in the design or its sweep changes nothing: no log block, the
+        // listing as it was.
         QVERIFY2(messages_.size() <= 1, qPrintable(MessageTexts().join(" | ")));
         if (!messages_.isEmpty()) {
             QVERIFY2(IsFloatingPointMessage(messages_[0].text), qPrintable(messages_[0].text));
             QCOMPARE(messages_[0].kind, MessageKind::Error);
+            QVERIFY2(added.isEmpty(), "a Calculate that failed was logged");
+            QCOMPARE(w()->Memo->toPlainText(), listing_);
+            return;
         }
         if (added.isEmpty()) {
-            QVERIFY2(!messages_.isEmpty(), "a request that passes every check was not logged, with no message");
+            QVERIFY2(false, "a request that passes every check was not logged, with no message");
             return;
         }
         const QString block = BlockFault(added, d.request, o, separator_);

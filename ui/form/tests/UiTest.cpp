@@ -1221,6 +1221,50 @@ private slots:
         QCOMPARE(messages_[0].kind, MessageKind::Error);
     }
 
+    // A Calculate that fails after its design (at 1e12 Hz the 20 Hz low-pass's sweep breaks down,
+    // and its listing would be all zeros over 1 -2 1) changes nothing: the listing, the design log,
+    // the chart, the export's source and Graph's rate are the last good design's.
+    void failedCalculateLeavesEverythingAsItWas() {
+        TForm1* f = w();
+        Calculate(0, 0, "4", "500");
+        QCOMPARE(Texts(messages_), QStringList());
+        const QString listing = f->Memo->toPlainText();
+        const QString log = f->Out->toPlainText();
+        const QList<QPointF> points = SeriesPoints();
+        const std::string sos = ExportText(ExportFormat::Sos, *f->LastPlotted());
+        const double a0 = CoefA[0][0];
+
+        Fill(0, 0, "1e12", "8", "20", "1500", "");
+        Click(f->Start);
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(messages_[0].kind, MessageKind::Error);
+        QCOMPARE(f->Memo->toPlainText(), listing);
+        QCOMPARE(f->Out->toPlainText(), log);
+        QCOMPARE(SeriesPoints(), points);
+        QCOMPARE(ExportText(ExportFormat::Sos, *f->LastPlotted()), sos);
+        QCOMPARE(SampleFreq, 8000.0);
+        QCOMPARE(CoefA[0][0], a0);
+
+        messages_.clear();
+        Click(f->Grafic);
+        QCOMPARE(Texts(messages_), QStringList());
+        QCOMPARE(SeriesPoints(), points);
+    }
+
+    // Where Calculate sweeps the exact design (the listing's sections lose the 50 Hz band-pass at
+    // 192 kHz), Lin / Db redraws that design, not the listing's sections.
+    void theScaleButtonsRedrawAnExactSweep() {
+        TForm1* f = w();
+        Fill(2, 0, "192000", "6", "49,75", "50,25", "");
+        Click(f->Db);
+        Click(f->Start);
+        QCOMPARE(Texts(messages_), QStringList());
+        const QList<QPointF> decibels = SeriesPoints();
+        Click(f->Lin);
+        Click(f->Db);
+        QCOMPARE(SeriesPoints(), decibels);
+    }
+
     void graphFailureKeepsEarlierPoints() {
         TForm1* f = w();
         Calculate(0, 0, "2", "500");
