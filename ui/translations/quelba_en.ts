@@ -292,15 +292,15 @@
 <context>
     <name>TAboutBox</name>
     <message>
-        <source>About</source>
+        <source>О программе</source>
         <translation>About</translation>
     </message>
     <message>
-        <source>Version 1.0</source>
+        <source>Версия 1.0</source>
         <translation>Version 1.0</translation>
     </message>
     <message>
-        <source>© Quelba team</source>
+        <source>© Команда Quelba</source>
         <translation>© Quelba team</translation>
     </message>
 </context>
