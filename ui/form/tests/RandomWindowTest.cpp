@@ -344,13 +344,15 @@ QString ListingFault(const QStringList& lines, const Request& r, const Outcome& 
     return faults.join('\n');
 }
 
+// The platform's messages as the window says them (in Russian), with the box's closing period.
+QString Shown(Msg code) { return TranslatedMessage(Message{code}) + "."; }
+
 bool IsFloatingPointMessage(const QString& text) {
-    return text == Text(Msg::FpInvalidOperation) + "." || text == Text(Msg::FpDivisionByZero) + "." ||
-           text == Text(Msg::FpOverflow) + ".";
+    return text == Shown(Msg::FpInvalidOperation) || text == Shown(Msg::FpDivisionByZero) || text == Shown(Msg::FpOverflow);
 }
 
 bool IsConversionMessage(const QString& text) {
-    static const QRegularExpression pattern("^'.*' is not a valid (floating point|integer) value\\.$",
+    static const QRegularExpression pattern("^«.*» — не (целое )?число\\.$",
                                             QRegularExpression::DotMatchesEverythingOption);
     // A listing's value that does not read is named by its line and column.
     static const QRegularExpression placed("^Строка [1-9][0-9]*, столбец [1-9][0-9]*: «.*» — не число\\.$",

@@ -1275,7 +1275,7 @@ private slots:
         const QString b = "B:  1,000000  0,000000  0,000000";
         f->Memo->setPlainText(QStringList{a, b, a, b}.join('\n') + '\n');
         Click(f->Grafic);
-        QCOMPARE(Texts(messages_), QStringList{"Floating point overflow."});
+        QCOMPARE(Texts(messages_), QStringList{"Переполнение при вычислениях с плавающей точкой."});
         QCOMPARE(SeriesPoints(), QList<QPointF>{QPointF(0.0, 0.0)});
     }
 
@@ -1321,7 +1321,7 @@ private slots:
         const QString log = w()->Out->toPlainText();
 
         Click(w()->exit);
-        QCOMPARE(Texts(messages_), QStringList{"Cannot create file out.txt."});
+        QCOMPARE(Texts(messages_), QStringList{"Не удалось создать файл out.txt."});
         QCOMPARE(messages_[0].kind, MessageKind::Error);
         QCOMPARE(terminations_, 0);
         QVERIFY(w()->isVisible());
