@@ -1252,8 +1252,9 @@ private slots:
     }
 
     // Where Calculate sweeps the exact design (the listing's sections lose the 50 Hz band-pass at
-    // 192 kHz), Lin / Db redraws that design, not the listing's sections.
-    void theScaleButtonsRedrawAnExactSweep() {
+    // 192 kHz), Lin / Db and Graph of the listing as written draw that design again, not the
+    // listing's sections.
+    void theScaleButtonsAndGraphRedrawAnExactSweep() {
         TForm1* f = w();
         Fill(2, 0, "192000", "6", "49,75", "50,25", "");
         Click(f->Db);
@@ -1262,6 +1263,9 @@ private slots:
         const QList<QPointF> decibels = SeriesPoints();
         Click(f->Lin);
         Click(f->Db);
+        QCOMPARE(SeriesPoints(), decibels);
+        Click(f->Grafic);
+        QCOMPARE(Texts(messages_), QStringList());
         QCOMPARE(SeriesPoints(), decibels);
     }
 
