@@ -8,6 +8,7 @@
 #include "ui/charts/ResponseChart.h"
 #include "ui/app/Application.h"
 #include "ui/form/E1.h"
+#include "ui/form/U2.h"
 #include "ui/export/ExportDialog.h"
 #include "ui/mask/MaskWindow.h"
 
@@ -46,6 +47,16 @@ bool Shoot(QWidget* window, const QString& path) {
     return rc == 0;
 }
 
+// The screen over `window`'s area, with whatever lies on top of it (a box it opened).
+bool ShootScreenOver(QWidget* window, const QString& path) {
+    Settle(400);
+    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QString crop = QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+    const int rc = QProcess::execute("import", {"-window", "root", "-crop", crop, path});
+    std::printf("%s: %s\n", qPrintable(path), rc == 0 ? "written" : "import failed");
+    return rc == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -67,12 +78,17 @@ int main(int argc, char** argv) {
     w->Start->click();
     Settle(200);
 
+    // The About box over the window, as its button shows it (shown here without its modal loop).
+    AboutBox->show();
+    AboutBox->raise();
+    bool ok = ShootScreenOver(w, dir + "/about.png");
+    AboutBox->hide();
+
     w->ShowAnalysis();
     TAnalysisWindow* a = w->AnalysisWindow();
     a->move(40, 40);
     const char* names[] = {"analysis-magnitude.png", "analysis-phase.png", "analysis-group-delay.png",
                            "analysis-poles-zeros.png", "analysis-impulse.png", "analysis-step.png"};
-    bool ok = true;
     for (int tab = 0; tab < TAnalysisWindow::kTabCount; ++tab) {
         a->Tabs()->setCurrentIndex(tab);
         ok = Shoot(a, dir + "/" + names[tab]) && ok;

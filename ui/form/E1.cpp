@@ -161,6 +161,34 @@ std::vector<Message> RefusalsToShow(const std::vector<Message>& refused, const R
     return shown;
 }
 
+// The design state and the tables as a Calculate finds them. A Calculate that fails after the
+// design has been written (a sweep whose arithmetic breaks down, as at a rate of 1e12 Hz) puts them
+// back, so that Graph and the exports go on with the last design that succeeded.
+struct DesignStateCopy {
+    int filterType = FilterType, approx = Approx, order = FilterOrder, sections = SectionCount, coefs = CoefCount;
+    double ripple = Ripple, attenuation = Attenuation, rate = SampleFreq, low = FreqLow, high = FreqHigh;
+    double a[kMaxCoefs][kMaxSections], b[kMaxCoefs][kMaxSections];
+
+    DesignStateCopy() {
+        std::copy(&CoefA[0][0], &CoefA[0][0] + kMaxCoefs * kMaxSections, &a[0][0]);
+        std::copy(&CoefB[0][0], &CoefB[0][0] + kMaxCoefs * kMaxSections, &b[0][0]);
+    }
+    void Restore() const {
+        FilterType = filterType;
+        Approx = approx;
+        FilterOrder = order;
+        SectionCount = sections;
+        CoefCount = coefs;
+        Ripple = ripple;
+        Attenuation = attenuation;
+        SampleFreq = rate;
+        FreqLow = low;
+        FreqHigh = high;
+        std::copy(&a[0][0], &a[0][0] + kMaxCoefs * kMaxSections, &CoefA[0][0]);
+        std::copy(&b[0][0], &b[0][0] + kMaxCoefs * kMaxSections, &CoefB[0][0]);
+    }
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget* owner) : QScrollArea(owner) {
@@ -535,34 +563,28 @@ void TForm1::StartClick(QObject*) {
     MemoSink listing(Memo);
     MemoSink log(Out);
     CommandResult result;
-    // Whatever the chain had done when a step failed stays shown: the listing and the log block of
-    // a finished design, the points of a sweep that stopped half-way.
-    auto show = [&] {
-        listing.Flush();
-        log.Flush();
-        if (result.swept)
-            responseChart_->PlotResponse(result.points, scale);
-    };
+    // All or nothing: a Calculate that fails at any step, the sweep included, leaves the listing,
+    // the design log, the chart and the design state as the last one that succeeded left them. The
+    // sinks hold what the chain wrote until it has finished.
+    const DesignStateCopy before;
     try {
         RunCalculate(texts, DecimalSeparator(), scale, listing, log, result);
     } catch (...) {
-        if (result.stateWritten)
-            design_ = result.request;
-        show();
-        if (result.swept) {
-            SetUnstableNote(false);
-            chartSource_.reset();
-        }
+        before.Restore();
         RethrowNamingField(fields, DecimalSeparator());
     }
     if (result.stateWritten)
         design_ = result.request;
     for (const Message& message : RefusalsToShow(result.refused, texts))
         ShowMessage(message);
-    show();
+    listing.Flush();
+    log.Flush();
     if (result.swept) {
-        // The chart swept the listing's sections, which the tables now hold.
-        chartSource_ = CascadeFromTables(result.highestPower, result.sectionCount, design_->fs);
+        responseChart_->PlotResponse(result.points, scale);
+        // The chart swept the listing's sections, which the tables now hold, or the exact design
+        // where those sections lose it.
+        chartSource_ = result.sweptExact ? result.cascade
+                                         : CascadeFromTables(result.highestPower, result.sectionCount, design_->fs);
         AfterPlot(result, true, scale);
     }
 }

@@ -174,7 +174,7 @@
     </message>
     <message>
         <source>Порядок 40 не удерживает потери в полосе пропускания в пределах %1 дБ</source>
-        <translation>Order 40 does not keep the pass band's loss within %1 dB</translation>
+        <translation>Order 40 does not keep the pass band&apos;s loss within %1 dB</translation>
     </message>
     <message>
         <source>Маску нельзя выдержать в арифметике двойной точности: ни один порядок от 1 до 40 не даёт устойчивого фильтра с конечными значениями</source>
@@ -292,15 +292,15 @@
 <context>
     <name>TAboutBox</name>
     <message>
-        <source>About</source>
+        <source>О программе</source>
         <translation>About</translation>
     </message>
     <message>
-        <source>Version 1.0</source>
+        <source>Версия 1.0</source>
         <translation>Version 1.0</translation>
     </message>
     <message>
-        <source>© Quelba team</source>
+        <source>© Команда Quelba</source>
         <translation>© Quelba team</translation>
     </message>
 </context>
@@ -736,11 +736,11 @@ Press Calculate or Graph in the main window.</translation>
     </message>
     <message>
         <source>Шесть знаков списка, прочитанные обратно, меняют АЧХ до %1 дБ; анализ и экспорт хранят все знаки.</source>
-        <translation>Read back, the listing's six decimals change the magnitude by up to %1 dB; the analysis and the exports keep every digit.</translation>
+        <translation>Read back, the listing&apos;s six decimals change the magnitude by up to %1 dB; the analysis and the exports keep every digit.</translation>
     </message>
     <message>
         <source>Изменённый список расходится с расчётом до %1 дБ по АЧХ; график, анализ и экспорт — по списку.</source>
-        <translation>The edited listing's magnitude differs from the design's by up to %1 dB; the chart, the analysis and the exports follow the listing.</translation>
+        <translation>The edited listing&apos;s magnitude differs from the design&apos;s by up to %1 dB; the chart, the analysis and the exports follow the listing.</translation>
     </message>
 </context>
 <context>

@@ -359,8 +359,9 @@ private slots:
     }
 
     // Every entry of the core's one catalogue has its English translation, and the window shows a
-    // message by its code: its catalogue text while it speaks Russian, byte for byte as the core
-    // and the command write it, the translation in English, with its values put in either way.
+    // message by its code: while it speaks Russian, its catalogue text byte for byte as the core
+    // and the command write it, or for the platform's English texts their Russian; the translation
+    // in English; with its values put in either way.
     void everyCoreMessageIsTranslatedByItsCode() {
         QString error;
         const std::vector<CatalogueEntry> entries = ReadCatalogue(QUELBA_TS_FILE, &error);
@@ -381,7 +382,16 @@ private slots:
                 values.push_back(std::string{'v', static_cast<char>('0' + k)});
             const Message message{entry.code, values};
             QVERIFY(ApplyLanguage(Language::Russian));
-            QCOMPARE(TranslatedMessage(message), QString::fromStdString(message.Text()));
+            const bool englishSource = !source.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]")));
+            if (englishSource && entry.code != Msg::ListingRowTooWide) {
+                // The platform's English texts are said in Russian, with the same values.
+                const QString russian = TranslatedMessage(message);
+                QVERIFY2(russian.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]"))), entry.text);
+                for (const std::string& v : values)
+                    QVERIFY2(russian.contains(QString::fromStdString(v)), entry.text);
+            } else {
+                QCOMPARE(TranslatedMessage(message), QString::fromStdString(message.Text()));
+            }
             QVERIFY(ApplyLanguage(Language::English));
             QString english = found->translation;
             for (int k = entry.arguments; k >= 1; --k)
@@ -393,32 +403,38 @@ private slots:
     void messagesInBothLanguages_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("russian");
         QTest::addColumn<QString>("english");
         QTest::newRow("Russian check") << int(Msg::AboveNyquist) << QStringList{}
+                                       << "Частоты не могут быть больше половины частоты дискретизации"
                                        << "Frequencies cannot exceed half the sampling frequency";
-        QTest::newRow("Russian with %") << int(Msg::RippleTooBig) << QStringList{} << "Ripple cannot exceed 99%";
-        QTest::newRow("English fault") << int(Msg::FpOverflow) << QStringList{} << "Floating point overflow";
+        QTest::newRow("Russian with %") << int(Msg::RippleTooBig) << QStringList{} << "Пульсации не могут быть больше 99%"
+                                        << "Ripple cannot exceed 99%";
+        QTest::newRow("English fault") << int(Msg::FpOverflow) << QStringList{}
+                                       << "Переполнение при вычислениях с плавающей точкой" << "Floating point overflow";
         QTest::newRow("line number") << int(Msg::ListingTooManyValues) << QStringList{"12"}
-                                     << "Line 12: more than five coefficients";
+                                     << "Строка 12: больше пяти коэффициентов" << "Line 12: more than five coefficients";
         // A value is put in whole, whatever it holds: quotes, a placeholder, Russian.
         QTest::newRow("float value with quotes") << int(Msg::NotAFloat) << QStringList{"a' is not"}
+                                                 << "«a' is not» — не число"
                                                  << "'a' is not' is not a valid floating point value";
         QTest::newRow("Russian value") << int(Msg::NotAnInteger) << QStringList{"Строка %1"}
-                                       << "'Строка %1' is not a valid integer value";
+                                       << "«Строка %1» — не целое число" << "'Строка %1' is not a valid integer value";
         QTest::newRow("file name") << int(Msg::CannotCreateFile) << QStringList{"/tmp/x/out.txt"}
-                                   << "Cannot create file /tmp/x/out.txt";
+                                   << "Не удалось создать файл /tmp/x/out.txt" << "Cannot create file /tmp/x/out.txt";
     }
 
     void messagesInBothLanguages() {
         QFETCH(int, code);
         QFETCH(QStringList, values);
+        QFETCH(QString, russian);
         QFETCH(QString, english);
         std::vector<std::string> arguments;
         for (const QString& v : values)
             arguments.push_back(v.toStdString());
         const Message message{Msg(code), arguments};
         QVERIFY(ApplyLanguage(Language::Russian));
-        QCOMPARE(TranslatedMessage(message), QString::fromStdString(message.Text()));
+        QCOMPARE(TranslatedMessage(message), russian);
         QVERIFY(ApplyLanguage(Language::English));
         QCOMPARE(TranslatedMessage(message), english);
     }

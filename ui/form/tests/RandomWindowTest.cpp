@@ -344,13 +344,15 @@ QString ListingFault(const QStringList& lines, const Request& r, const Outcome& 
     return faults.join('\n');
 }
 
+// The platform's messages as the window says them (in Russian), with the box's closing period.
+QString Shown(Msg code) { return TranslatedMessage(Message{code}) + "."; }
+
 bool IsFloatingPointMessage(const QString& text) {
-    return text == Text(Msg::FpInvalidOperation) + "." || text == Text(Msg::FpDivisionByZero) + "." ||
-           text == Text(Msg::FpOverflow) + ".";
+    return text == Shown(Msg::FpInvalidOperation) || text == Shown(Msg::FpDivisionByZero) || text == Shown(Msg::FpOverflow);
 }
 
 bool IsConversionMessage(const QString& text) {
-    static const QRegularExpression pattern("^'.*' is not a valid (floating point|integer) value\\.$",
+    static const QRegularExpression pattern("^«.*» — не (целое )?число\\.$",
                                             QRegularExpression::DotMatchesEverythingOption);
     // A listing's value that does not read is named by its line and column.
     static const QRegularExpression placed("^Строка [1-9][0-9]*, столбец [1-9][0-9]*: «.*» — не число\\.$",
@@ -1015,14 +1017,18 @@ class RandomWindowTest : public QObject {
             QVERIFY2(added.isEmpty(), "a refused request was logged");
             return;
         }
-        // A floating-point fault may stop the design (nothing logged) or the plot (logged).
+        // A floating-point fault in the design or its sweep changes nothing: no log block, the
+        // listing as it was.
         QVERIFY2(messages_.size() <= 1, qPrintable(MessageTexts().join(" | ")));
         if (!messages_.isEmpty()) {
             QVERIFY2(IsFloatingPointMessage(messages_[0].text), qPrintable(messages_[0].text));
             QCOMPARE(messages_[0].kind, MessageKind::Error);
+            QVERIFY2(added.isEmpty(), "a Calculate that failed was logged");
+            QCOMPARE(w()->Memo->toPlainText(), listing_);
+            return;
         }
         if (added.isEmpty()) {
-            QVERIFY2(!messages_.isEmpty(), "a request that passes every check was not logged, with no message");
+            QVERIFY2(false, "a request that passes every check was not logged, with no message");
             return;
         }
         const QString block = BlockFault(added, d.request, o, separator_);

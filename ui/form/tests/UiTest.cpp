@@ -1221,6 +1221,54 @@ private slots:
         QCOMPARE(messages_[0].kind, MessageKind::Error);
     }
 
+    // A Calculate that fails after its design (at 1e12 Hz the 20 Hz low-pass's sweep breaks down,
+    // and its listing would be all zeros over 1 -2 1) changes nothing: the listing, the design log,
+    // the chart, the export's source and Graph's rate are the last good design's.
+    void failedCalculateLeavesEverythingAsItWas() {
+        TForm1* f = w();
+        Calculate(0, 0, "4", "500");
+        QCOMPARE(Texts(messages_), QStringList());
+        const QString listing = f->Memo->toPlainText();
+        const QString log = f->Out->toPlainText();
+        const QList<QPointF> points = SeriesPoints();
+        const std::string sos = ExportText(ExportFormat::Sos, *f->LastPlotted());
+        const double a0 = CoefA[0][0];
+
+        Fill(0, 0, "1e12", "8", "20", "1500", "");
+        Click(f->Start);
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(messages_[0].kind, MessageKind::Error);
+        QCOMPARE(f->Memo->toPlainText(), listing);
+        QCOMPARE(f->Out->toPlainText(), log);
+        QCOMPARE(SeriesPoints(), points);
+        QCOMPARE(ExportText(ExportFormat::Sos, *f->LastPlotted()), sos);
+        QCOMPARE(SampleFreq, 8000.0);
+        QCOMPARE(CoefA[0][0], a0);
+
+        messages_.clear();
+        Click(f->Grafic);
+        QCOMPARE(Texts(messages_), QStringList());
+        QCOMPARE(SeriesPoints(), points);
+    }
+
+    // Where Calculate sweeps the exact design (the listing's sections lose the 50 Hz band-pass at
+    // 192 kHz), Lin / Db and Graph of the listing as written draw that design again, not the
+    // listing's sections.
+    void theScaleButtonsAndGraphRedrawAnExactSweep() {
+        TForm1* f = w();
+        Fill(2, 0, "192000", "6", "49,75", "50,25", "");
+        Click(f->Db);
+        Click(f->Start);
+        QCOMPARE(Texts(messages_), QStringList());
+        const QList<QPointF> decibels = SeriesPoints();
+        Click(f->Lin);
+        Click(f->Db);
+        QCOMPARE(SeriesPoints(), decibels);
+        Click(f->Grafic);
+        QCOMPARE(Texts(messages_), QStringList());
+        QCOMPARE(SeriesPoints(), decibels);
+    }
+
     void graphFailureKeepsEarlierPoints() {
         TForm1* f = w();
         Calculate(0, 0, "2", "500");
@@ -1231,7 +1279,7 @@ private slots:
         const QString b = "B:  1,000000  0,000000  0,000000";
         f->Memo->setPlainText(QStringList{a, b, a, b}.join('\n') + '\n');
         Click(f->Grafic);
-        QCOMPARE(Texts(messages_), QStringList{"Floating point overflow."});
+        QCOMPARE(Texts(messages_), QStringList{"Переполнение при вычислениях с плавающей точкой."});
         QCOMPARE(SeriesPoints(), QList<QPointF>{QPointF(0.0, 0.0)});
     }
 
@@ -1277,7 +1325,7 @@ private slots:
         const QString log = w()->Out->toPlainText();
 
         Click(w()->exit);
-        QCOMPARE(Texts(messages_), QStringList{"Cannot create file out.txt."});
+        QCOMPARE(Texts(messages_), QStringList{"Не удалось создать файл out.txt."});
         QCOMPARE(messages_[0].kind, MessageKind::Error);
         QCOMPARE(terminations_, 0);
         QVERIFY(w()->isVisible());
@@ -1305,9 +1353,10 @@ private slots:
         QCOMPARE(terminations_, 0);
     }
 
+    // The box speaks the window's language, as every other window of the Russian program does.
     void aboutBox() {
         TAboutBox* box = AboutBox;
-        QCOMPARE(box->windowTitle(), QString("About"));
+        QCOMPARE(box->windowTitle(), QString("О программе"));
         QCOMPARE(box->size(), QSize(231, 190));
         QCOMPARE(box->minimumSize(), box->maximumSize());
         QVERIFY(!(box->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -1320,7 +1369,10 @@ private slots:
         QCOMPARE(box->ProductName->text(), QString("Quelba"));
         QVERIFY(box->ProductName->font().bold());
         QCOMPARE(box->ProductName->pos(), QPoint(8, 56));
-        QCOMPARE(box->Version->text(), QString("Version 1.0"));
+        QCOMPARE(box->Version->text(), QString("Версия 1.0"));
+        QCOMPARE(box->Copyright->text(), QString("© Команда Quelba"));
+        for (QLabel* label : {box->ProductName, box->Version, box->Copyright})
+            QVERIFY2(label->geometry().right() < box->Panel1->width(), qPrintable(label->text()));
         QCOMPARE(box->Version->pos(), QPoint(8, 88));
         QCOMPARE(box->Copyright->pos(), QPoint(8, 112));
         QVERIFY(!box->Copyright->text().isEmpty());
