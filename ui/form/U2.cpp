@@ -33,7 +33,7 @@ TAboutBox::TAboutBox(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("AboutBox");
-    setWindowTitle(tr("О программе"));
+    setWindowTitle(tr("About"));
     setModal(true);
     setFont(SansFont(14));
     setFixedSize(231, 190);
@@ -54,9 +54,9 @@ TAboutBox::TAboutBox(QWidget* owner)
     ProductName->setFont(SansFont(13, true));
     ProductName->adjustSize();
 
-    Version = Text(Panel1, "Version", 8, 88, tr("Версия 1.0"));
+    Version = Text(Panel1, "Version", 8, 88, tr("Version 1.0"));
 
-    Copyright = Text(Panel1, "Copyright", 8, 112, tr("© Команда Quelba"));
+    Copyright = Text(Panel1, "Copyright", 8, 112, tr("© Quelba team"));
     Copyright->setFont(SansFont(14));
     QPalette navy = Copyright->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));

@@ -292,15 +292,15 @@
 <context>
     <name>TAboutBox</name>
     <message>
-        <source>О программе</source>
+        <source>About</source>
         <translation>About</translation>
     </message>
     <message>
-        <source>Версия 1.0</source>
+        <source>Version 1.0</source>
         <translation>Version 1.0</translation>
     </message>
     <message>
-        <source>© Команда Quelba</source>
+        <source>© Quelba team</source>
         <translation>© Quelba team</translation>
     </message>
 </context>
