@@ -122,7 +122,7 @@ TEST(DesignFileCommand, OptionsThatWouldAlsoSayWhatToDesignAreUsageErrors) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args[2]);
-        const auto got = RunDesign(r.args);
+        const auto got = RunDesign(r.args, "C.UTF-8", "", "", {"QUELBA_LANG=en"});
         EXPECT_EQ(got.status, 2);
         EXPECT_NE(got.err.find(r.message), std::string::npos) << got.err;
         EXPECT_EQ(got.out, "");

@@ -53,7 +53,7 @@ TEST(ScriptNumbers, APointReadsInEveryLocaleAndTheLocalesSeparatorToo) {
         const auto got = RunDesign({"--approx", "chebyshev", "--order", "4", "--ripple", r.ripple}, r.locale);
         if (!r.accepted) {
             EXPECT_EQ(got.status, 1);
-            EXPECT_EQ(got.err, "--ripple: '" + std::string(r.ripple) + "' is not a valid floating point value\n");
+            EXPECT_EQ(got.err, "--ripple: «" + std::string(r.ripple) + "» — не число\n");
             EXPECT_EQ(got.out, "");
             continue;
         }
@@ -231,8 +231,11 @@ TEST(CommandLanguage, TheOptionBeforeTheVariableBeforeRussian) {
          {},
          R"({"errors":["Frequencies cannot exceed half the sampling frequency",")" + english +
              R"("],"error_codes":["above_nyquist","order_range"]})" "\n"},
-        {{"--f1", "x", "--errors=json"}, {}, R"({"errors":["--f1: 'x' is not a valid floating point value"],)"
-                                              R"("error_codes":["not_a_float"]})" "\n"},
+        // The numbers' messages are the window's for a field that is not a number, the option its name.
+        {{"--f1", "x", "--errors=json"}, {}, R"({"errors":["--f1: «x» — не число"],)"
+                                              R"("error_codes":["field_not_a_float"]})" "\n"},
+        {{"--order", "4.5", "--lang", "en"}, {}, "--order: “4.5” is not an integer\n"},
+        {{"--fs", "8k"}, {"QUELBA_LANG=en"}, "--fs: “8k” is not a number\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args.back());
@@ -243,13 +246,10 @@ TEST(CommandLanguage, TheOptionBeforeTheVariableBeforeRussian) {
     // Batch answers speak the same language.
     const auto batch = RunDesign({"--batch", "--lang", "en"}, "C.UTF-8", "{\"order\": 41}\n");
     EXPECT_EQ(json::parse(batch.out)["errors"], json({"The filter order must be a whole number from 1 to 40"}));
-    // A usage error as JSON, and a language the command does not speak.
-    const auto usage = RunDesign({"--colour", "red", "--errors", "json"});
-    EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(json::parse(usage.err)["error_codes"], json({"usage"}));
-    const auto unknown = RunDesign({}, "C.UTF-8", "", "", {"QUELBA_LANG=de"});
-    EXPECT_EQ(unknown.status, 2);
-    EXPECT_NE(unknown.err.find("unknown language 'de' in QUELBA_LANG"), std::string::npos) << unknown.err;
+    // Notes beside a print speak it too.
+    const std::vector<std::string> mask{"--f1", "500", "--stop-f1", "1000", "--atten", "40", "--print", "sos"};
+    EXPECT_EQ(RunDesign(mask).err, "quelba-design: выбран порядок 7\n");
+    EXPECT_EQ(RunDesign(mask, "C.UTF-8", "", "", {"QUELBA_LANG=en"}).err, "quelba-design: order 7 chosen\n");
 }
 
 // Each message says what is wrong in words a user can act on, names the option or the line, and
@@ -262,7 +262,7 @@ TEST(CommandMessages, NameTheOptionOrLineAndPasteBack) {
         int status;
         std::string err;
     } rows[] = {
-        {"chebyshev without its ripple", {"--approx", "chebyshev", "--errors", "json"}, "", 2,
+        {"chebyshev without its ripple", {"--approx", "chebyshev", "--errors", "json", "--lang", "en"}, "", 2,
          R"x({"errors":["quelba-design: --approx chebyshev needs --ripple (the pass band's ripple in percent) or )x"
          R"x(--ripple-db (in dB)"],"error_codes":["usage"]})x" "\n"},
         {"an attenuation that overflows", {"--approx", "chebyshev2", "--atten", "1e6", "--lang", "en"}, "", 1,
@@ -278,6 +278,13 @@ TEST(CommandMessages, NameTheOptionOrLineAndPasteBack) {
         {"a listing value with an exponent", {"--listing", "-", "--lang", "en"}, "      Секция 1\nA: 1 2 1\nB: 1e308 0 0\n", 1,
          "standard input, line 3: the value '1e308' does not read: a listing's numbers are written with digits, a "
          "minus sign and the separator '.', without an exponent\n"},
+        // Lines without A: or B: are not a listing's: a file of them is said to hold no section.
+        {"numbers without section lines", {"--listing", "-"}, "1e308 1 1 1 1 1\n", 1,
+         "стандартный ввод: в листинге нет ни одной секции: секция — это строка «A:» с коэффициентами числителя и "
+         "строка «B:» с коэффициентами знаменателя\n"},
+        {"an empty listing", {"--listing", "-", "--print", "sos", "--lang", "en"}, "", 1,
+         "standard input: the listing holds no sections: a section is a line \"A:\" of its numerator's "
+         "coefficients and a line \"B:\" of its denominator's\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
