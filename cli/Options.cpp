@@ -117,15 +117,19 @@ constexpr const char* kUsageTail =
     "Batch mode answers every line that is not blank (spaces, tabs, a carriage return) with one\n"
     "JSON line; blank lines are counted but get no answer, so an answer pairs with its request by\n"
     "its \"line\" number. Answers may gain keys in later versions. A number that is not finite is\n"
-    "written as null, in the answers and in the json and analysis forms. The design's own\n"
-    "messages are the window's: its checks in Russian (in English with --lang en), number\n"
-    "conversions, files and floating-point faults in English. The batch reader's messages about\n"
-    "a line (not JSON, unknown key, wrong type, incomplete mask) are English and name the key;\n"
-    "so are the usage errors. A failed line's \"error_codes\" give an identifier for each of\n"
-    "its \"errors\", in order: the core's (above_nyquist, order_range, not_a_float, ...), the\n"
-    "command's (ripple_db_too_big, listing_value, cannot_write_output, ...) or the reader's own\n"
+    "written as null, in the answers and in the json and analysis forms.\n"
+    "\n"
+    "The messages, the usage errors' and the batch reader's too, are in the language of --lang\n"
+    "or QUELBA_LANG (Russian by default), the design's own the window's; three kinds are\n"
+    "English in both, as the window writes them: a file or stream that cannot be read or\n"
+    "written, a floating-point fault, and a --type narrower than a listing's lines. The batch\n"
+    "reader's messages about a line (not JSON, unknown key, wrong type, incomplete mask) name the\n"
+    "key. A failed line's \"error_codes\" give an identifier for each of its \"errors\", in\n"
+    "order: the core's (above_nyquist, order_range, field_not_a_float, ...), the command's\n"
+    "(ripple_db_too_big, listing_value, cannot_write_output, ...) or the reader's own\n"
     "(batch_not_json, batch_unknown_key, ...); --errors json gives the same for a refusal outside\n"
-    "batch mode (\"usage\" for a usage error).\n";
+    "batch mode (\"usage\" for a usage error). A usage error is said in one line, with a pointer\n"
+    "to --help.\n";
 
 std::string ReportForms(std::string_view separator) {
     std::string out;

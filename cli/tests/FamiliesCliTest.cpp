@@ -207,9 +207,9 @@ TEST(FamilyBatch, LinesOfTheNewFamilies) {
                          "--print", "sos"})
                   .out);
     EXPECT_EQ(a[2]["errors"], json({"Затухание в полосе задерживания должно быть больше 0 дБ"}));
-    EXPECT_EQ(a[3]["errors"], json({"an elliptic request needs \"ripple\" or \"ripple_db\""}));
-    EXPECT_EQ(a[4]["errors"], json({"\"ripple\" and \"ripple_db\" exclude each other"}));
-    EXPECT_EQ(a[5]["errors"], json({"the order from a mask needs \"stop_f1\" and \"atten\""}));
+    EXPECT_EQ(a[3]["errors"], json({"для запроса elliptic нужен «ripple» или «ripple_db»"}));
+    EXPECT_EQ(a[4]["errors"], json({"«ripple» и «ripple_db» исключают друг друга"}));
+    EXPECT_EQ(a[5]["errors"], json({"для подбора порядка по маске нужны «stop_f1» и «atten»"}));
     EXPECT_EQ(a[6]["order"], 10);
     EXPECT_EQ(a[6]["edges"], json({500.0}));
 }

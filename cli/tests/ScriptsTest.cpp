@@ -243,9 +243,13 @@ TEST(CommandLanguage, TheOptionBeforeTheVariableBeforeRussian) {
         EXPECT_EQ(got.status, 1);
         EXPECT_EQ(got.err, r.err);
     }
-    // Batch answers speak the same language.
-    const auto batch = RunDesign({"--batch", "--lang", "en"}, "C.UTF-8", "{\"order\": 41}\n");
-    EXPECT_EQ(json::parse(batch.out)["errors"], json({"The filter order must be a whole number from 1 to 40"}));
+    // Batch answers speak the same language, the reader's own messages too.
+    const auto batch = RunDesign({"--batch", "--lang", "en"}, "C.UTF-8", "{\"order\": 41}\n{\"colour\": 1}\n");
+    EXPECT_EQ(batch.out, R"({"line":1,"errors":["The filter order must be a whole number from 1 to 40"],)"
+                         R"("error_codes":["order_range_any"]})" "\n"
+                         R"({"line":2,"errors":["unknown key \"colour\""],"error_codes":["batch_unknown_key"]})" "\n");
+    EXPECT_EQ(json::parse(RunDesign({"--batch"}, "C.UTF-8", "{\"colour\": 1}\n").out)["errors"],
+              json({"неизвестный ключ «colour»"}));
     // Notes beside a print speak it too.
     const std::vector<std::string> mask{"--f1", "500", "--stop-f1", "1000", "--atten", "40", "--print", "sos"};
     EXPECT_EQ(RunDesign(mask).err, "quelba-design: выбран порядок 7\n");
@@ -297,7 +301,7 @@ TEST(CommandMessages, NameTheOptionOrLineAndPasteBack) {
     EXPECT_EQ(RunDesign({"--approx", "chebyshev", "--ripple-db", "60,5"}, "ru_RU.UTF-8").err,
               "--ripple-db 60,5: пульсации не могут быть больше 40 дБ (99%)\n");
     // A JSON number beyond a double's range is named in the batch answer.
-    const auto batch = RunDesign({"--batch"}, "C.UTF-8", "{\"fs\": 5e400}\n");
+    const auto batch = RunDesign({"--batch", "--lang", "en"}, "C.UTF-8", "{\"fs\": 5e400}\n");
     EXPECT_EQ(batch.status, 1);
     EXPECT_EQ(json::parse(batch.out),
               json::parse(R"x({"line": 1, "errors": ["the number 5e400 is beyond the range of a double (about 1.8e308)"],)x"
