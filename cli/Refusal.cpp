@@ -13,7 +13,7 @@ struct CommandEntry {
     const char* english;
 };
 
-// The files' and the system's messages are English in both languages, as the core's are.
+// The system's reasons (%2 of a file that cannot be read) come from the C library, in English.
 constexpr std::array kCommandMessages{
     CommandEntry{CommandMsg::RippleDbTooBig, "ripple_db_too_big",
                  "--ripple-db %1: пульсации не могут быть больше 40 дБ (99%)",
@@ -30,8 +30,9 @@ constexpr std::array kCommandMessages{
                  "разделителем '%4', без порядка",
                  "%1, line %2: the value '%3' does not read: a listing's numbers are written with digits, a minus "
                  "sign and the separator '%4', without an exponent"},
-    CommandEntry{CommandMsg::CannotReadFile, "cannot_read_file", "Cannot read file %1: %2", "Cannot read file %1: %2"},
-    CommandEntry{CommandMsg::CannotWriteOutput, "cannot_write_output", "Cannot write standard output: %1",
+    CommandEntry{CommandMsg::CannotReadFile, "cannot_read_file", "Не удалось прочитать файл %1: %2",
+                 "Cannot read file %1: %2"},
+    CommandEntry{CommandMsg::CannotWriteOutput, "cannot_write_output", "Не удалось записать стандартный вывод: %1",
                  "Cannot write standard output: %1"},
     CommandEntry{CommandMsg::DesignFileNoListing, "design_file_no_listing",
                  "--print %1: листинг строится по запросу чётного порядка или по листингу, журнал расчётов — по "

@@ -65,7 +65,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 std::string ReadInputFile(const std::string& file) {
     const bool standardInput = file == "-";
     const int fd = standardInput ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    const std::string name = standardInput ? "standard input" : file;
+    const std::string name = InputName(file, language);
     if (fd < 0)
         Refuse(CommandMsg::CannotReadFile, {name, std::strerror(errno)});
     struct stat st {};

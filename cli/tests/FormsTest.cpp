@@ -218,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ListingRefusals,
     testing::Values(ListingRefusalCase{"LowPassTypeOverBandRows",
                                        {"--type", "lowpass"},
-                                       "line 2 holds 5 coefficients, but a --type lowpass section takes 3; without "
-                                       "--type the listing's own lines give the section degree\n"},
+                                       "в строке 2 коэффициентов: 5, а секция --type lowpass принимает 3; без --type "
+                                       "степень секций задают строки самого листинга\n"},
                     ListingRefusalCase{"NegativeRate", {"--fs", "-8000"}, "Частоты должны быть больше нуля\n"},
                     ListingRefusalCase{"ZeroRate", {"--fs", "0", "--type", "bandpass"}, "Частоты должны быть больше нуля\n"},
                     ListingRefusalCase{"RateThatDoesNotConvert", {"--fs", "8k"}, "--fs: «8k» — не число\n"}),
@@ -231,7 +231,7 @@ TEST(ListingInput, AListingThatDoesNotReadIsRefused) {
     EXPECT_EQ(r.err, "Строка 1: больше пяти коэффициентов\n");
     const auto missing = RunDesign({"--listing", "/no/such/file"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Cannot read file /no/such/file: No such file or directory\n");
+    EXPECT_EQ(missing.err, "Не удалось прочитать файл /no/such/file: No such file or directory\n");
 }
 
 TEST(OrderFromMask, NamesTheChosenOrderAndDesignsIt) {
@@ -365,12 +365,12 @@ TEST_F(OutputFile, AFolderThatCannotBeWrittenKeepsTheEarlierFile) {
         std::filesystem::create_directory(PathOf("locked/bp.txt"));
         const auto blocked = RunDesign(With(kBandPass, {"--print", "sos", "--output", PathOf("locked/bp.txt")}));
         EXPECT_EQ(blocked.status, 1);
-        EXPECT_EQ(blocked.err, "Cannot create file " + PathOf("locked/bp.txt") + ": Is a directory\n");
+        EXPECT_EQ(blocked.err, "Не удалось создать файл " + PathOf("locked/bp.txt") + ": Is a directory\n");
         EXPECT_TRUE(std::filesystem::is_directory(PathOf("locked/bp.txt")));
         return;
     }
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Cannot create file " + PathOf("locked/bp.txt") + ": Permission denied\n");
+    EXPECT_EQ(r.err, "Не удалось создать файл " + PathOf("locked/bp.txt") + ": Permission denied\n");
     EXPECT_EQ(ReadBytes(PathOf("locked/bp.txt")), "earlier");
 }
 

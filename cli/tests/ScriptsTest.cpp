@@ -70,9 +70,11 @@ TEST(ScriptNumbers, APointReadsInEveryLocaleAndTheLocalesSeparatorToo) {
 }
 
 // Every write error ends the command with 1 and a message, never a silent success: standard
-// output, --output and batch mode on /dev/full, a device that is always full.
+// output, --output and batch mode on /dev/full, a device that is always full. The system's reason
+// is the C library's, in English.
 TEST(WriteErrors, AFullDeviceIsAFailureWithAMessage) {
     const std::string full = "No space left on device";
+    const std::string toStandardOutput = "Не удалось записать стандартный вывод: " + full + "\n";
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -80,11 +82,12 @@ TEST(WriteErrors, AFullDeviceIsAFailureWithAMessage) {
         bool toStandardOutput;
         std::string err;
     } rows[] = {
-        {"a large print", {"--order", "40", "--print", "analysis"}, "", true, "Cannot write standard output: " + full + "\n"},
-        {"a short print", {}, "", true, "Cannot write standard output: " + full + "\n"},
-        {"--help", {"--help"}, "", true, "Cannot write standard output: " + full + "\n"},
-        {"batch", {"--batch"}, "{\"order\": 4}\n{\"order\": 6}\n", true, "Cannot write standard output: " + full + "\n"},
-        {"--output", {"--output", "/dev/full"}, "", false, "Cannot write file /dev/full: " + full + "\n"},
+        {"a large print", {"--order", "40", "--print", "analysis"}, "", true, toStandardOutput},
+        {"a short print", {}, "", true, toStandardOutput},
+        {"--help", {"--help"}, "", true, toStandardOutput},
+        {"batch", {"--batch"}, "{\"order\": 4}\n{\"order\": 6}\n", true, toStandardOutput},
+        {"in English", {"--lang", "en"}, "", true, "Cannot write standard output: " + full + "\n"},
+        {"--output", {"--output", "/dev/full"}, "", false, "Не удалось записать файл /dev/full: " + full + "\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -198,11 +201,11 @@ TEST_F(AsUser, AListingThatCannotBeReadIsRefusedWithTheReason) {
         const char* file;
         const char* err;
     } rows[] = {
-        {"folder", "Cannot read file folder: Is a directory\n"},
-        {"secret.txt", "Cannot read file secret.txt: Permission denied\n"},
-        {"missing.txt", "Cannot read file missing.txt: No such file or directory\n"},
+        {"folder", "Не удалось прочитать файл folder: Is a directory\n"},
+        {"secret.txt", "Не удалось прочитать файл secret.txt: Permission denied\n"},
+        {"missing.txt", "Не удалось прочитать файл missing.txt: No such file or directory\n"},
         // Opens, then fails on the first read: a special file that cannot be read to its end.
-        {"/proc/self/mem", "Cannot read file /proc/self/mem: Input/output error\n"},
+        {"/proc/self/mem", "Не удалось прочитать файл /proc/self/mem: Input/output error\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.file);
