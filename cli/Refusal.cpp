@@ -53,6 +53,11 @@ constexpr std::array kCommandMessages{
                  "АЧХ отходит от расчётной до %1 дБ; остальные формы (sos, c, cmsis-*, json) сохраняют все цифры",
                  "quelba-design: note: the listing's six decimals change this filter: read back, its magnitude "
                  "moves up to %1 dB from the design's; the other forms (sos, c, cmsis-*, json) keep every digit"},
+    CommandEntry{CommandMsg::ListingLostNote, "listing_lost_note",
+                 "quelba-design: примечание: шесть знаков листинга теряют этот фильтр: прочитанная обратно, его "
+                 "АЧХ не конечна; остальные формы (sos, c, cmsis-*, json) сохраняют все цифры",
+                 "quelba-design: note: the listing's six decimals lose this filter: read back, its magnitude is not "
+                 "finite; the other forms (sos, c, cmsis-*, json) keep every digit"},
     CommandEntry{CommandMsg::DesignUnstable, "design_unstable",
                  "quelba-design: предупреждение: рассчитанный фильтр неустойчив (полюс на единичной окружности "
                  "или вне её)",

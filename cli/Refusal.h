@@ -36,6 +36,7 @@ enum class CommandMsg {
     EdgeChosen,       // %1 the edge in Hz
     EdgesChosen,      // %1 and %2 the edges in Hz
     ListingChangeNote, // %1 the change in dB
+    ListingLostNote,  // the listing read back has no finite magnitude
     DesignUnstable,
     DesignMarginal,
 };

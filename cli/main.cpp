@@ -253,7 +253,10 @@ std::string CompareTable(const Options& o, char separator) {
 // What the user should know of a design beside its print: that its listing's digits change it, or
 // that it is unstable or nearly so.
 void WarnAboutDesign(const Options& o, const CommandResult& result) {
-    if (o.print == "listing" && result.listingChangeDb > kListingNoteDb)
+    // A change that is not finite (the read-back's pole on the circle) has no figure to give.
+    if (o.print == "listing" && !std::isfinite(result.listingChangeDb))
+        std::cerr << Note(CommandMsg::ListingLostNote, {}) << '\n';
+    else if (o.print == "listing" && result.listingChangeDb > kListingNoteDb)
         std::cerr << Note(CommandMsg::ListingChangeNote, {ShortestText(std::round(result.listingChangeDb * 100) / 100)})
                   << '\n';
     if (!result.stability.stable)

@@ -300,6 +300,12 @@ TEST(CommandMessages, NameTheOptionOrLineAndPasteBack) {
         EXPECT_EQ(got.err, r.err);
         EXPECT_EQ(got.out, "");
     }
+    // A listing that loses its design says so in words, not as "inf dB": at 350 dB the order-2
+    // Chebyshev II's poles round onto the circle, and its listing reads back as 1 -2 1.
+    EXPECT_EQ(RunDesign({"--approx", "chebyshev2", "--atten", "350", "--lang", "en"}).err,
+              "quelba-design: note: the listing's six decimals lose this filter: read back, its magnitude is not "
+              "finite; the other forms (sos, c, cmsis-*, json) keep every digit\n"
+              "quelba-design: warning: the designed filter is unstable (a pole on or outside the unit circle)\n");
     // The value in dB keeps the user's separator.
     EXPECT_EQ(RunDesign({"--approx", "chebyshev", "--ripple-db", "60,5"}, "ru_RU.UTF-8").err,
               "--ripple-db 60,5: пульсации не могут быть больше 40 дБ (99%)\n");
