@@ -17,7 +17,7 @@ before=$(awk '/^```/ { exit } NF' "$readme")
 
 # Every folder whose CMakeLists links a Qt target, and every program of bench/ that links one.
 claim=$(grep -A3 '^Only `ui/`' "$readme" | tr '\n' ' ')
-[ -n "$claim" ] || fail "README has no sentence on which parts use Qt"
+[ -n "$claim" ] || fail "README has no sentence on what uses Qt"
 for dir in $(grep -l 'Qt6::' $(find "$src" -name CMakeLists.txt -not -path '*/build*' -not -path '*/examples/*') |
   xargs -n1 dirname | sed "s|^$src/\?||" | grep -v '^$' | sort -u); do
   grep -qF "\`$dir/\`" <<<"$claim" || fail "$dir/ links Qt but README does not say so"
@@ -28,4 +28,4 @@ for program in $(awk '/add_executable\(/ { sub(/.*add_executable\(/, ""); name =
 done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "README opens with the two commands and names every part that uses Qt"
+echo "README opens with the two commands and names every folder and program that uses Qt"
