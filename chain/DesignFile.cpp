@@ -495,6 +495,10 @@ DesignFile ReadDesignFile(std::string_view text) {
     if (degree != 2 && !(listing && degree == 4))
         Fail(Msg::DesignFileBadValue, {"section_degree", IntToStr(degree)});
     const json& rows = Array(Member(top, "", "sos"), "sos");
+    // No biquad is no filter: its listing would be empty and its response a flat 1, each taken
+    // for an answer.
+    if (rows.empty())
+        Fail(Msg::DesignFileBadValue, {"sos", "[]"});
     // A listing's sections go into the section tables for its sweep; a design's into a cascade.
     const int limit = listing ? kMaxSections : kMaxCascadeSections;
     if (rows.size() > static_cast<std::size_t>(limit))

@@ -87,13 +87,18 @@ struct LineError {
     std::string text;
 };
 
+MessageLanguage answerLanguage = MessageLanguage::Russian;
+
+// A message of the reader's own in the answers' language, its values put in for %1, %2, ...
+std::string Say(const char* russian, const char* english, const std::vector<std::string>& values = {}) {
+    return FillArguments(answerLanguage == MessageLanguage::English ? english : russian, values);
+}
+
 // The errors of the reader's own checks.
 struct ReaderErrors {
     std::vector<LineError>& list;
     void Add(const char* code, std::string text) { list.push_back({code, std::move(text)}); }
 };
-
-MessageLanguage answerLanguage = MessageLanguage::Russian;
 
 std::vector<LineError> FromMessages(const std::vector<Message>& messages) {
     std::vector<LineError> out;
@@ -112,10 +117,11 @@ LineError NotJson(const std::string& line) {
         std::string what = e.what();
         const std::size_t open = what.find('\''), close = what.rfind('\'');
         const std::string number = open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : "";
-        return {"batch_number_range", "the number " + number + " is beyond the range of a double (about 1.8e308)"};
+        return {"batch_number_range", Say("число %1 выходит за пределы double (около 1.8e308)",
+                                          "the number %1 is beyond the range of a double (about 1.8e308)", {number})};
     } catch (const Json::exception&) {
     }
-    return {"batch_not_json", "not a JSON value"};
+    return {"batch_not_json", Say("строка не является значением JSON", "not a JSON value")};
 }
 
 // Reads the keys of one request object; a fault of any key is collected and the others still read.
@@ -127,14 +133,14 @@ BatchRequest ReadBatchRequest(const Json& object, ReaderErrors errors) {
             std::string expected;
             for (std::string_view w : words)
                 expected += (expected.empty() ? "\"" : ", \"") + std::string(w) + "\"";
-            errors.Add("batch_bad_word", "\"" + key + "\" must be one of " + expected);
+            errors.Add("batch_bad_word", Say("«%1» должно быть одним из: %2", "\"%1\" must be one of %2", {key, expected}));
         } else {
             target = i;
         }
     };
     auto number = [&](const std::string& key, const Json& v) -> std::optional<double> {
         if (!v.is_number()) {
-            errors.Add("batch_not_a_number", "\"" + key + "\" must be a number");
+            errors.Add("batch_not_a_number", Say("«%1» должно быть числом", "\"%1\" must be a number", {key}));
             return std::nullopt;
         }
         return v.get<double>();
@@ -142,7 +148,7 @@ BatchRequest ReadBatchRequest(const Json& object, ReaderErrors errors) {
     for (const auto& [key, value] : object.items()) {
         const std::optional<RequestField> field = RequestFieldOfKey(key);
         if (!IsKey(key)) {
-            errors.Add("batch_unknown_key", "unknown key \"" + key + "\"");
+            errors.Add("batch_unknown_key", Say("неизвестный ключ «%1»", "unknown key \"%1\"", {key}));
         } else if (field == RequestField::Type) {
             word(key, value, kFilterKindWords, r.type);
         } else if (field == RequestField::Approx) {
@@ -154,7 +160,7 @@ BatchRequest ReadBatchRequest(const Json& object, ReaderErrors errors) {
         } else if (field == RequestField::Order) {
             const std::optional<double> v = number(key, value);
             if (v && (*v != std::floor(*v) || std::abs(*v) > std::numeric_limits<int>::max()))
-                errors.Add("batch_not_an_integer", "\"order\" must be an integer");
+                errors.Add("batch_not_an_integer", Say("«order» должно быть целым числом", "\"order\" must be an integer"));
             else if (v)
                 r.order = static_cast<int>(*v);
         } else if (key == "exports") {
@@ -168,13 +174,18 @@ BatchRequest ReadBatchRequest(const Json& object, ReaderErrors errors) {
                     ok = ok && f;
                 }
             if (!ok)
-                errors.Add("batch_bad_exports", "\"exports\" must be an array of format names (" + ExportFormatIds(", ") + ")");
+                errors.Add("batch_bad_exports", Say("«exports» должно быть массивом названий форм (%1)",
+                                                    "\"exports\" must be an array of format names (%1)",
+                                                    {ExportFormatIds(", ")}));
         } else if (key == "name") {
             if (value.is_string() && IsFilterName(value.get_ref<const std::string&>()))
                 r.name = value.get<std::string>();
             else
-                errors.Add("batch_bad_name", "\"name\" must be a C identifier in lower case (letters a-z, digits and '_', not "
-                                 "starting with a digit or '_', no keyword)");
+                errors.Add("batch_bad_name",
+                           Say("«name» должно быть идентификатором C в нижнем регистре (буквы a-z, цифры и «_», не с "
+                               "цифры и не с «_», не ключевое слово)",
+                               "\"name\" must be a C identifier in lower case (letters a-z, digits and '_', not "
+                               "starting with a digit or '_', no keyword)"));
         } else {
             const std::optional<double> v = number(key, value);
             if (!v)
@@ -198,21 +209,31 @@ BatchRequest ReadBatchRequest(const Json& object, ReaderErrors errors) {
     const bool mask = r.stopF1 || r.stopF2 || (r.atten && !UsesAttenuation(r.approx));
     const bool band = IsBandType(r.type);
     if (mask && r.order)
-        errors.Add("batch_order_and_mask", "\"order\" and the mask keys (\"stop_f1\", \"stop_f2\", \"atten\") exclude each other");
+        errors.Add("batch_order_and_mask",
+                   Say("«order» и ключи маски («stop_f1», «stop_f2», «atten») исключают друг друга",
+                       "\"order\" and the mask keys (\"stop_f1\", \"stop_f2\", \"atten\") exclude each other"));
     if (mask && !band && r.stopF2)
-        errors.Add("batch_stop_f2_not_band", "\"stop_f2\" is for band-pass and band-stop filters only");
+        errors.Add("batch_stop_f2_not_band", Say("«stop_f2» — только для полосовых и режекторных фильтров",
+                                                 "\"stop_f2\" is for band-pass and band-stop filters only"));
     if (mask && (!r.stopF1 || !r.atten || (band && !r.stopF2)))
-        errors.Add("batch_mask_incomplete", band ? "the order from a mask needs \"stop_f1\", \"stop_f2\" and \"atten\""
-                              : "the order from a mask needs \"stop_f1\" and \"atten\"");
+        errors.Add("batch_mask_incomplete", band ? Say("для подбора порядка по маске нужны «stop_f1», «stop_f2» и «atten»",
+                                                       "the order from a mask needs \"stop_f1\", \"stop_f2\" and \"atten\"")
+                                                 : Say("для подбора порядка по маске нужны «stop_f1» и «atten»",
+                                                       "the order from a mask needs \"stop_f1\" and \"atten\""));
     if (r.rippleTwice)
-        errors.Add("batch_ripple_twice", "\"ripple\" and \"ripple_db\" exclude each other");
+        errors.Add("batch_ripple_twice", Say("«ripple» и «ripple_db» исключают друг друга",
+                                             "\"ripple\" and \"ripple_db\" exclude each other"));
     if (r.approx == kChebyshev && !r.ripple)
-        errors.Add("batch_ripple_missing", "a Chebyshev request needs \"ripple\"");
+        errors.Add("batch_ripple_missing", Say("для запроса chebyshev нужен «ripple»", "a Chebyshev request needs \"ripple\""));
     else if (!r.ripple && (r.approx == kElliptic || (mask && !IsWindowFamily(r.approx)))) {
-        std::string message = r.approx == kElliptic ? "an " : "a ";
-        message += kApproximationWords[r.approx];
-        message += mask ? " request from a mask needs \"ripple\" or \"ripple_db\"" : " request needs \"ripple\" or \"ripple_db\"";
-        errors.Add("batch_ripple_missing", std::move(message));
+        const std::vector<std::string> family{std::string(r.approx == kElliptic ? "an " : "a ") +
+                                                  std::string(kApproximationWords[r.approx]),
+                                              std::string(kApproximationWords[r.approx])};
+        errors.Add("batch_ripple_missing",
+                   mask ? Say("для запроса %2 по маске нужен «ripple» или «ripple_db»",
+                              "%1 request from a mask needs \"ripple\" or \"ripple_db\"", family)
+                        : Say("для запроса %2 нужен «ripple» или «ripple_db»", "%1 request needs \"ripple\" or \"ripple_db\"",
+                              family));
     }
     return r;
 }
@@ -292,7 +313,7 @@ Json Answer(long long lineNumber, const std::string& line) {
     if (request.is_discarded()) {
         errors.push_back(NotJson(line));
     } else if (!request.is_object()) {
-        errors.push_back({"batch_not_object", "a request must be a JSON object"});
+        errors.push_back({"batch_not_object", Say("запрос должен быть объектом JSON", "a request must be a JSON object")});
     } else {
         const BatchRequest r = ReadBatchRequest(request, ReaderErrors{errors});
         if (errors.empty()) {

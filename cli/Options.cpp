@@ -117,15 +117,18 @@ constexpr const char* kUsageTail =
     "Batch mode answers every line that is not blank (spaces, tabs, a carriage return) with one\n"
     "JSON line; blank lines are counted but get no answer, so an answer pairs with its request by\n"
     "its \"line\" number. Answers may gain keys in later versions. A number that is not finite is\n"
-    "written as null, in the answers and in the json and analysis forms. The design's own\n"
-    "messages are the window's: its checks in Russian (in English with --lang en), number\n"
-    "conversions, files and floating-point faults in English. The batch reader's messages about\n"
-    "a line (not JSON, unknown key, wrong type, incomplete mask) are English and name the key;\n"
-    "so are the usage errors. A failed line's \"error_codes\" give an identifier for each of\n"
-    "its \"errors\", in order: the core's (above_nyquist, order_range, not_a_float, ...), the\n"
+    "written as null, in the answers and in the json and analysis forms.\n"
+    "\n"
+    "Every message, the usage errors' and the batch reader's too, is in the language of --lang\n"
+    "or QUELBA_LANG (Russian by default); only the system's reason for a failed read or write\n"
+    "(\"No space left on device\") is the C library's English, and this help is English. The\n"
+    "batch reader's messages about a line (not JSON, unknown key, wrong type, incomplete mask)\n"
+    "name the key. A failed line's \"error_codes\" give an identifier for each of its\n"
+    "\"errors\", in order: the core's (above_nyquist, order_range, field_not_a_float, ...), the\n"
     "command's (ripple_db_too_big, listing_value, cannot_write_output, ...) or the reader's own\n"
     "(batch_not_json, batch_unknown_key, ...); --errors json gives the same for a refusal outside\n"
-    "batch mode (\"usage\" for a usage error).\n";
+    "batch mode (\"usage\" for a usage error). A usage error is said in one line, with a pointer\n"
+    "to --help.\n";
 
 std::string ReportForms(std::string_view separator) {
     std::string out;
@@ -224,7 +227,7 @@ int Pick(std::string_view option, std::string_view value, const std::array<std::
     for (std::size_t i = 0; i < N; ++i)
         if (words[i] == value)
             return static_cast<int>(i);
-    throw UsageError{"unknown value '" + std::string(value) + "' for " + std::string(option)};
+    throw UsageError{UsageMsg::UnknownValue, {std::string(value), std::string(option)}};
 }
 
 void CheckCombinations(const Options& o, const std::vector<std::string_view>& given) {
@@ -237,8 +240,7 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
     if (o.batch) {
         for (std::string_view g : given)
             if (g != "--batch" && g != "--lang" && g != "--errors")
-                throw UsageError{"--batch takes its requests from standard input; " + std::string(g) +
-                                 " does not go with it"};
+                throw UsageError{UsageMsg::BatchAlone, {std::string(g)}};
         return;
     }
     if (o.designFile) {
@@ -246,67 +248,61 @@ void CheckCombinations(const Options& o, const std::vector<std::string_view>& gi
         for (const char* name : {"--type", "--approx", "--order", "--fs", "--f1", "--f2", "--ripple", "--ripple-db",
                                  "--atten", "--stop-f1", "--stop-f2", "--listing"})
             if (has(name))
-                throw UsageError{std::string(name) + " does not go with --design: the design file holds the whole design"};
+                throw UsageError{UsageMsg::NotWithDesign, {name}};
         if (o.Compares())
-            throw UsageError{"--print " + o.print + " compares the families on a mask; --design gives one design"};
+            throw UsageError{UsageMsg::CompareWithDesign, {o.print}};
     }
     if (o.print == "report" && !o.reportFormat)
-        throw UsageError{"--print report needs --format (" + ReportForms(", ") + ")"};
+        throw UsageError{UsageMsg::ReportNeedsFormat, {ReportForms(", ")}};
     if (o.reportFormat && o.print != "report")
-        throw UsageError{"--format goes with --print report"};
+        throw UsageError{UsageMsg::FormatNeedsReport, {}};
     if (has("--name")) {
         const std::optional<ExportFormat> f = ExportFormatNamed(o.print);
         if (!f || FormatOf(*f).kind == FormatKind::Text)
-            throw UsageError{"--name goes with the c, c-float and cmsis forms"};
+            throw UsageError{UsageMsg::NameNeedsC, {}};
     }
     if (o.listingFile) {
         if (o.print == "log")
-            throw UsageError{"--print log needs a design: a listing read with --listing has no log block"};
+            throw UsageError{UsageMsg::LogOfListing, {}};
         if (o.FromMask())
-            throw UsageError{"--listing reads a listing; the order options --stop-f1, --stop-f2, --atten need a design"};
+            throw UsageError{UsageMsg::ListingAndMask, {}};
         for (const char* name : {"--order", "--f1", "--f2", "--ripple", "--ripple-db", "--atten", "--approx"})
             if (has(name))
-                throw UsageError{std::string(name) + " does not go with --listing"};
+                throw UsageError{UsageMsg::NotWithListing, {name}};
     }
     if (has("--ripple") && has("--ripple-db"))
-        throw UsageError{"--ripple and --ripple-db exclude each other"};
+        throw UsageError{UsageMsg::RippleTwice, {}};
     if ((o.print == "listing" || o.print == "log") && !o.listingFile && !o.designFile) {
         long long order = 0;
         const std::string& text = o.texts.order;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), order);
         if (error == std::errc() && end == text.data() + text.size() && order > 0 && order < 40 && order % 2 != 0)
-            throw UsageError{"--print " + o.print + " holds second- and fourth-order sections, so it takes even orders: " +
-                             "order " + text + " is odd (every other form takes odd orders)"};
+            throw UsageError{UsageMsg::OddOrderListed, {o.print, text}};
     }
     if (!o.listingFile && !o.designFile && !o.Compares() && UsesRipple(o.texts.approx) && !has("--ripple") &&
         !has("--ripple-db"))
-        throw UsageError{"--approx " + std::string(kApproximationWords[o.texts.approx]) +
-                         " needs --ripple (the pass band's ripple in percent) or --ripple-db (in dB)"};
+        throw UsageError{UsageMsg::NeedsRipple, {std::string(kApproximationWords[o.texts.approx])}};
     if (o.print == "log" && !HasLogBlock(o.texts.approx))
-        throw UsageError{"--print log is for butterworth and chebyshev designs: the design log names no other family"};
+        throw UsageError{UsageMsg::LogFamily, {}};
     if (o.Compares()) {
         for (const char* name : {"--order", "--approx", "--listing"})
             if (has(name))
-                throw UsageError{std::string(name) + " does not go with --print " + o.print +
-                                 ": the table holds every family to the mask"};
+                throw UsageError{UsageMsg::NotWithCompare, {name, o.print}};
         const bool band = IsBandType(o.texts.filterType);
         if (!o.stopF1 || !o.atten || (band != o.stopF2.has_value()) || (!has("--ripple") && !has("--ripple-db")))
-            throw UsageError{"--print " + o.print + " needs the mask: --stop-f1" + (band ? ", --stop-f2" : "") +
-                             ", --atten and --ripple or --ripple-db"};
+            throw UsageError{UsageMsg::CompareNeedsMask, {o.print, band ? "--stop-f1, --stop-f2" : "--stop-f1"}};
         return;
     }
     if (o.FromMask()) {
         if (has("--order"))
-            throw UsageError{"--order and the mask options (--stop-f1, --stop-f2, --atten) exclude each other"};
+            throw UsageError{UsageMsg::OrderAndMask, {}};
         const bool band = IsBandType(o.texts.filterType);
         if (!band && o.stopF2)
-            throw UsageError{"--stop-f2 is for band-pass and band-stop filters only"};
+            throw UsageError{UsageMsg::StopF2NotBand, {}};
         if (!o.stopF1 || !o.atten || (band && !o.stopF2))
-            throw UsageError{band ? "the order from a mask needs --stop-f1, --stop-f2 and --atten"
-                                  : "the order from a mask needs --stop-f1 and --atten"};
+            throw UsageError{UsageMsg::MaskIncomplete, {band ? "--stop-f1, --stop-f2" : "--stop-f1"}};
         if (!IsWindowFamily(o.texts.approx) && !has("--ripple") && !has("--ripple-db"))
-            throw UsageError{"the order from a mask of " + std::string(kApproximationWords[o.texts.approx]) +
-                             " needs --ripple or --ripple-db: the pass band's allowed loss"};
+            throw UsageError{UsageMsg::MaskNeedsRipple, {std::string(kApproximationWords[o.texts.approx])}};
     }
 }
 
@@ -368,10 +364,10 @@ Options ParseOptions(int argc, char** argv) {
             optional = &o.language;
         else if (name != "--print" && name != "--scale" && name != "--format" && name != "--name" &&
                  name != "--errors")
-            throw UsageError{"unknown option '" + std::string(arg) + "'"};
+            throw UsageError{UsageMsg::UnknownOption, {std::string(arg)}};
         if (!haveValue) {
             if (i + 1 >= argc)
-                throw UsageError{"missing value for " + std::string(name)};
+                throw UsageError{UsageMsg::MissingValue, {std::string(name)}};
             value = argv[++i];
         }
         given.push_back(name);
@@ -389,25 +385,23 @@ Options ParseOptions(int argc, char** argv) {
             o.errorsJson = Pick(name, value, std::array<std::string_view, 2>{"text", "json"}) == 1;
         else if (name == "--print") {
             if (std::find(kOwnPrints.begin(), kOwnPrints.end(), value) == kOwnPrints.end() && !ExportFormatNamed(value))
-                throw UsageError{"unknown value '" + std::string(value) + "' for --print"};
+                throw UsageError{UsageMsg::UnknownValue, {std::string(value), "--print"}};
             o.print = std::string(value);
         } else if (name == "--format") {
             const std::optional<ExportFormat> f = ExportFormatNamed(value);
             if (!f || !FormatOf(*f).target)
-                throw UsageError{"unknown value '" + std::string(value) + "' for --format (" + ReportForms(", ") + ")"};
+                throw UsageError{UsageMsg::UnknownFormat, {std::string(value), ReportForms(", ")}};
             o.reportFormat = *f;
         } else if (name == "--name") {
             if (!IsFilterName(value))
-                throw UsageError{"--name wants a C identifier in lower case (letters a-z, digits and '_', not "
-                                 "starting with a digit or '_', no keyword; the macros are its upper case): '" +
-                                 std::string(value) + "'"};
+                throw UsageError{UsageMsg::BadName, {std::string(value)}};
             o.name = std::string(value);
         } else
             o.scale = Pick(name, value, std::array<std::string_view, 2>{"lin", "db"}) == 0 ? ResponseScale::Linear
                                                                                           : ResponseScale::Decibel;
     }
     if (o.language && *o.language != "ru" && *o.language != "en")
-        throw UsageError{"unknown value '" + *o.language + "' for --lang (ru, the default, or en)"};
+        throw UsageError{UsageMsg::UnknownLanguageOption, {*o.language}};
     CheckCombinations(o, given);
     for (std::string_view g : given)
         o.given.emplace_back(g);
@@ -428,4 +422,16 @@ bool WantsJsonErrors(int argc, char** argv) {
             json = std::string_view(argv[++i]) == "json";
     }
     return json;
+}
+
+std::optional<std::string> LanguageOption(int argc, char** argv) {
+    std::optional<std::string> language;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--lang="))
+            language = std::string(arg.substr(7));
+        else if (arg == "--lang" && i + 1 < argc)
+            language = argv[++i];
+    }
+    return language;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Refusal.h"
 #include "engine/FilterKind.h"
 #include "engine/Request.h"
 #include "engine/RequestSchema.h"
@@ -45,11 +46,6 @@ struct Options {
     bool Compares() const { return print == "compare" || print == "compare-json"; }
 };
 
-// A command line the command cannot run: the message says why; the command exits 2.
-struct UsageError {
-    std::string what;
-};
-
 // Throws UsageError for an unknown option or value, a missing value, or options that do not go
 // together (--listing with --print log or the mask options, --order with the mask options,
 // --stop-f2 for a low-pass or high-pass, an incomplete mask, --ripple with --ripple-db, --print log
@@ -62,6 +58,10 @@ Options ParseOptions(int argc, char** argv);
 // Whether the command line asks for refusals as JSON (--errors json), looked for before the options
 // are read so that a usage error is written that way too.
 bool WantsJsonErrors(int argc, char** argv);
+
+// The last --lang value of the command line, looked for before the options are read so that a
+// usage error is said in the language asked for.
+std::optional<std::string> LanguageOption(int argc, char** argv);
 
 // --help: the options, the export forms from the format table, the report's test signals.
 std::string UsageText();

@@ -45,6 +45,11 @@ MessageLanguage language = MessageLanguage::Russian;
     throw Refused{{CommandRefusal(code, values, language)}};
 }
 
+// A note or warning of the command in the chosen language.
+std::string Note(CommandMsg code, const std::vector<std::string>& values) {
+    return CommandRefusal(code, values, language).text;
+}
+
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -60,7 +65,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 std::string ReadInputFile(const std::string& file) {
     const bool standardInput = file == "-";
     const int fd = standardInput ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    const std::string name = standardInput ? "standard input" : file;
+    const std::string name = InputName(file, language);
     if (fd < 0)
         Refuse(CommandMsg::CannotReadFile, {name, std::strerror(errno)});
     struct stat st {};
@@ -130,7 +135,7 @@ std::string ReadInputFile(const std::string& file) {
                 }
                 p = end;
             }
-            Refuse(CommandMsg::ListingValue, {file == "-" ? "standard input" : file, IntToStr(static_cast<long long>(i) + 1),
+            Refuse(CommandMsg::ListingValue, {InputName(file, language), IntToStr(static_cast<long long>(i) + 1),
                                               value.empty() ? e.message().arguments.at(0) : value, std::string(1, separator)});
         }
     }
@@ -144,8 +149,8 @@ void LocalNumber(const Options& o, std::string_view option, std::string& text, c
         return;
     try {
         text = WithLocaleSeparator(text, separator);
-    } catch (const QuelbaError& e) {
-        throw Refused{{CoreRefusal(e.message(), language, option)}};
+    } catch (const QuelbaError&) {
+        throw Refused{{CoreRefusal(Message(Msg::FieldNotAFloat, {std::string(option), text}), language)}};
     }
 }
 
@@ -166,8 +171,8 @@ Options WithLocalNumbers(Options o, char separator) {
     if (o.Given("--order")) {
         try {
             StrToInt(o.texts.order);
-        } catch (const QuelbaError& e) {
-            throw Refused{{CoreRefusal(e.message(), language, "--order")}};
+        } catch (const QuelbaError&) {
+            throw Refused{{CoreRefusal(Message(Msg::FieldNotAnInteger, {"--order", o.texts.order}), language)}};
         }
     }
     return o;
@@ -248,16 +253,16 @@ std::string CompareTable(const Options& o, char separator) {
 // What the user should know of a design beside its print: that its listing's digits change it, or
 // that it is unstable or nearly so.
 void WarnAboutDesign(const Options& o, const CommandResult& result) {
-    if (o.print == "listing" && result.listingChangeDb > kListingNoteDb)
-        std::cerr << "quelba-design: note: the listing's six decimals change this filter: read back, its magnitude "
-                     "moves up to "
-                  << ShortestText(std::round(result.listingChangeDb * 100) / 100)
-                  << " dB from the design's; the other forms (sos, c, cmsis-*, json) keep every digit\n";
+    // A change that is not finite (the read-back's pole on the circle) has no figure to give.
+    if (o.print == "listing" && !std::isfinite(result.listingChangeDb))
+        std::cerr << Note(CommandMsg::ListingLostNote, {}) << '\n';
+    else if (o.print == "listing" && result.listingChangeDb > kListingNoteDb)
+        std::cerr << Note(CommandMsg::ListingChangeNote, {ShortestText(std::round(result.listingChangeDb * 100) / 100)})
+                  << '\n';
     if (!result.stability.stable)
-        std::cerr << "quelba-design: warning: the designed filter is unstable (a pole on or outside the unit "
-                     "circle)\n";
+        std::cerr << Note(CommandMsg::DesignUnstable, {}) << '\n';
     else if (result.stability.marginal)
-        std::cerr << "quelba-design: warning: a pole of the designed filter lies within 1e-9 of the unit circle\n";
+        std::cerr << Note(CommandMsg::DesignMarginal, {}) << '\n';
 }
 
 std::string ResponseText(const CommandResult& result) {
@@ -370,6 +375,10 @@ std::string Compose(const Options& given) {
         }
         if (!result.refused.empty())
             throw RefusalsOf(result.refused, o, separator);
+        // Lines without a label are skipped as Graph skips them, so a file of numbers alone reads as
+        // an empty listing: said, rather than an empty print taken for success.
+        if (result.sectionCount == 0)
+            Refuse(CommandMsg::ListingNoSections, {InputName(*o.listingFile, language)});
         if (o.print == "listing") {
             // The listing as Calculate would list these sections; its log block is not wanted.
             FilterType = type.value_or(result.highestPower == HighestPower(kBandPass) ? kBandPass : kLowPass);
@@ -383,11 +392,11 @@ std::string Compose(const Options& given) {
         try {
             if (o.FromMask()) {
                 const DesignRequest chosen = ChooseDesign(texts, o, separator, mask.emplace());
-                std::cerr << "quelba-design: order " << chosen.order << " chosen";
+                std::cerr << Note(CommandMsg::OrderChosen, {IntToStr(chosen.order)});
                 if (chosen.f1 != FreqLow || chosen.f2 != FreqHigh)
-                    std::cerr << (IsBandType(chosen.filterType) ? ", edges " + ShortestText(chosen.f1) + " Hz and " +
-                                                                      ShortestText(chosen.f2) + " Hz"
-                                                                : ", edge " + ShortestText(chosen.f1) + " Hz");
+                    std::cerr << (IsBandType(chosen.filterType)
+                                      ? Note(CommandMsg::EdgesChosen, {ShortestText(chosen.f1), ShortestText(chosen.f2)})
+                                      : Note(CommandMsg::EdgeChosen, {ShortestText(chosen.f1)}));
                 std::cerr << '\n';
                 WriteDesignState(chosen);
             } else {
@@ -450,24 +459,29 @@ int Run(const Options& o) {
 
 int main(int argc, char** argv) {
     const bool jsonErrors = WantsJsonErrors(argc, argv);
-    const auto usageError = [&](const std::string& what) {
+    // A usage error: its message and where to read more, as GNU tools answer; the help itself is
+    // long enough to push the message off the screen.
+    const auto usageError = [&](const UsageError& error) {
+        const std::string what = "quelba-design: " + UsageMessage(error, language);
         if (jsonErrors)
-            std::cerr << RefusalText({{"usage", "quelba-design: " + what}}, true);
+            std::cerr << RefusalText({{"usage", what}}, true);
         else
-            std::cerr << "quelba-design: " << what << "\n\n" << UsageText();
+            std::cerr << what << '\n' << TryHelpLine(language) << '\n';
         return 2;
     };
+    // The language first, so that even a usage error is said in it.
+    std::optional<UsageError> languageError;
+    const std::optional<std::string> languageOption = LanguageOption(argc, argv);
+    language = ChooseMessageLanguage(languageOption ? &*languageOption : nullptr, std::getenv("QUELBA_LANG"),
+                                     languageError);
     Options options;
     try {
         options = ParseOptions(argc, argv);
     } catch (const UsageError& e) {
-        return usageError(e.what);
+        return usageError(e);
     }
-    std::string languageError;
-    language = ChooseMessageLanguage(options.language ? &*options.language : nullptr, std::getenv("QUELBA_LANG"),
-                                     languageError);
-    if (!languageError.empty())
-        return usageError(languageError);
+    if (languageError)
+        return usageError(*languageError);
     try {
         if (options.help) {
             WriteStandardOutput(UsageText());

@@ -66,7 +66,32 @@ constexpr std::array kEnglish{
     EnglishEntry{Msg::DesignFileRequestDisagree, "The design file disagrees with itself: \"%1\" is not what its request designs"},
 };
 
+// The texts the catalogue writes in English, as the runtime they stand for words them.
+constexpr std::array kRussian{
+    EnglishEntry{Msg::FpDivisionByZero, "Деление на ноль при вычислениях с плавающей точкой"},
+    EnglishEntry{Msg::FpInvalidOperation, "Недопустимая операция с плавающей точкой"},
+    EnglishEntry{Msg::FpOverflow, "Переполнение при вычислениях с плавающей точкой"},
+    EnglishEntry{Msg::RangeCheck, "Выход за границы диапазона"},
+    EnglishEntry{Msg::NotAFloat, "«%1» — не число"},
+    EnglishEntry{Msg::NotAnInteger, "«%1» — не целое число"},
+    EnglishEntry{Msg::NotWindows1251, "Текст не переводится в кодировку Windows-1251"},
+    EnglishEntry{Msg::StreamWriteError, "Ошибка записи в поток"},
+    EnglishEntry{Msg::CannotCreateFile, "Не удалось создать файл %1"},
+    EnglishEntry{Msg::CannotCreateFileBecause, "Не удалось создать файл %1: %2"},
+    EnglishEntry{Msg::CannotWriteFileBecause, "Не удалось записать файл %1: %2"},
+    EnglishEntry{Msg::CannotOpenFile, "Не удалось открыть файл %1"},
+    EnglishEntry{Msg::ListingRowTooWide, "в строке %1 коэффициентов: %2, а секция --type %3 принимает %4; без --type "
+                                         "степень секций задают строки самого листинга"},
+};
+
 } // namespace
+
+const char* RussianPattern(Msg code) {
+    for (const EnglishEntry& e : kRussian)
+        if (e.code == code)
+            return e.text;
+    return nullptr;
+}
 
 const char* EnglishPattern(Msg code) {
     for (const EnglishEntry& e : kEnglish)
@@ -76,8 +101,7 @@ const char* EnglishPattern(Msg code) {
 }
 
 std::string TextIn(const Message& message, MessageLanguage language) {
-    if (language == MessageLanguage::English)
-        if (const char* pattern = EnglishPattern(message.code))
-            return FillArguments(pattern, message.arguments);
-    return message.Text();
+    const char* pattern =
+        language == MessageLanguage::English ? EnglishPattern(message.code) : RussianPattern(message.code);
+    return pattern != nullptr ? FillArguments(pattern, message.arguments) : message.Text();
 }

@@ -228,6 +228,13 @@ const RefusalCase kRefusals[] = {
          });
      },
      Msg::DesignFileTooManySections, {"21", "20"}},
+    {"listing_without_sections", [](const std::string& t) {
+         return Edited(t, [](json& j) {
+             j["source"] = "listing";
+             j["sos"] = json::array();
+         });
+     },
+     Msg::DesignFileBadValue, {"sos", "[]"}},
     // A coefficient edited by hand without the roots: the response moves by about 1e-6.
     {"edited_biquad", [](const std::string& t) {
          return Edited(t, [](json& j) { j["sos"][1][4] = j["sos"][1][4].get<double>() * (1 + 1e-6); });

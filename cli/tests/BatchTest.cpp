@@ -70,10 +70,10 @@ TEST(Batch, AnswersEveryRequestLineInOrder) {
     EXPECT_EQ(a[1]["errors"], json({"Порядок фильтра должен быть целым числом от 1 до 40"}));
     EXPECT_EQ(a[2]["errors"], json({"Частоты не могут быть больше половины частоты дискретизации",
                                     "Нижняя частота не может быть больше верхней"}));
-    EXPECT_EQ(a[3]["errors"], json({"not a JSON value"}));
-    EXPECT_EQ(a[4]["errors"], json({"a request must be a JSON object"}));
-    EXPECT_EQ(a[5]["errors"], json({"unknown key \"colour\"", "\"order\" must be a number"}));
-    EXPECT_EQ(a[6]["errors"], json({"a Chebyshev request needs \"ripple\""}));
+    EXPECT_EQ(a[3]["errors"], json({"строка не является значением JSON"}));
+    EXPECT_EQ(a[4]["errors"], json({"запрос должен быть объектом JSON"}));
+    EXPECT_EQ(a[5]["errors"], json({"неизвестный ключ «colour»", "«order» должно быть числом"}));
+    EXPECT_EQ(a[6]["errors"], json({"для запроса chebyshev нужен «ripple»"}));
     // Beside each text its code: the catalogue's identifier for the design's own messages, the
     // reader's own "batch_" ones otherwise, in the same order.
     EXPECT_EQ(a[1]["error_codes"], json({"order_range_any"}));
@@ -128,7 +128,7 @@ TEST(Batch, ReportsAndNameOfTheExports) {
     EXPECT_EQ(a[0]["reports"].size(), 2u); // sos has no report
     EXPECT_EQ(a[0]["reports"]["cmsis-q15"]["verdict"], "usable");
     EXPECT_EQ(a[0]["reports"]["c-float"]["format"], "c-float");
-    EXPECT_EQ(a[1]["errors"][0].get<std::string>().find("\"name\" must be a C identifier"), 0u);
+    EXPECT_EQ(a[1]["errors"][0].get<std::string>().find("«name» должно быть идентификатором C"), 0u);
 }
 
 TEST(Batch, AllGoodLinesExitZeroAndTheMaskChoosesTheOrder) {

@@ -122,18 +122,48 @@ INSTANTIATE_TEST_SUITE_P(
                     "Нижняя частота не может быть больше верхней\nПульсации не могут быть больше 99%\n"},
         RefusalCase{"OddOrderInTheListing", {"--order", "42"}, "Порядок фильтра должен быть чётным числом от 2 до 40\n"},
         RefusalCase{"OrderAbove40", {"--order", "41", "--print", "sos"}, "Порядок фильтра должен быть целым числом от 1 до 40\n"},
-        RefusalCase{"ConversionError", {"--order", "4", "--f1", "abc"}, "--f1: 'abc' is not a valid floating point value\n"},
-        RefusalCase{"IntegerConversion", {"--order", "99999999999"}, "--order: '99999999999' is not a valid integer value\n"}),
+        RefusalCase{"ConversionError", {"--order", "4", "--f1", "abc"}, "--f1: «abc» — не число\n"},
+        RefusalCase{"IntegerConversion", {"--order", "99999999999"}, "--order: «99999999999» — не целое число\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DesignCommand, UsageErrorsExitTwoAndHelpExitsZero) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--colour", "red"}, {"--order"}, {"--type", "allpass"}, {"--print=xml"},
-          {"--approx", "chebyshev"}, {"--lang", "de"}, {"--errors", "xml"}}) {
-        const Result r = RunDesign(args);
-        EXPECT_EQ(r.status, 2) << args[0];
-        EXPECT_NE(r.err.find("Usage: quelba-design"), std::string::npos);
-        EXPECT_EQ(r.out, "");
+// A usage error is its message and one line pointing to the help, in the language asked for even
+// when --lang comes after the fault; the help itself goes to standard output only when asked.
+TEST(DesignCommand, UsageErrorsExitTwoWithTheirMessageAndAPointerToTheHelp) {
+    const std::string ru = "По команде «quelba-design --help» можно получить дополнительную информацию.\n";
+    const std::string en = "Try 'quelba-design --help' for more information.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        std::string err;
+    } rows[] = {
+        {{"--colour", "red"}, {}, "quelba-design: неизвестный параметр «--colour»\n" + ru},
+        {{"--colour", "red", "--lang", "en"}, {}, "quelba-design: unknown option '--colour'\n" + en},
+        {{"--order"}, {"QUELBA_LANG=en"}, "quelba-design: missing value for --order\n" + en},
+        {{"--type", "allpass"}, {}, "quelba-design: неизвестное значение «allpass» параметра --type\n" + ru},
+        {{"--print=xml", "--lang=en"}, {}, "quelba-design: unknown value 'xml' for --print\n" + en},
+        {{"--approx", "chebyshev"},
+         {},
+         "quelba-design: для --approx chebyshev нужен --ripple (пульсации в полосе пропускания в процентах) или "
+         "--ripple-db (в дБ)\n" + ru},
+        {{"--print", "compare", "--lang", "en"},
+         {},
+         "quelba-design: --print compare needs the mask: --stop-f1, --atten and --ripple or --ripple-db\n" + en},
+        // An unknown --lang is said in the variable's language, an unknown variable in Russian.
+        {{"--lang", "de"}, {"QUELBA_LANG=en"}, "quelba-design: unknown value 'de' for --lang (ru, the default, or en)\n" + en},
+        {{}, {"QUELBA_LANG=de"},
+         "quelba-design: неизвестный язык «de» в QUELBA_LANG (команда говорит на ru, по умолчанию, и на en)\n" + ru},
+        {{"--errors", "xml", "--lang", "en"}, {}, "quelba-design: unknown value 'xml' for --errors\n" + en},
+        // As JSON the message alone, its identifier "usage".
+        {{"--colour", "red", "--errors", "json"},
+         {},
+         R"({"errors":["quelba-design: неизвестный параметр «--colour»"],"error_codes":["usage"]})" "\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.err);
+        const Result got = RunDesign(r.args, "C.UTF-8", "", "", r.environment);
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.err, r.err);
+        EXPECT_EQ(got.out, "");
     }
     const Result help = RunDesign({"--help"});
     EXPECT_EQ(help.status, 0);

@@ -122,7 +122,7 @@ TEST(DesignFileCommand, OptionsThatWouldAlsoSayWhatToDesignAreUsageErrors) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args[2]);
-        const auto got = RunDesign(r.args);
+        const auto got = RunDesign(r.args, "C.UTF-8", "", "", {"QUELBA_LANG=en"});
         EXPECT_EQ(got.status, 2);
         EXPECT_NE(got.err.find(r.message), std::string::npos) << got.err;
         EXPECT_EQ(got.out, "");
@@ -167,7 +167,7 @@ TEST(DesignFileCommand, AFileThatCannotServeIsRefusedWithItsIdentifier) {
     // A file that is not there, or a folder: the system's reason.
     const auto missing = RunDesign({"--design", "/nonexistent/lowpass.json", "--print", "sos"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Cannot read file /nonexistent/lowpass.json: No such file or directory\n");
+    EXPECT_EQ(missing.err, "Не удалось прочитать файл /nonexistent/lowpass.json: No such file or directory\n");
     const auto folder = RunDesign({"--design", ::testing::TempDir(), "--print", "sos"});
     EXPECT_EQ(folder.status, 1);
     EXPECT_NE(folder.err.find("Is a directory"), std::string::npos) << folder.err;

@@ -48,7 +48,7 @@ TEST_P(FamilyForms, EveryFormButTheLog) {
     EXPECT_EQ(FirstLine(RunDesign(With(c.args, {"--print", "c"})).out), c.designLine);
     const auto log = RunDesign(With(c.args, {"--print", "log"}));
     EXPECT_EQ(log.status, 2);
-    EXPECT_NE(log.err.find("--print log is for butterworth and chebyshev"), std::string::npos) << log.err;
+    EXPECT_NE(log.err.find("--print log — только для расчётов butterworth и chebyshev"), std::string::npos) << log.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--approx", "elliptic", "--ripple", "10", "--atten", "0.9"},
                       1,
                       "больше пульсаций в полосе пропускания"},
-        FamilyRefusal{"RippleTwice", {"--approx", "elliptic", "--ripple", "1", "--ripple-db", "1"}, 2, "exclude"},
+        FamilyRefusal{"RippleTwice", {"--approx", "elliptic", "--ripple", "1", "--ripple-db", "1"}, 2, "исключают друг друга"},
         FamilyRefusal{"MaskWithoutAllowance",
                       {"--approx", "bessel", "--stop-f1", "900", "--atten", "20"},
                       2,
-                      "needs --ripple or --ripple-db"},
-        FamilyRefusal{"AttenuationAloneIsAMaskForButterworth", {"--atten", "20"}, 2, "needs --stop-f1 and --atten"},
-        FamilyRefusal{"ListingAndRippleDb", {"--listing", "x", "--ripple-db", "1"}, 2, "does not go with --listing"}),
+                      "нужен --ripple или --ripple-db"},
+        FamilyRefusal{"AttenuationAloneIsAMaskForButterworth", {"--atten", "20"}, 2, "нужны --stop-f1 и --atten"},
+        FamilyRefusal{"ListingAndRippleDb", {"--listing", "x", "--ripple-db", "1"}, 2, "не сочетается с --listing"}),
     quelba_test::CaseName());
 
 TEST(FamilyMask, NamesTheOrderAndThePlacedEdges) {
@@ -140,7 +140,7 @@ TEST(FamilyMask, NamesTheOrderAndThePlacedEdges) {
         char buffer[32];
         return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
     };
-    EXPECT_EQ(r.err, "quelba-design: order 13 chosen, edges " + shortest(f1) + " Hz and " + shortest(f2) + " Hz\n");
+    EXPECT_EQ(r.err, "quelba-design: выбран порядок 13, границы " + shortest(f1) + " Гц и " + shortest(f2) + " Гц\n");
 }
 
 TEST(FamilyCompare, TheTableInTheLocalesNumbersAndAsJson) {
@@ -170,9 +170,9 @@ TEST(FamilyCompare, TheTableInTheLocalesNumbersAndAsJson) {
     }
 
     for (const auto& [args, says] :
-         {std::pair{With(mask, {"--print", "compare", "--approx", "elliptic"}), "--approx does not go with --print compare"},
+         {std::pair{With(mask, {"--print", "compare", "--approx", "elliptic"}), "--approx не сочетается с --print compare"},
           {std::vector<std::string>{"--f1", "500", "--stop-f1", "600", "--atten", "80", "--print", "compare-json"},
-           "--print compare-json needs the mask"}}) {
+           "для --print compare-json нужна маска"}}) {
         const auto r = RunDesign(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
@@ -207,9 +207,9 @@ TEST(FamilyBatch, LinesOfTheNewFamilies) {
                          "--print", "sos"})
                   .out);
     EXPECT_EQ(a[2]["errors"], json({"Затухание в полосе задерживания должно быть больше 0 дБ"}));
-    EXPECT_EQ(a[3]["errors"], json({"an elliptic request needs \"ripple\" or \"ripple_db\""}));
-    EXPECT_EQ(a[4]["errors"], json({"\"ripple\" and \"ripple_db\" exclude each other"}));
-    EXPECT_EQ(a[5]["errors"], json({"the order from a mask needs \"stop_f1\" and \"atten\""}));
+    EXPECT_EQ(a[3]["errors"], json({"для запроса elliptic нужен «ripple» или «ripple_db»"}));
+    EXPECT_EQ(a[4]["errors"], json({"«ripple» и «ripple_db» исключают друг друга"}));
+    EXPECT_EQ(a[5]["errors"], json({"для подбора порядка по маске нужны «stop_f1» и «atten»"}));
     EXPECT_EQ(a[6]["order"], 10);
     EXPECT_EQ(a[6]["edges"], json({500.0}));
 }

@@ -218,11 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ListingRefusals,
     testing::Values(ListingRefusalCase{"LowPassTypeOverBandRows",
                                        {"--type", "lowpass"},
-                                       "line 2 holds 5 coefficients, but a --type lowpass section takes 3; without "
-                                       "--type the listing's own lines give the section degree\n"},
+                                       "в строке 2 коэффициентов: 5, а секция --type lowpass принимает 3; без --type "
+                                       "степень секций задают строки самого листинга\n"},
                     ListingRefusalCase{"NegativeRate", {"--fs", "-8000"}, "Частоты должны быть больше нуля\n"},
                     ListingRefusalCase{"ZeroRate", {"--fs", "0", "--type", "bandpass"}, "Частоты должны быть больше нуля\n"},
-                    ListingRefusalCase{"RateThatDoesNotConvert", {"--fs", "8k"}, "--fs: '8k' is not a valid floating point value\n"}),
+                    ListingRefusalCase{"RateThatDoesNotConvert", {"--fs", "8k"}, "--fs: «8k» — не число\n"}),
     quelba_test::CaseName());
 
 TEST(ListingInput, AListingThatDoesNotReadIsRefused) {
@@ -231,7 +231,7 @@ TEST(ListingInput, AListingThatDoesNotReadIsRefused) {
     EXPECT_EQ(r.err, "Строка 1: больше пяти коэффициентов\n");
     const auto missing = RunDesign({"--listing", "/no/such/file"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Cannot read file /no/such/file: No such file or directory\n");
+    EXPECT_EQ(missing.err, "Не удалось прочитать файл /no/such/file: No such file or directory\n");
 }
 
 TEST(OrderFromMask, NamesTheChosenOrderAndDesignsIt) {
@@ -241,13 +241,13 @@ TEST(OrderFromMask, NamesTheChosenOrderAndDesignsIt) {
     // A Butterworth low-pass falls 6 dB per octave and order; 40 dB one octave up needs order 7
     // after the bilinear warping: tan(pi 1000 / 8000) / tan(pi 500 / 8000) = 2.0824, and
     // 10 log10(1 + 2.0824^2n) is 38.2 dB for order 6, 44.6 dB for order 7.
-    EXPECT_EQ(r.err, "quelba-design: order 7 chosen\n");
+    EXPECT_EQ(r.err, "quelba-design: выбран порядок 7\n");
     EXPECT_EQ(nlohmann::json::parse(r.out)["request"]["order"], 7);
 
     // The listing holds even orders only: its mask chooses the smallest even one.
     const auto listed = RunDesign({"--type", "lowpass", "--f1", "500", "--stop-f1", "1000", "--atten", "40"});
     ASSERT_EQ(listed.status, 0) << listed.err;
-    EXPECT_EQ(listed.err, "quelba-design: order 8 chosen\n");
+    EXPECT_EQ(listed.err, "quelba-design: выбран порядок 8\n");
 
     const auto unreachable = RunDesign({"--f1", "500", "--stop-f1", "510", "--atten", "80"});
     EXPECT_EQ(unreachable.status, 1);
@@ -283,7 +283,7 @@ TEST_P(MaskOptionsUnderACommaLocale, TakeTheCommaOrThePointNeverBoth) {
     };
     const auto comma = request(c.comma);
     EXPECT_EQ(comma.status, 0) << comma.err;
-    EXPECT_TRUE(comma.err.starts_with("quelba-design: order ")) << comma.err;
+    EXPECT_TRUE(comma.err.starts_with("quelba-design: выбран порядок ")) << comma.err;
     std::string point = c.comma;
     point[point.find(',')] = '.';
     const auto pointed = request(point);
@@ -293,7 +293,7 @@ TEST_P(MaskOptionsUnderACommaLocale, TakeTheCommaOrThePointNeverBoth) {
     const std::string both = "1." + std::string(c.comma);
     const auto refused = request(both);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, std::string(c.option) + ": '" + both + "' is not a valid floating point value\n");
+    EXPECT_EQ(refused.err, std::string(c.option) + ": «" + both + "» — не число\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MaskOptionsUnderACommaLocale,
@@ -315,7 +315,7 @@ struct UsageCase {
 class UsageErrors : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrors, ExitTwoSayingWhy) {
-    const auto r = RunDesign(GetParam().args);
+    const auto r = RunDesign(GetParam().args, "C.UTF-8", "", "", {"QUELBA_LANG=en"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
@@ -365,12 +365,12 @@ TEST_F(OutputFile, AFolderThatCannotBeWrittenKeepsTheEarlierFile) {
         std::filesystem::create_directory(PathOf("locked/bp.txt"));
         const auto blocked = RunDesign(With(kBandPass, {"--print", "sos", "--output", PathOf("locked/bp.txt")}));
         EXPECT_EQ(blocked.status, 1);
-        EXPECT_EQ(blocked.err, "Cannot create file " + PathOf("locked/bp.txt") + ": Is a directory\n");
+        EXPECT_EQ(blocked.err, "Не удалось создать файл " + PathOf("locked/bp.txt") + ": Is a directory\n");
         EXPECT_TRUE(std::filesystem::is_directory(PathOf("locked/bp.txt")));
         return;
     }
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Cannot create file " + PathOf("locked/bp.txt") + ": Permission denied\n");
+    EXPECT_EQ(r.err, "Не удалось создать файл " + PathOf("locked/bp.txt") + ": Permission denied\n");
     EXPECT_EQ(ReadBytes(PathOf("locked/bp.txt")), "earlier");
 }
 

@@ -53,7 +53,7 @@ TEST(ScriptNumbers, APointReadsInEveryLocaleAndTheLocalesSeparatorToo) {
         const auto got = RunDesign({"--approx", "chebyshev", "--order", "4", "--ripple", r.ripple}, r.locale);
         if (!r.accepted) {
             EXPECT_EQ(got.status, 1);
-            EXPECT_EQ(got.err, "--ripple: '" + std::string(r.ripple) + "' is not a valid floating point value\n");
+            EXPECT_EQ(got.err, "--ripple: «" + std::string(r.ripple) + "» — не число\n");
             EXPECT_EQ(got.out, "");
             continue;
         }
@@ -70,9 +70,11 @@ TEST(ScriptNumbers, APointReadsInEveryLocaleAndTheLocalesSeparatorToo) {
 }
 
 // Every write error ends the command with 1 and a message, never a silent success: standard
-// output, --output and batch mode on /dev/full, a device that is always full.
+// output, --output and batch mode on /dev/full, a device that is always full. The system's reason
+// is the C library's, in English.
 TEST(WriteErrors, AFullDeviceIsAFailureWithAMessage) {
     const std::string full = "No space left on device";
+    const std::string toStandardOutput = "Не удалось записать стандартный вывод: " + full + "\n";
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -80,11 +82,12 @@ TEST(WriteErrors, AFullDeviceIsAFailureWithAMessage) {
         bool toStandardOutput;
         std::string err;
     } rows[] = {
-        {"a large print", {"--order", "40", "--print", "analysis"}, "", true, "Cannot write standard output: " + full + "\n"},
-        {"a short print", {}, "", true, "Cannot write standard output: " + full + "\n"},
-        {"--help", {"--help"}, "", true, "Cannot write standard output: " + full + "\n"},
-        {"batch", {"--batch"}, "{\"order\": 4}\n{\"order\": 6}\n", true, "Cannot write standard output: " + full + "\n"},
-        {"--output", {"--output", "/dev/full"}, "", false, "Cannot write file /dev/full: " + full + "\n"},
+        {"a large print", {"--order", "40", "--print", "analysis"}, "", true, toStandardOutput},
+        {"a short print", {}, "", true, toStandardOutput},
+        {"--help", {"--help"}, "", true, toStandardOutput},
+        {"batch", {"--batch"}, "{\"order\": 4}\n{\"order\": 6}\n", true, toStandardOutput},
+        {"in English", {"--lang", "en"}, "", true, "Cannot write standard output: " + full + "\n"},
+        {"--output", {"--output", "/dev/full"}, "", false, "Не удалось записать файл /dev/full: " + full + "\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -198,11 +201,11 @@ TEST_F(AsUser, AListingThatCannotBeReadIsRefusedWithTheReason) {
         const char* file;
         const char* err;
     } rows[] = {
-        {"folder", "Cannot read file folder: Is a directory\n"},
-        {"secret.txt", "Cannot read file secret.txt: Permission denied\n"},
-        {"missing.txt", "Cannot read file missing.txt: No such file or directory\n"},
+        {"folder", "Не удалось прочитать файл folder: Is a directory\n"},
+        {"secret.txt", "Не удалось прочитать файл secret.txt: Permission denied\n"},
+        {"missing.txt", "Не удалось прочитать файл missing.txt: No such file or directory\n"},
         // Opens, then fails on the first read: a special file that cannot be read to its end.
-        {"/proc/self/mem", "Cannot read file /proc/self/mem: Input/output error\n"},
+        {"/proc/self/mem", "Не удалось прочитать файл /proc/self/mem: Input/output error\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.file);
@@ -231,8 +234,11 @@ TEST(CommandLanguage, TheOptionBeforeTheVariableBeforeRussian) {
          {},
          R"({"errors":["Frequencies cannot exceed half the sampling frequency",")" + english +
              R"("],"error_codes":["above_nyquist","order_range"]})" "\n"},
-        {{"--f1", "x", "--errors=json"}, {}, R"({"errors":["--f1: 'x' is not a valid floating point value"],)"
-                                              R"("error_codes":["not_a_float"]})" "\n"},
+        // The numbers' messages are the window's for a field that is not a number, the option its name.
+        {{"--f1", "x", "--errors=json"}, {}, R"({"errors":["--f1: «x» — не число"],)"
+                                              R"("error_codes":["field_not_a_float"]})" "\n"},
+        {{"--order", "4.5", "--lang", "en"}, {}, "--order: “4.5” is not an integer\n"},
+        {{"--fs", "8k"}, {"QUELBA_LANG=en"}, "--fs: “8k” is not a number\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args.back());
@@ -240,16 +246,17 @@ TEST(CommandLanguage, TheOptionBeforeTheVariableBeforeRussian) {
         EXPECT_EQ(got.status, 1);
         EXPECT_EQ(got.err, r.err);
     }
-    // Batch answers speak the same language.
-    const auto batch = RunDesign({"--batch", "--lang", "en"}, "C.UTF-8", "{\"order\": 41}\n");
-    EXPECT_EQ(json::parse(batch.out)["errors"], json({"The filter order must be a whole number from 1 to 40"}));
-    // A usage error as JSON, and a language the command does not speak.
-    const auto usage = RunDesign({"--colour", "red", "--errors", "json"});
-    EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(json::parse(usage.err)["error_codes"], json({"usage"}));
-    const auto unknown = RunDesign({}, "C.UTF-8", "", "", {"QUELBA_LANG=de"});
-    EXPECT_EQ(unknown.status, 2);
-    EXPECT_NE(unknown.err.find("unknown language 'de' in QUELBA_LANG"), std::string::npos) << unknown.err;
+    // Batch answers speak the same language, the reader's own messages too.
+    const auto batch = RunDesign({"--batch", "--lang", "en"}, "C.UTF-8", "{\"order\": 41}\n{\"colour\": 1}\n");
+    EXPECT_EQ(batch.out, R"({"line":1,"errors":["The filter order must be a whole number from 1 to 40"],)"
+                         R"("error_codes":["order_range_any"]})" "\n"
+                         R"({"line":2,"errors":["unknown key \"colour\""],"error_codes":["batch_unknown_key"]})" "\n");
+    EXPECT_EQ(json::parse(RunDesign({"--batch"}, "C.UTF-8", "{\"colour\": 1}\n").out)["errors"],
+              json({"неизвестный ключ «colour»"}));
+    // Notes beside a print speak it too.
+    const std::vector<std::string> mask{"--f1", "500", "--stop-f1", "1000", "--atten", "40", "--print", "sos"};
+    EXPECT_EQ(RunDesign(mask).err, "quelba-design: выбран порядок 7\n");
+    EXPECT_EQ(RunDesign(mask, "C.UTF-8", "", "", {"QUELBA_LANG=en"}).err, "quelba-design: order 7 chosen\n");
 }
 
 // Each message says what is wrong in words a user can act on, names the option or the line, and
@@ -262,7 +269,7 @@ TEST(CommandMessages, NameTheOptionOrLineAndPasteBack) {
         int status;
         std::string err;
     } rows[] = {
-        {"chebyshev without its ripple", {"--approx", "chebyshev", "--errors", "json"}, "", 2,
+        {"chebyshev without its ripple", {"--approx", "chebyshev", "--errors", "json", "--lang", "en"}, "", 2,
          R"x({"errors":["quelba-design: --approx chebyshev needs --ripple (the pass band's ripple in percent) or )x"
          R"x(--ripple-db (in dB)"],"error_codes":["usage"]})x" "\n"},
         {"an attenuation that overflows", {"--approx", "chebyshev2", "--atten", "1e6", "--lang", "en"}, "", 1,
@@ -278,6 +285,13 @@ TEST(CommandMessages, NameTheOptionOrLineAndPasteBack) {
         {"a listing value with an exponent", {"--listing", "-", "--lang", "en"}, "      Секция 1\nA: 1 2 1\nB: 1e308 0 0\n", 1,
          "standard input, line 3: the value '1e308' does not read: a listing's numbers are written with digits, a "
          "minus sign and the separator '.', without an exponent\n"},
+        // Lines without A: or B: are not a listing's: a file of them is said to hold no section.
+        {"numbers without section lines", {"--listing", "-"}, "1e308 1 1 1 1 1\n", 1,
+         "стандартный ввод: в листинге нет ни одной секции: секция — это строка «A:» с коэффициентами числителя и "
+         "строка «B:» с коэффициентами знаменателя\n"},
+        {"an empty listing", {"--listing", "-", "--print", "sos", "--lang", "en"}, "", 1,
+         "standard input: the listing holds no sections: a section is a line \"A:\" of its numerator's "
+         "coefficients and a line \"B:\" of its denominator's\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -286,11 +300,17 @@ TEST(CommandMessages, NameTheOptionOrLineAndPasteBack) {
         EXPECT_EQ(got.err, r.err);
         EXPECT_EQ(got.out, "");
     }
+    // A listing that loses its design says so in words, not as "inf dB": at 350 dB the order-2
+    // Chebyshev II's poles round onto the circle, and its listing reads back as 1 -2 1.
+    EXPECT_EQ(RunDesign({"--approx", "chebyshev2", "--atten", "350", "--lang", "en"}).err,
+              "quelba-design: note: the listing's six decimals lose this filter: read back, its magnitude is not "
+              "finite; the other forms (sos, c, cmsis-*, json) keep every digit\n"
+              "quelba-design: warning: the designed filter is unstable (a pole on or outside the unit circle)\n");
     // The value in dB keeps the user's separator.
     EXPECT_EQ(RunDesign({"--approx", "chebyshev", "--ripple-db", "60,5"}, "ru_RU.UTF-8").err,
               "--ripple-db 60,5: пульсации не могут быть больше 40 дБ (99%)\n");
     // A JSON number beyond a double's range is named in the batch answer.
-    const auto batch = RunDesign({"--batch"}, "C.UTF-8", "{\"fs\": 5e400}\n");
+    const auto batch = RunDesign({"--batch", "--lang", "en"}, "C.UTF-8", "{\"fs\": 5e400}\n");
     EXPECT_EQ(batch.status, 1);
     EXPECT_EQ(json::parse(batch.out),
               json::parse(R"x({"line": 1, "errors": ["the number 5e400 is beyond the range of a double (about 1.8e308)"],)x"

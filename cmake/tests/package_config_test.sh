@@ -65,4 +65,20 @@ sleep 1
 cmake --build "$project/build" >"$work/rebuild.log" 2>&1 || { cat "$work/rebuild.log"; fail "rebuilding the example"; }
 grep -q 'Writing lowpass.h' "$work/rebuild.log" || { cat "$work/rebuild.log"; fail "the header was not written again"; }
 "$project/build/dc_gain" | grep -q '^stages 4$' || fail "the rebuilt example does not run the edited design"
+# A name the command would refuse stops the configure step, not the build.
+named=$work/named
+mkdir -p "$named"
+cp "$project/main.c" "$project/lowpass.json" "$named/"
+cat >"$named/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(Named C)
+find_package(Quelba 1.0 REQUIRED)
+add_executable(named main.c)
+quelba_add_filter(named DESIGN lowpass.json FORMAT c NAME LowPass)
+CMAKE
+cmake -S "$named" -B "$named/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/named.log" 2>&1 &&
+  fail "NAME LowPass was accepted at configure time"
+grep -q 'NAME LowPass is not a C identifier in lower case' "$work/named.log" ||
+  { cat "$work/named.log"; fail "NAME LowPass refused without saying why"; }
+
 echo "the CMake package builds and runs the example, and follows an edited design"

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,12 +81,32 @@ TEST(EnglishMessages, ValuesGoInEitherLanguage) {
         {{Msg::AboveNyquist}, MessageLanguage::English, "Frequencies cannot exceed half the sampling frequency"},
         {{Msg::MaskUnreachable, {"80"}}, MessageLanguage::English,
          "Order 40 does not give an attenuation of 80 dB at the stop edges"},
-        {{Msg::NotAFloat, {"x"}}, MessageLanguage::Russian, "'x' is not a valid floating point value"},
+        {{Msg::NotAFloat, {"x"}}, MessageLanguage::Russian, "«x» — не число"},
+        {{Msg::NotAFloat, {"x"}}, MessageLanguage::English, "'x' is not a valid floating point value"},
         {{Msg::CannotWriteFileBecause, {"out.h", "No space left on device"}}, MessageLanguage::English,
          "Cannot write file out.h: No space left on device"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(TextIn(r.message, r.language), r.text);
+}
+
+// Every message speaks Russian in Russian, with the values the catalogue's text takes: the texts
+// the catalogue writes in English through RussianPattern, the others as written.
+TEST(RussianMessages, EveryCatalogueEntryHasARussianTextWithItsValues) {
+    for (const MessageEntry& e : kMessageCatalogue) {
+        SCOPED_TRACE(std::string(e.id));
+        EXPECT_NE(RussianPattern(e.code) != nullptr, HasCyrillic(e.text)) << "one Russian text, no more";
+        std::vector<std::string> values;
+        for (int i = 1; i <= e.arguments; ++i) {
+            std::string value(1, '<');
+            value += std::to_string(i);
+            values.push_back(value + '>');
+        }
+        const std::string russian = TextIn(Message(e.code, values), MessageLanguage::Russian);
+        EXPECT_TRUE(HasCyrillic(russian)) << russian;
+        for (const std::string& v : values)
+            EXPECT_NE(russian.find(v), std::string::npos) << russian;
+    }
 }
 
 } // namespace
