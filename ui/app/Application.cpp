@@ -3,6 +3,7 @@
 #include "platform/DecimalSeparator.h"
 #include "ui/app/Language.h"
 #include "platform/Error.h"
+#include "platform/MessagesEnglish.h"
 
 #include <QMessageBox>
 
@@ -28,27 +29,6 @@ void ShowBox(MessageKind kind, const QString& text) {
     box.exec();
 }
 
-// The platform's conversions and faults are written in English, as the runtime they stand for
-// words them (and the command prints them so); the Russian window says them in Russian. Null for
-// the messages written in Russian, and for the command's own (a --type named in a listing's line).
-const char* RussianPlatformText(Msg code) {
-    switch (code) {
-    case Msg::FpDivisionByZero: return "Деление на ноль при вычислениях с плавающей точкой";
-    case Msg::FpInvalidOperation: return "Недопустимая операция с плавающей точкой";
-    case Msg::FpOverflow: return "Переполнение при вычислениях с плавающей точкой";
-    case Msg::RangeCheck: return "Выход за границы диапазона";
-    case Msg::NotAFloat: return "«%1» — не число";
-    case Msg::NotAnInteger: return "«%1» — не целое число";
-    case Msg::NotWindows1251: return "Текст не переводится в кодировку Windows-1251";
-    case Msg::StreamWriteError: return "Ошибка записи в поток";
-    case Msg::CannotCreateFile: return "Не удалось создать файл %1";
-    case Msg::CannotCreateFileBecause: return "Не удалось создать файл %1: %2";
-    case Msg::CannotWriteFileBecause: return "Не удалось записать файл %1: %2";
-    case Msg::CannotOpenFile: return "Не удалось открыть файл %1";
-    default: return nullptr;
-    }
-}
-
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -66,9 +46,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+// The platform's conversions and faults are written in English, as the runtime they stand for
+// words them; the Russian window says them in the Russian the command prints with --lang ru.
 QString TranslatedMessage(const Message& message) {
     const MessageEntry& entry = EntryOf(message.code);
-    const char* russian = CurrentLanguage() == Language::Russian ? RussianPlatformText(message.code) : nullptr;
+    const char* russian = CurrentLanguage() == Language::Russian ? RussianPattern(message.code) : nullptr;
     const QString pattern =
         russian != nullptr ? QString::fromUtf8(russian) : QCoreApplication::translate(kMessageContext, entry.text);
     // The values go in as the core puts them into its own text: each %n once, as it stands.

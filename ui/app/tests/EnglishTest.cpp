@@ -383,8 +383,9 @@ private slots:
             const Message message{entry.code, values};
             QVERIFY(ApplyLanguage(Language::Russian));
             const bool englishSource = !source.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]")));
-            if (englishSource && entry.code != Msg::ListingRowTooWide) {
-                // The platform's English texts are said in Russian, with the same values.
+            if (englishSource) {
+                // The platform's English texts (and the command's own about a listing's rows) are
+                // said in Russian, with the same values.
                 const QString russian = TranslatedMessage(message);
                 QVERIFY2(russian.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]"))), entry.text);
                 for (const std::string& v : values)
