@@ -20,7 +20,7 @@ namespace {
 bool DesignStage(const DesignRequest& request, OrderRule orders, CommandResult& result) {
     result.request = request;
     result.designed = false;
-    result.refused = FailedChecksOf(request, orders);
+    result.refused = WithRateMessage(FailedChecksOf(request, orders), request);
     if (!result.refused.empty())
         return false;
     result.cascade = DesignCascade(request);
@@ -55,7 +55,7 @@ void RunCalculate(const RequestTexts& texts, char decimalSeparator, ResponseScal
     const DesignRequest request = RequestFromTexts(texts, decimalSeparator);
     result.request = request;
     result.designed = false;
-    result.refused = FailedChecksOf(request);
+    result.refused = WithRateMessage(FailedChecksOf(request), request);
     if (!result.refused.empty())
         return;
     RunDesignOf(request, decimalSeparator, scale, &listing, &log, result, sweep, OrderRule::Even);

@@ -81,6 +81,17 @@ std::vector<Message> FailedChecksOf(const DesignRequest& r, OrderRule orders) {
     return failed;
 }
 
+std::vector<Message> WithRateMessage(const std::vector<Message>& failed, const DesignRequest& r) {
+    if (failed.empty() || r.fs > 0)
+        return failed;
+    const bool edgesPositive = r.f1 > 0 && (!IsBandType(r.filterType) || r.f2 > 0);
+    std::vector<Message> shown{Message(Msg::RatePositive)};
+    for (const Message& m : failed)
+        if (m.code != Msg::AboveNyquist && !(m.code == Msg::FrequencyPositive && edgesPositive))
+            shown.push_back(m);
+    return shown;
+}
+
 double RipplePercentFromDb(double db) { return -100.0 * std::expm1(-db * std::log(10.0) / 20.0); }
 
 double RippleDbFromPercent(double percent) { return -20.0 * std::log1p(-percent / 100.0) / std::log(10.0); }

@@ -44,6 +44,12 @@ enum class OrderRule { Even, Any };
 // exact one or the listing's, whose angles use PiF: so no design is ever delivered unstable for it.
 std::vector<Message> FailedChecksOf(const DesignRequest& request, OrderRule orders = OrderRule::Even);
 
+// The failed checks as the user is shown them. A rate of 0 or below fails the Nyquist check and,
+// with it, the edges' "greater than zero" check, neither of which says what is wrong: the sampling
+// frequency's own message (RatePositive) stands in their place, and an edge that is itself not
+// above zero is still named.
+std::vector<Message> WithRateMessage(const std::vector<Message>& failed, const DesignRequest& request);
+
 // The percent a ripple of `db` decibels means: both name the ratio x of the lowest to the highest
 // pass-band gain, x = 10^(-db/20) = 1 - percent/100.
 double RipplePercentFromDb(double db);

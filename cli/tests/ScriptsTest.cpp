@@ -289,6 +289,11 @@ TEST(CommandMessages, NameTheOptionOrLineAndPasteBack) {
         {"numbers without section lines", {"--listing", "-"}, "1e308 1 1 1 1 1\n", 1,
          "стандартный ввод: в листинге нет ни одной секции: секция — это строка «A:» с коэффициентами числителя и "
          "строка «B:» с коэффициентами знаменателя\n"},
+        // A rate of 0 or below is named as such, not as edges above half the rate.
+        {"a rate of zero", {"--fs", "0", "--lang", "en"}, "", 1, "The sampling frequency must be greater than zero\n"},
+        {"a negative rate and edge", {"--fs", "-8000", "--f1", "-5", "--errors", "json"}, "", 1,
+         R"x({"errors":["Частота дискретизации должна быть больше нуля","Частоты должны быть больше нуля"],)x"
+         R"x("error_codes":["rate_positive","frequency_positive"]})x" "\n"},
         {"an empty listing", {"--listing", "-", "--print", "sos", "--lang", "en"}, "", 1,
          "standard input: the listing holds no sections: a section is a line \"A:\" of its numerator's "
          "coefficients and a line \"B:\" of its denominator's\n"},

@@ -135,32 +135,6 @@ std::optional<ListingPlace> FindBadListingValue(const std::vector<std::string>& 
     return std::nullopt;
 }
 
-// The request checks' messages as the window shows them.
-std::vector<Message> RefusalsToShow(const std::vector<Message>& refused, const RequestTexts& texts) {
-    // A rate of 0 or below fails the Nyquist check and, with it, the edges' "greater than zero"
-    // check, neither of which says what is wrong: it gets its own message in their place.
-    double rate = 0.0;
-    try {
-        rate = StrToFloat(texts.sample, DecimalSeparator());
-    } catch (const QuelbaError&) {
-        return refused;
-    }
-    if (refused.empty() || rate > 0)
-        return refused;
-    const int type = texts.filterType >= 0 ? texts.filterType : FilterType;
-    bool edgesPositive = true;
-    try {
-        edgesPositive = StrToFloat(texts.freq1, DecimalSeparator()) > 0 &&
-                        (!IsBandType(type) || StrToFloat(texts.freq2, DecimalSeparator()) > 0);
-    } catch (const QuelbaError&) {
-    }
-    std::vector<Message> shown{Message(Msg::RatePositive)};
-    for (const Message& m : refused)
-        if (m.code != Msg::AboveNyquist && !(m.code == Msg::FrequencyPositive && edgesPositive))
-            shown.push_back(m);
-    return shown;
-}
-
 // The design state and the tables as a Calculate finds them. A Calculate that fails after the
 // design has been written (a sweep whose arithmetic breaks down, as at a rate of 1e12 Hz) puts them
 // back, so that Graph and the exports go on with the last design that succeeded.
@@ -575,7 +549,7 @@ void TForm1::StartClick(QObject*) {
     }
     if (result.stateWritten)
         design_ = result.request;
-    for (const Message& message : RefusalsToShow(result.refused, texts))
+    for (const Message& message : result.refused)
         ShowMessage(message);
     listing.Flush();
     log.Flush();
