@@ -221,28 +221,40 @@ QUELBA_INLINE void Df2TStep(Df2TVectors<W>& v, int g, double x) {
 // `steps` steps of zero input with the slots' states, sums and outputs held in locals indexed
 // only by constants, which the compiler keeps in vector registers: through memory, every step
 // waited for its own stores to be read back. The operations and their order are Df2TStep's.
+// One slot's step of Df2TRunInRegisters. A function that is always inlined, never a lambda: at -O0
+// a lambda is called, and its vectors would cross that call between code built for the vector
+// width and code built without it.
+template <class W, int G, int j>
+QUELBA_INLINE void Df2TSlotInRegisters(const typename W::V (&b0)[G], const typename W::V (&b1)[G],
+                                       const typename W::V (&b2)[G], const typename W::V (&a1)[G],
+                                       const typename W::V (&a2)[G], typename W::V (&s1)[G], typename W::V (&s2)[G],
+                                       typename W::V (&sum)[G], typename W::V (&out)[G], typename W::V first) {
+    typedef typename W::V V;
+    V in;
+    if constexpr (j > 0)
+        in = out[j - 1];
+    else
+        in = first;
+    const V y = b0[j] * in + s1[j];
+    s1[j] = b1[j] * in - a1[j] * y + s2[j];
+    s2[j] = b2[j] * in - a2[j] * y;
+    sum[j] += Abs<W>(y);
+    out[j] = y;
+}
+
+// `steps` steps of zero input with the slots' states, sums and outputs held in locals indexed
+// only by constants, which the compiler keeps in vector registers: through memory, every step
+// waited for its own stores to be read back. The operations and their order are Df2TStep's.
 template <class W, int G, std::size_t... J>
 QUELBA_INLINE void Df2TRunInRegisters(Df2TVectors<W>& v, long long steps, std::index_sequence<J...>) {
     typedef typename W::V V;
     const V b0[G] = {v.b0[J]...}, b1[G] = {v.b1[J]...}, b2[G] = {v.b2[J]...}, a1[G] = {v.a1[J]...},
             a2[G] = {v.a2[J]...};
     V s1[G] = {v.s1[J]...}, s2[G] = {v.s2[J]...}, sum[G] = {v.sum[J]...}, out[G] = {v.out[J]...};
-    const auto slot = [&]<int j>(std::integral_constant<int, j>, V first) {
-        V in;
-        if constexpr (j > 0)
-            in = out[j - 1];
-        else
-            in = first;
-        const V y = b0[j] * in + s1[j];
-        s1[j] = b1[j] * in - a1[j] * y + s2[j];
-        s2[j] = b2[j] * in - a2[j] * y;
-        sum[j] += Abs<W>(y);
-        out[j] = y;
-    };
     for (long long t = 0; t < steps; ++t) {
         const V first = W::ShiftedZero(out[G - 1]);
         // Last slot first, as in Df2TStep.
-        (slot(std::integral_constant<int, G - 1 - static_cast<int>(J)>{}, first), ...);
+        (Df2TSlotInRegisters<W, G, G - 1 - static_cast<int>(J)>(b0, b1, b2, a1, a2, s1, s2, sum, out, first), ...);
     }
     ((v.s1[J] = s1[J], v.s2[J] = s2[J], v.sum[J] = sum[J], v.out[J] = out[J]), ...);
 }
