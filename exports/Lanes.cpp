@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <type_traits>
 #include <utility>
 
 // The vectors never cross a call that is not inlined: their passing convention does not matter.
@@ -218,9 +217,6 @@ QUELBA_INLINE void Df2TStep(Df2TVectors<W>& v, int g, double x) {
     }
 }
 
-// `steps` steps of zero input with the slots' states, sums and outputs held in locals indexed
-// only by constants, which the compiler keeps in vector registers: through memory, every step
-// waited for its own stores to be read back. The operations and their order are Df2TStep's.
 // One slot's step of Df2TRunInRegisters. A function that is always inlined, never a lambda: at -O0
 // a lambda is called, and its vectors would cross that call between code built for the vector
 // width and code built without it.
