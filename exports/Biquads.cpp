@@ -169,3 +169,27 @@ C BiquadsResponse(const std::vector<Biquad>& qs, double omega, std::size_t first
     }
     return h;
 }
+
+double BiquadsMagnitude(const std::vector<Biquad>& qs, C w, std::size_t first, std::size_t last) {
+    constexpr double kLow = 1e-140, kHigh = 1e140;
+    double m = 1.0, pn = 1.0, pd = 1.0;
+    last = std::min(last, qs.size());
+    for (std::size_t i = first; i < last; ++i) {
+        const Biquad& q = qs[i];
+        const C num = q.b[0] + w * (q.b[1] + w * q.b[2]);
+        const C den = q.a[0] + w * (q.a[1] + w * q.a[2]);
+        const double nn = num.real() * num.real() + num.imag() * num.imag();
+        const double dd = den.real() * den.real() + den.imag() * den.imag();
+        if (!(nn > kLow && nn < kHigh && dd > kLow && dd < kHigh)) {
+            m *= std::abs(num) / std::abs(den);
+            continue;
+        }
+        if (!(pn > kLow && pn < kHigh && pd > kLow && pd < kHigh)) {
+            m *= std::sqrt(pn / pd);
+            pn = pd = 1.0;
+        }
+        pn *= nn;
+        pd *= dd;
+    }
+    return m * std::sqrt(pn / pd);
+}

@@ -31,3 +31,10 @@ std::complex<double> BiquadResponse(const Biquad& q, double omega);
 std::complex<double> BiquadResponseAt(const Biquad& q, std::complex<double> w);
 std::complex<double> BiquadsResponse(const std::vector<Biquad>& qs, double omega, std::size_t first = 0,
                                      std::size_t last = static_cast<std::size_t>(-1));
+
+// |H| of biquads [first, last) at w = e^{-j omega} already formed, in real arithmetic: the products
+// of |B(w)|^2 and |A(w)|^2, one square root of their quotient at the end. A product about to leave
+// the normal range is folded into the result first, and a biquad whose own square would leave it
+// contributes |B(w)| / |A(w)| directly, so no intermediate overflows where |H| itself does not.
+double BiquadsMagnitude(const std::vector<Biquad>& qs, std::complex<double> w, std::size_t first = 0,
+                        std::size_t last = static_cast<std::size_t>(-1));

@@ -100,31 +100,7 @@ void RunGroup(Runner* runners, std::size_t g, double* block) {
         runners[k] = r[k];
 }
 
-// |H| of the biquads at w = e^{-j omega}: the products of the squared moduli |B(w)|^2 and
-// |A(w)|^2 over the biquads, one square root of their quotient at the end (no complex division,
-// no root per biquad). A product about to leave the normal range is folded into the result
-// first, and a biquad whose own square would leave it contributes |B(w)| / |A(w)| directly.
-double Magnitude(const std::vector<Biquad>& qs, std::complex<double> w) {
-    constexpr double kLow = 1e-140, kHigh = 1e140;
-    double m = 1.0, pn = 1.0, pd = 1.0;
-    for (const Biquad& q : qs) {
-        const std::complex<double> num = q.b[0] + w * (q.b[1] + w * q.b[2]);
-        const std::complex<double> den = q.a[0] + w * (q.a[1] + w * q.a[2]);
-        const double nn = num.real() * num.real() + num.imag() * num.imag();
-        const double dd = den.real() * den.real() + den.imag() * den.imag();
-        if (!(nn > kLow && nn < kHigh && dd > kLow && dd < kHigh)) {
-            m *= std::abs(num) / std::abs(den);
-            continue;
-        }
-        if (!(pn > kLow && pn < kHigh && pd > kLow && pd < kHigh)) {
-            m *= std::sqrt(pn / pd);
-            pn = pd = 1.0;
-        }
-        pn *= nn;
-        pd *= dd;
-    }
-    return m * std::sqrt(pn / pd);
-}
+double Magnitude(const std::vector<Biquad>& qs, std::complex<double> w) { return BiquadsMagnitude(qs, w); }
 
 } // namespace
 

@@ -8,8 +8,7 @@
 // brings the peak magnitude of the partial cascade 1..k to 1, for k = 1 .. n-1; the last biquad
 // carries what is left of the total gain, so the whole cascade is unchanged. The peaks are taken
 // on a dense grid: kScalingGrid uniform angles on [0, pi], plus the angle of every pole (where a
-// narrow peak sits), the largest of them refined by a golden-section search between its
-// neighbours.
+// narrow peak sits), the largest of them refined between its neighbours by Brent's method.
 inline constexpr int kScalingGrid = 1024;
 
 std::vector<Biquad> LinfScaled(const std::vector<Biquad>& biquads);

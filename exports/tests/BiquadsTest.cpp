@@ -118,6 +118,50 @@ TEST(LinfScaled, EveryPartialCascadePeaksAtOneAndTheWholeIsUnchanged) {
     }
 }
 
+// Designs whose partial cascades peak between grid points, where a grid of uniform angles and pole
+// angles alone falls short: by 8.3 % on the Chebyshev II band-pass at 70.1 to 77.7 Hz, 0.3 % on
+// the band-pass at 500 to 1500 Hz. Checked against an independent scan: 20001 uniform angles and 2001 across ten
+// resonance widths on each side of every pole, with the complex response. The tolerance, 1e-6, is
+// thirty times below a Q15 LSB of the scaled signal.
+TEST(LinfScaled, NoPartialCascadeRisesAboveOneBetweenGridPoints) {
+    struct Case {
+        const char* name;
+        ExportSource src;
+    };
+    const Case cases[] = {
+        {"elliptic band-pass 1000-1020 Hz", Requested(kBandPass, kElliptic, 12, 44100, 1000, 1020, 1.0, 60.0)},
+        {"elliptic band-stop 2000-6000 Hz", Requested(kBandStop, kElliptic, 10, 44100, 2000, 6000, 2.0, 70.0)},
+        {"Chebyshev band-pass 500-1500 Hz", Requested(kBandPass, kChebyshev, 20, 44100, 500, 1500, 1.0)},
+        {"Chebyshev II band-pass 50-60 Hz", Requested(kBandPass, kChebyshev2, 20, 44100, 50, 60, 0.0, 60.0)},
+        {"Chebyshev II band-pass 70.1-77.7 Hz", Requested(kBandPass, kChebyshev2, 24, 8000, 70.1, 77.7, 0.0, 60.0)},
+    };
+    for (const Case& c : cases) {
+        const auto scaled = LinfScaled(CascadeBiquads(c.src.cascade));
+        std::vector<double> angles;
+        for (int i = 0; i <= 20000; ++i)
+            angles.push_back(std::numbers::pi * i / 20000);
+        for (const Biquad& q : scaled) {
+            const C p = (-q.a[1] + std::sqrt(C(q.a[1] * q.a[1] - 4.0 * q.a[2]))) / 2.0;
+            const double d = std::max(std::abs(1.0 - std::abs(p)), 1e-9), theta = std::abs(std::arg(p));
+            for (int j = -1000; j <= 1000; ++j)
+                if (theta + j * d / 100 > 0.0 && theta + j * d / 100 < std::numbers::pi)
+                    angles.push_back(theta + j * d / 100);
+        }
+        // The largest |H| of every partial cascade 1..k over the scan, in one pass per angle.
+        std::vector<double> peak(scaled.size(), 0.0);
+        for (double w : angles) {
+            const C z(std::cos(w), -std::sin(w));
+            C h = 1.0;
+            for (std::size_t k = 0; k < scaled.size(); ++k) {
+                h *= BiquadResponseAt(scaled[k], z);
+                peak[k] = std::max(peak[k], std::abs(h));
+            }
+        }
+        for (std::size_t k = 0; k + 1 < scaled.size(); ++k)
+            EXPECT_LE(peak[k], 1.0 + 1e-6) << c.name << ": partial 1.." << k + 1;
+    }
+}
+
 // Fixed point: the smallest postShift that fits, every value within half an LSB (times 2^shift)
 // of the scaled coefficient, in CMSIS's {b0, b1, b2, -a1, -a2} order.
 TEST(QuantizeBiquads, SmallestShiftAndRoundToNearest) {

@@ -145,6 +145,13 @@ TEST(RealLibrary, TableIsComplete) { EXPECT_EQ(RealRows().size(), 35u); }
 // to 7 dB and 1 %; every other figure of theirs exactly as the rest.
 bool SplitMoved(const RealRow& r) { return r.name == "e13" || r.name == "e19" || r.name == "e20"; }
 
+// e13's Q15 export changed after the library measured it: the scaling of that export left partial
+// cascades up to 8.3 % above full scale (a grid of uniform and pole angles missed their peaks
+// between the narrow band's poles), and the scaling that finds them gives other coefficients to
+// stages 5 to 20. The library's figures describe the earlier export; of today's, the verdict
+// stands (the error still exceeds the signal). Its Q31 figures are held as SplitMoved says.
+bool Q15ScalingMoved(const RealRow& r) { return r.name == "e13"; }
+
 // The fixed-point figures: the library reproduced them exactly, and the table rounds the ratio to
 // 0.1 dB, so they agree within 0.05 dB; the counts exactly.
 TEST(RealLibrary, FixedPointFigures) {
@@ -158,10 +165,15 @@ TEST(RealLibrary, FixedPointFigures) {
             return n;
         };
         const TargetReport q15 = Measured(r, TargetFormat::CmsisQ15);
-        if (std::isfinite(q15.taken.serDb)) {
-            EXPECT_NEAR(q15.taken.serDb, r.q15Ser, 0.051);
+        if (Q15ScalingMoved(r)) {
+            EXPECT_EQ(q15.taken.verdict, Verdict::Unusable);
+            EXPECT_LT(q15.taken.serDb, 0.0);
+        } else {
+            if (std::isfinite(q15.taken.serDb)) {
+                EXPECT_NEAR(q15.taken.serDb, r.q15Ser, 0.051);
+            }
+            EXPECT_EQ(firstFour(q15), r.q15Sat);
         }
-        EXPECT_EQ(firstFour(q15), r.q15Sat);
         const TargetReport q31 = Measured(r, TargetFormat::CmsisQ31);
         EXPECT_NEAR(q31.taken.serDb, r.q31Ser, SplitMoved(r) ? 7.0 : 0.051);
         EXPECT_EQ(firstFour(q31), r.q31Wraps);
