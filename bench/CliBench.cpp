@@ -6,6 +6,8 @@
 #include "cli/Batch.h"
 #include "engine/DesignState.h"
 
+#include "platform/Memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -86,4 +88,13 @@ BENCHMARK(BM_DesignAndSweep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// As the programs run: freed memory kept for the next run (platform/Memory.h).
+int main(int argc, char** argv) {
+    KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,6 +12,8 @@
 #include "exports/Report.h"
 #include "exports/TargetReport.h"
 
+#include "platform/Memory.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -65,7 +67,7 @@ void BM_TargetReportQ15(benchmark::State& state) {
         benchmark::DoNotOptimize(r.taken.serDb);
     }
 }
-BENCHMARK(BM_TargetReportQ15)->Arg(40)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargetReportQ15)->Arg(40)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The cheap verdict of a family-comparison row: one order, no truncation bound.
 void BM_TargetVerdictQ15(benchmark::State& state) {
@@ -151,4 +153,13 @@ BENCHMARK(BM_Analysis)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// As the programs run: freed memory kept for the next run (platform/Memory.h).
+int main(int argc, char** argv) {
+    KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

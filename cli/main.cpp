@@ -16,6 +16,7 @@
 #include "platform/Conversions.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Error.h"
+#include "platform/Memory.h"
 #include "platform/MessagesEnglish.h"
 #include "platform/TextFile.h"
 #include "exports/Export.h"
@@ -458,6 +459,7 @@ int Run(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemoryForReuse();
     const bool jsonErrors = WantsJsonErrors(argc, argv);
     // A usage error: its message and where to read more, as GNU tools answer; the help itself is
     // long enough to push the message off the screen.

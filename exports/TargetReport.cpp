@@ -2,6 +2,7 @@
 
 #include "engine/FilterKind.h"
 #include "platform/Error.h"
+#include "platform/Together.h"
 #include "exports/Report.h"
 #include "exports/Scaling.h"
 #include "exports/Simulator.h"
@@ -11,7 +12,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <functional>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -80,7 +83,8 @@ std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat forma
     return x;
 }
 
-// The target's output for an input, in units of full scale.
+// The target's output for an input, in units of full scale. For fixed point `fixedState`, where
+// given, holds the integer state to start from (empty: zero) and receives the state at the end.
 std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& input, OverflowCount& count,
                               std::vector<std::int32_t>* fixedState = nullptr) {
     const std::size_t n = input.size();
@@ -89,6 +93,8 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
     switch (m.form) {
     case TargetFormat::CmsisQ15: {
         std::vector<std::int16_t> c(6 * stages), state(4 * stages, 0), in(n), y(n);
+        if (fixedState != nullptr && fixedState->size() == state.size())
+            std::copy(fixedState->begin(), fixedState->end(), state.begin());
         for (int k = 0; k < stages; ++k) {
             const auto& q = m.fixed->coeffs[k];
             const std::int16_t row[6] = {static_cast<std::int16_t>(q[0]), 0, static_cast<std::int16_t>(q[1]),
@@ -107,6 +113,8 @@ std::vector<double> RunTarget(const Measurement& m, const std::vector<double>& i
     }
     case TargetFormat::CmsisQ31: {
         std::vector<std::int32_t> c(5 * stages), state(4 * stages, 0), in(n), y(n);
+        if (fixedState != nullptr && fixedState->size() == state.size())
+            state = *fixedState;
         for (int k = 0; k < stages; ++k)
             for (int i = 0; i < 5; ++i)
                 c[5 * k + i] = static_cast<std::int32_t>(m.fixed->coeffs[k][i]);
@@ -231,9 +239,15 @@ LimitCycle DetectLimitCycle(const Measurement& m, const std::vector<std::int32_t
     long long power = 1, lambda = 1, steps = 1;
     std::int64_t recent = 0;
     std::vector<std::int32_t> window(kLimitCycleWindow, 0);
+    // The outputs since the tortoise last moved: when the states meet they are one whole period,
+    // so its amplitude needs no second run (up to a period of kKeptPeriod).
+    constexpr std::size_t kKeptPeriod = std::size_t{1} << 16;
+    std::vector<std::int32_t> sinceTortoise;
     const auto step = [&]() {
         const std::int32_t y = hare.Step();
         window[static_cast<std::size_t>(steps % kLimitCycleWindow)] = y;
+        if (sinceTortoise.size() < kKeptPeriod)
+            sinceTortoise.push_back(y);
         ++steps;
     };
     step();
@@ -250,6 +264,7 @@ LimitCycle DetectLimitCycle(const Measurement& m, const std::vector<std::int32_t
             tortoise = hare;
             power *= 2;
             lambda = 0;
+            sinceTortoise.clear();
         }
         step();
         ++lambda;
@@ -258,8 +273,13 @@ LimitCycle DetectLimitCycle(const Measurement& m, const std::vector<std::int32_t
     if (hare.Zero())
         return lc; // the zero state, its own cycle of one sample
     std::int64_t peak = 0;
-    for (long long i = 0; i < lambda; ++i)
-        peak = std::max<std::int64_t>(peak, std::abs(std::int64_t{hare.Step()}));
+    if (sinceTortoise.size() == static_cast<std::size_t>(lambda)) {
+        for (std::int32_t y : sinceTortoise)
+            peak = std::max<std::int64_t>(peak, std::abs(std::int64_t{y}));
+    } else {
+        for (long long i = 0; i < lambda; ++i)
+            peak = std::max<std::int64_t>(peak, std::abs(std::int64_t{hare.Step()}));
+    }
     // A cycle can run inside the cascade while a later stage rounds every sample of it to zero:
     // the output is then zero for ever, which is what "none" tells the user. The inner period is
     // kept for the text.
@@ -384,14 +404,122 @@ void JudgeMeasurement(Measurement& m) {
 
 namespace {
 
-// Measures the arrangement on every stimulus, or with `noiseOnly` on the noise without its zero
-// tail (enough to rank an arrangement against another).
-void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false, long long limitCycleSamples = 0) {
-    if (m.failure)
-        return;
+// Both pieces of work at once where `parallel` (platform/Together.h), one after the other otherwise.
+template <class F, class G>
+void Together(bool parallel, F&& first, G&& second) {
+    if (parallel) {
+        ::Together(std::function<void()>(std::forward<F>(first)), std::function<void()>(std::forward<G>(second)));
+    } else {
+        first();
+        second();
+    }
+}
+
+// What one stimulus gives an arrangement: its figures, and where it is the noise its ratio and
+// the limit cycle after it, where it is a sine its gain error.
+struct StimulusRun {
+    StimulusFigures f;
+    std::optional<double> serDb;
+    std::optional<LimitCycle> limitCycle;
+    std::optional<double> gainErrorDb;
+};
+
+// A fixed-point arrangement's run of the noise without its zero tail, kept to be resumed: the
+// integer state after it decides the rest exactly.
+struct NoiseHead {
+    std::vector<double> out;
+    OverflowCount count;
+    std::vector<std::int32_t> state;
+};
+
+// With `head`, a noise-only run fills it, and a full run of the noise goes on from it.
+StimulusRun RunStimulus(const Measurement& m, const Bench& bench, std::size_t i, bool noiseOnly,
+                        long long limitCycleSamples, NoiseHead* head) {
+    const Stimulus& st = bench.stimuli[i];
+    const std::vector<double>& ref = bench.references[i];
+    const std::vector<double>& input = bench.inputs[i];
+    OverflowCount count;
+    std::vector<std::int32_t> endState;
+    std::vector<double> got;
+    const bool resumable = head != nullptr && IsFixed(m.form) && st.kind == StimulusKind::Noise;
+    if (noiseOnly) {
+        got = RunTarget(m, std::vector<double>(input.begin(), input.begin() + st.length), count,
+                        resumable ? &endState : nullptr);
+        if (resumable)
+            *head = NoiseHead{got, count, endState};
+    } else if (resumable && head->out.size() == static_cast<std::size_t>(st.length)) {
+        endState = head->state;
+        got = head->out;
+        const std::vector<double> tail = RunTarget(m, std::vector<double>(input.begin() + st.length, input.end()), count, &endState);
+        got.insert(got.end(), tail.begin(), tail.end());
+        count.saturated += head->count.saturated;
+        count.wrapped += head->count.wrapped;
+        count.nonFinite += head->count.nonFinite;
+    } else {
+        got = RunTarget(m, input, count, &endState);
+    }
+    double worst = 0.0, sumSq = 0.0, peak = 0.0;
+    for (std::size_t n = 0; n < got.size(); ++n) {
+        double e = std::abs(got[n] - ref[n]);
+        if (std::isnan(e))
+            e = kInf;
+        worst = std::max(worst, e);
+        sumSq += e * e;
+        peak = std::max(peak, std::abs(ref[n]));
+    }
+    StimulusRun run;
+    StimulusFigures& f = run.f;
+    f.maxErrorDbfs = Db(worst);
+    f.rmsErrorDbfs = Db(std::sqrt(sumSq / static_cast<double>(got.size())));
+    f.outputPeakDbfs = Db(peak);
+    f.saturated = count.saturated;
+    f.wrapped = count.wrapped;
+    f.nonFinite = count.nonFinite;
+    f.refused = bench.refused[i];
+    f.fullScaleProbe = st.fullScaleProbe;
+    if (st.fullScaleProbe)
+        return run; // only its overflows are reported: the input limit, not a figure of the filter
+    if (st.kind == StimulusKind::Noise) {
+        // The ratio over the noise's second half, where the design's output has built up.
+        double signal = 0.0, error = 0.0;
+        for (int n = st.length / 2; n < st.length; ++n) {
+            signal += ref[n] * ref[n];
+            const double e = got[n] - ref[n];
+            error += std::isnan(e) ? kInf : e * e;
+        }
+        double ser = error > 0.0 ? 10.0 * std::log10(signal / error) : kInf;
+        if (std::isnan(ser))
+            ser = -kInf;
+        run.serDb = ser;
+        if (IsFixed(m.form) && !noiseOnly) {
+            // From the end of the zero tail on, the integer state decides: a cycle, zero, or
+            // neither within the budget.
+            const long long budget =
+                limitCycleSamples > 0
+                    ? limitCycleSamples
+                    : std::max<long long>(kLimitCycleMinSamples,
+                                          kLimitCycleWork / std::max<long long>(1, m.rounded.size()));
+            run.limitCycle = DetectLimitCycle(m, endState, budget);
+        }
+    } else if (st.kind == StimulusKind::Sine) {
+        double a = 0.0, b = 0.0;
+        for (std::size_t n = got.size() / 2; n < got.size(); ++n) {
+            a += got[n] * got[n];
+            b += ref[n] * ref[n];
+        }
+        // The sine's gain error: of amplitudes, 10 log10 of the power ratio.
+        if (b > 1e-18 && std::isfinite(a))
+            run.gainErrorDb = 10.0 * std::log10(a / b);
+    }
+    return run;
+}
+
+// Every stage's figures of the arrangement, and whether all are stable.
+void MeasureStages(Measurement& m) {
     const bool fixed = IsFixed(m.form);
     const int bits = Bits(m.form);
     m.stable = true;
+    m.stages.clear();
     for (std::size_t k = 0; k < m.rounded.size(); ++k) {
         StageFigures s;
         s.poleRadius = BiquadPoleRadius(m.rounded[k]);
@@ -407,88 +535,67 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false, long lo
         m.stable = m.stable && s.stability.stable;
         m.stages.push_back(s);
     }
+}
+
+// Measures the arrangement on every stimulus, or with `noiseOnly` on the noise without its zero
+// tail (enough to rank an arrangement against another). With `parallel` the stimuli are shared
+// between this thread and another, in two halves of about the same number of samples; the figures
+// are gathered in the stimuli's order either way.
+void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false, long long limitCycleSamples = 0,
+             bool parallel = false, NoiseHead* head = nullptr) {
+    if (m.failure)
+        return;
+    MeasureStages(m);
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = 0; i < bench.stimuli.size(); ++i)
+        if (!noiseOnly || bench.stimuli[i].kind == StimulusKind::Noise)
+            chosen.push_back(i);
+    std::vector<StimulusRun> runs(bench.stimuli.size());
+    // The longest first, each to the half with fewer samples so far.
+    std::vector<std::size_t> halves[2];
+    {
+        std::vector<std::size_t> bySize = chosen;
+        const auto samples = [&](std::size_t i) { return bench.inputs[i].size(); };
+        std::stable_sort(bySize.begin(), bySize.end(), [&](std::size_t x, std::size_t y) { return samples(x) > samples(y); });
+        std::size_t load[2] = {0, 0};
+        for (std::size_t i : bySize) {
+            const int h = parallel && load[1] < load[0] ? 1 : 0;
+            halves[h].push_back(i);
+            load[h] += samples(i);
+        }
+    }
+    const auto runHalf = [&](int h) {
+        for (std::size_t i : halves[h])
+            runs[i] = RunStimulus(m, bench, i, noiseOnly, limitCycleSamples, head);
+    };
+    Together(parallel && !halves[1].empty(), [&] { runHalf(1); }, [&] { runHalf(0); });
+
     m.maxErrorDbfs = -kInf;
     m.rmsErrorDbfs = -kInf;
     m.saturations = 0;
-    for (std::size_t i = 0; i < bench.stimuli.size(); ++i) {
+    for (std::size_t i : chosen) {
+        const StimulusRun& run = runs[i];
         const Stimulus& st = bench.stimuli[i];
-        if (noiseOnly && st.kind != StimulusKind::Noise)
-            continue;
-        const std::vector<double>& ref = bench.references[i];
-        OverflowCount count;
-        std::vector<std::int32_t> endState;
-        const std::vector<double> got =
-            noiseOnly ? RunTarget(m, std::vector<double>(bench.inputs[i].begin(), bench.inputs[i].begin() + st.length), count)
-                      : RunTarget(m, bench.inputs[i], count, &endState);
-        double worst = 0.0, sumSq = 0.0, peak = 0.0;
-        for (std::size_t n = 0; n < got.size(); ++n) {
-            double e = std::abs(got[n] - ref[n]);
-            if (std::isnan(e))
-                e = kInf;
-            worst = std::max(worst, e);
-            sumSq += e * e;
-            peak = std::max(peak, std::abs(ref[n]));
-        }
-        StimulusFigures f;
-        f.maxErrorDbfs = Db(worst);
-        f.rmsErrorDbfs = Db(std::sqrt(sumSq / static_cast<double>(got.size())));
-        f.outputPeakDbfs = Db(peak);
-        f.saturated = count.saturated;
-        f.wrapped = count.wrapped;
-        f.nonFinite = count.nonFinite;
-        f.refused = bench.refused[i];
-        f.fullScaleProbe = st.fullScaleProbe;
-        if (st.fullScaleProbe) {
-            // Only its overflows are reported: the input limit, not a figure of the filter.
-            m.perStimulus.push_back(f);
-            m.stimulusKinds.push_back(st.kind);
-            continue;
-        }
-        m.maxErrorDbfs = std::max(m.maxErrorDbfs, f.maxErrorDbfs);
-        m.rmsErrorDbfs = std::max(m.rmsErrorDbfs, f.rmsErrorDbfs);
-        m.saturations += count.saturated + count.wrapped + count.nonFinite;
-        if (st.kind == StimulusKind::Noise) {
-            // The ratio over the noise's second half, where the design's output has built up.
-            double signal = 0.0, error = 0.0;
-            for (int n = st.length / 2; n < st.length; ++n) {
-                signal += ref[n] * ref[n];
-                const double e = got[n] - ref[n];
-                error += std::isnan(e) ? kInf : e * e;
-            }
-            m.serDb = error > 0.0 ? 10.0 * std::log10(signal / error) : kInf;
-            if (std::isnan(m.serDb))
-                m.serDb = -kInf;
-            if (fixed && !noiseOnly) {
-                // From the end of the zero tail on, the integer state decides: a cycle, zero, or
-                // neither within the budget.
-                const long long budget =
-                    limitCycleSamples > 0
-                        ? limitCycleSamples
-                        : std::max<long long>(kLimitCycleMinSamples,
-                                              kLimitCycleWork / std::max<long long>(1, m.rounded.size()));
-                m.limitCycle = DetectLimitCycle(m, endState, budget);
-                m.tailSettled = m.limitCycle->state != LimitCycleState::Undetermined;
-                if (m.limitCycle->state == LimitCycleState::Cycle)
-                    m.limitCycleLsb = m.limitCycle->lsb;
-            }
-        } else if (st.kind == StimulusKind::Sine) {
-            double a = 0.0, b = 0.0;
-            for (std::size_t n = got.size() / 2; n < got.size(); ++n) {
-                a += got[n] * got[n];
-                b += ref[n] * ref[n];
-            }
-            // The sine's gain error: of amplitudes, 10 log10 of the power ratio. The worst of the
-            // sines is kept, with its frequency.
-            if (b > 1e-18 && std::isfinite(a)) {
-                const double g = 10.0 * std::log10(a / b);
-                if (!m.gainErrorDb || !(std::abs(g) <= std::abs(*m.gainErrorDb))) {
-                    m.gainErrorDb = g;
-                    m.gainErrorHz = st.f0;
-                }
-            }
-        }
-        m.perStimulus.push_back(f);
+        m.perStimulus.push_back(run.f);
         m.stimulusKinds.push_back(st.kind);
+        if (st.fullScaleProbe)
+            continue;
+        m.maxErrorDbfs = std::max(m.maxErrorDbfs, run.f.maxErrorDbfs);
+        m.rmsErrorDbfs = std::max(m.rmsErrorDbfs, run.f.rmsErrorDbfs);
+        m.saturations += run.f.saturated + run.f.wrapped + run.f.nonFinite;
+        if (run.serDb)
+            m.serDb = *run.serDb;
+        if (run.limitCycle) {
+            m.limitCycle = run.limitCycle;
+            m.tailSettled = m.limitCycle->state != LimitCycleState::Undetermined;
+            if (m.limitCycle->state == LimitCycleState::Cycle)
+                m.limitCycleLsb = m.limitCycle->lsb;
+        }
+        // The worst of the sines is kept, with its frequency.
+        if (run.gainErrorDb && (!m.gainErrorDb || !(std::abs(*run.gainErrorDb) <= std::abs(*m.gainErrorDb)))) {
+            m.gainErrorDb = run.gainErrorDb;
+            m.gainErrorHz = st.f0;
+        }
     }
     if (!noiseOnly && !m.magnitudeDeviationDb) {
         const PassBandDeviation d = PassBandMagnitudeDeviation(bench.reference, m.rounded);
@@ -642,25 +749,44 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         radius = std::max(radius, BiquadPoleRadius(q));
     bench.stimuli = ReportStimuli(fs, centre, radius, IsFixed(format) ? Bits(format) : 24,
                                   format == TargetFormat::CmsisQ31 ? kQ31HeadroomDb : 0.0, options.maxStimulusLength);
-    for (const Stimulus& st : bench.stimuli) {
-        long long refused = 0;
-        bench.inputs.push_back(TargetInput(st, fs, format, refused));
-        bench.refused.push_back(refused);
-        bench.references.push_back(RunReference(qs, bench.inputs.back()));
-    }
-    report.stimuli = bench.stimuli;
+    const bool parallel = options.parallel;
+    // A stimulus's input as the target receives it, its refused samples and the double design's
+    // output, into the bench's slot i.
+    const auto prepare = [&](std::size_t i) {
+        bench.inputs[i] = TargetInput(bench.stimuli[i], fs, format, bench.refused[i]);
+        bench.references[i] = RunReference(qs, bench.inputs[i]);
+    };
+    const auto grow = [&]() {
+        bench.inputs.resize(bench.stimuli.size());
+        bench.refused.resize(bench.stimuli.size());
+        bench.references.resize(bench.stimuli.size());
+    };
+    grow();
 
-    // The format's own form in both section orders; the better one is taken.
     // The format's own form in both section orders, ranked on the noise; the better one is taken
-    // and measured on every stimulus. The figures of a choice are the noise's.
-    std::vector<Measurement> orders;
-    for (SectionOrder o : {SectionOrder::Ascending, SectionOrder::Descending}) {
-        if (!options.compareChoices && o == SectionOrder::Descending)
-            break;
-        orders.push_back(Arrange(qs, o, format));
-        if (options.compareChoices)
-            Measure(orders.back(), bench, true);
+    // and measured on every stimulus. The figures of a choice are the noise's. The noise first, which
+    // both orders run; then each order is made and ranked on a thread of its own, and the other
+    // stimuli run through the double design beside them.
+    std::vector<Measurement> orders(options.compareChoices ? 2 : 1);
+    NoiseHead heads[2];
+    std::vector<std::size_t> others[2];
+    for (std::size_t i = 0; i < bench.stimuli.size(); ++i) {
+        if (bench.stimuli[i].kind == StimulusKind::Noise)
+            prepare(i);
+        else // the chirp alone on one side, as long as the impulse and the sine together
+            others[bench.stimuli[i].kind == StimulusKind::Chirp ? 0 : 1].push_back(i);
     }
+    const auto arrangeAndRank = [&](std::size_t o) {
+        if (o < orders.size()) {
+            orders[o] = Arrange(qs, o == 0 ? SectionOrder::Ascending : SectionOrder::Descending, format);
+            if (options.compareChoices)
+                Measure(orders[o], bench, true, 0, false, &heads[o]);
+        }
+        for (std::size_t i : others[o])
+            prepare(i);
+    };
+    Together(parallel, [&] { arrangeAndRank(1); }, [&] { arrangeAndRank(0); });
+    report.stimuli = bench.stimuli;
     std::size_t best = 0;
     for (std::size_t i = 1; i < orders.size(); ++i)
         if (Better(orders[i], orders[best]))
@@ -682,37 +808,63 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         t.limitCycle.reset();
         t.gainErrorDb.reset();
         t.tailSettled = true;
-        // A stimulus added to the bench after the first four: its input, refusals and reference.
-        auto addStimulus = [&](const Stimulus& stimulus) {
-            long long refused = 0;
-            bench.stimuli.push_back(stimulus);
-            bench.inputs.push_back(TargetInput(stimulus, fs, format, refused));
-            bench.refused.push_back(refused);
-            bench.references.push_back(RunReference(qs, bench.inputs.back()));
-            report.stimuli = bench.stimuli;
+        MeasureStages(t);
+        const bool bounded = IsFixed(format) && options.truncationBound && t.stable;
+        // The deviation and its sine on one thread; the input limits, the 0 dBFS sine where the
+        // gain is largest (for the full report only, as neither turns the verdict) and the
+        // truncation bound on the other. The new stimuli join the bench in that order.
+        std::optional<Stimulus> deviationSine, probe;
+        std::optional<TruncationBoundResult> bound;
+        Bench extra; // the new stimuli's inputs and references, prepared on their threads
+        extra.inputs.resize(2);
+        extra.refused.resize(2);
+        extra.references.resize(2);
+        const auto prepareExtra = [&](std::size_t slot, const Stimulus& st) {
+            extra.inputs[slot] = TargetInput(st, fs, format, extra.refused[slot]);
+            extra.references[slot] = RunReference(qs, extra.inputs[slot]);
         };
-        const PassBandDeviation d = PassBandMagnitudeDeviation(qs, t.rounded);
-        t.magnitudeDeviationDb = d.db;
-        t.magnitudeDeviationHz = fs * (d.omega / (2.0 * std::numbers::pi));
-        if (d.db && d.omega > 0.0) {
-            Stimulus sine = bench.stimuli[3];
-            sine.name = "sine at the largest deviation";
-            sine.f0 = t.magnitudeDeviationHz;
-            addStimulus(sine);
+        Together(
+            parallel,
+            [&] {
+                if (options.compareChoices)
+                    report.headroom = ComputeInputHeadroom(t.rounded, fs, options.truncationBoundSamples);
+                if (report.headroom && report.headroom->sineHz > 0.0 && std::isfinite(report.headroom->sineDbfs)) {
+                    probe = bench.stimuli[3];
+                    probe->name = "full-scale sine";
+                    probe->f0 = report.headroom->sineHz;
+                    probe->levelDb = 0.0;
+                    probe->fullScaleProbe = true;
+                    prepareExtra(1, *probe);
+                }
+                if (bounded)
+                    bound = TruncationBound(t.rounded, Bits(format), options.truncationBoundSamples);
+            },
+            [&] {
+                const PassBandDeviation d = PassBandMagnitudeDeviation(qs, t.rounded);
+                t.magnitudeDeviationDb = d.db;
+                t.magnitudeDeviationHz = fs * (d.omega / (2.0 * std::numbers::pi));
+                if (d.db && d.omega > 0.0) {
+                    deviationSine = bench.stimuli[3];
+                    deviationSine->name = "sine at the largest deviation";
+                    deviationSine->f0 = t.magnitudeDeviationHz;
+                    prepareExtra(0, *deviationSine);
+                }
+            });
+        for (std::size_t slot : {0u, 1u}) {
+            const std::optional<Stimulus>& st = slot == 0 ? deviationSine : probe;
+            if (!st)
+                continue;
+            bench.stimuli.push_back(*st);
+            bench.inputs.push_back(std::move(extra.inputs[slot]));
+            bench.refused.push_back(extra.refused[slot]);
+            bench.references.push_back(std::move(extra.references[slot]));
         }
-        // How loud the input may be, and a 0 dBFS sine where the gain is largest, to show it: for the
-        // full report only, as neither turns the verdict.
-        if (options.compareChoices)
-            report.headroom = ComputeInputHeadroom(t.rounded, fs, options.truncationBoundSamples);
-        if (report.headroom && report.headroom->sineHz > 0.0 && std::isfinite(report.headroom->sineDbfs)) {
-            Stimulus probe = bench.stimuli[3];
-            probe.name = "full-scale sine";
-            probe.f0 = report.headroom->sineHz;
-            probe.levelDb = 0.0;
-            probe.fullScaleProbe = true;
-            addStimulus(probe);
+        report.stimuli = bench.stimuli;
+        if (bound) {
+            (bound->proven ? report.truncationBound : report.truncationLowerEstimate) = bound->value;
+            report.truncationSamples = bound->samples;
         }
-        Measure(t, bench, false, options.limitCycleSamples);
+        Measure(t, bench, false, options.limitCycleSamples, parallel, &heads[best]);
     }
 
     // Float: the same arrangement with the multiply-adds fused; the report stands on the worse.
@@ -729,7 +881,7 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
             fused.magnitudeDeviationDb = report.taken.magnitudeDeviationDb;
             fused.magnitudeDeviationHz = report.taken.magnitudeDeviationHz;
         }
-        Measure(fused, bench, false, options.limitCycleSamples);
+        Measure(fused, bench, false, options.limitCycleSamples, parallel);
         report.variants = {report.taken, fused};
         if (Better(report.taken, fused))
             report.taken = fused;
@@ -739,8 +891,7 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
     if (options.compareChoices && (format == TargetFormat::CmsisF32 || format == TargetFormat::CmsisF32Df1)) {
         const TargetFormat other = format == TargetFormat::CmsisF32 ? TargetFormat::CmsisF32Df1 : TargetFormat::CmsisF32;
         Measurement a = Arrange(qs, SectionOrder::Ascending, other), d = Arrange(qs, SectionOrder::Descending, other);
-        Measure(a, bench, true);
-        Measure(d, bench, true);
+        Together(parallel, [&] { Measure(d, bench, true); }, [&] { Measure(a, bench, true); });
         const Measurement& alt = Better(d, a) ? d : a;
         const Measurement* ownOnNoise = &orders[best];
         report.choices.push_back(MakeChoice(Choice::What::Form, *ownOnNoise, alt));
@@ -756,10 +907,5 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
             r.names.insert(r.names.begin(), "c");
 
     report.magnitudeDeviationDb = report.taken.magnitudeDeviationDb;
-    if (IsFixed(format) && options.truncationBound && report.taken.stable) {
-        const TruncationBoundResult bound = TruncationBound(report.taken.rounded, Bits(format), options.truncationBoundSamples);
-        (bound.proven ? report.truncationBound : report.truncationLowerEstimate) = bound.value;
-        report.truncationSamples = bound.samples;
-    }
     return report;
 }

@@ -190,6 +190,10 @@ struct MeasureOptions {
     // The longest stimulus and zero tail in samples (at least 64); 0: the defaults (impulse 2048,
     // chirp 8192, noise, sines and tail up to 32768).
     int maxStimulusLength = 0;
+    // Share the independent parts (the stimuli, the two section orders, the deviation and the input
+    // limits, the runs of the arrangement taken) between this thread and a second one. The figures
+    // are the same either way; a caller that already keeps every core busy turns it off.
+    bool parallel = true;
 };
 
 // Measures the cascade in the target's arithmetic. Throws QuelbaError Msg::NoSections for an empty

@@ -3,6 +3,7 @@
 #include "ui/app/FirstPaint.h"
 #include "ui/app/Language.h"
 #include "ui/form/U2.h"
+#include "platform/Memory.h"
 
 #include <QChartView>
 #include <QIcon>
@@ -30,6 +31,7 @@ bool DisplayAvailable(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const std::int64_t mainStart = MonotonicNs();
+    KeepFreedMemoryForReuse();
     // Answered before Qt starts, so it needs no display.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--version") == 0) {
