@@ -38,3 +38,18 @@ std::complex<double> BiquadsResponse(const std::vector<Biquad>& qs, double omega
 // contributes |B(w)| / |A(w)| directly, so no intermediate overflows where |H| itself does not.
 double BiquadsMagnitude(const std::vector<Biquad>& qs, std::complex<double> w, std::size_t first = 0,
                         std::size_t last = static_cast<std::size_t>(-1));
+
+// BiquadsMagnitude of biquads [0, count) at each of the n points w[i], into out[i], to the bit; the
+// points in vector lanes.
+void BiquadsMagnitudes(const std::vector<Biquad>& qs, const std::complex<double>* w, std::size_t n, double* out,
+                       std::size_t count = static_cast<std::size_t>(-1));
+
+// The largest |H|^2 of the partial cascades 1..k, every k, over the n points w[i] (the denominators'
+// a[0] taken as 1): each product m_k = m_(k-1) (|B_k(w)|^2 / |A_k(w)|^2) formed in order. `at` is
+// the first point where the largest is reached; a NaN counts as infinite and moves `at` to its
+// point. Nothing above 0: `squared` 0 and `at` npos.
+struct PartialGain {
+    double squared = 0.0;
+    std::size_t at = static_cast<std::size_t>(-1);
+};
+PartialGain LargestPartialGain(const std::vector<Biquad>& qs, const std::complex<double>* w, std::size_t n);

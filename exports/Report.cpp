@@ -100,8 +100,6 @@ void RunGroup(Runner* runners, std::size_t g, double* block) {
         runners[k] = r[k];
 }
 
-double Magnitude(const std::vector<Biquad>& qs, std::complex<double> w) { return BiquadsMagnitude(qs, w); }
-
 } // namespace
 
 double BiquadPoleRadius(const Biquad& q) {
@@ -225,18 +223,12 @@ InputHeadroom ComputeInputHeadroom(const std::vector<Biquad>& qs, double fs, lon
     // The largest gain of any partial cascade, on the deviation's grid.
     // Squared magnitudes (no square root a point and a stage); a product that leaves double's range
     // counts as unbounded, beyond any gain that matters here.
-    double peak = 0.0, at = 0.0;
-    for (double w : DeviationGrid(qs)) {
-        const std::complex<double> z(std::cos(w), -std::sin(w));
-        double m = 1.0;
-        for (const Biquad& q : qs) {
-            m *= std::norm(q.b[0] + z * (q.b[1] + z * q.b[2])) / std::norm(1.0 + z * (q.a[1] + z * q.a[2]));
-            if (!(m <= peak)) {
-                peak = std::isnan(m) ? kInf : m;
-                at = w;
-            }
-        }
-    }
+    const std::vector<double> grid = DeviationGrid(qs);
+    std::vector<std::complex<double>> unit(grid.size());
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        unit[i] = UnitAt(grid[i]);
+    const PartialGain largest = LargestPartialGain(qs, unit.data(), unit.size());
+    const double peak = largest.squared, at = largest.at < grid.size() ? grid[largest.at] : 0.0;
     h.sineDbfs = peak > 0.0 ? -10.0 * std::log10(peak) : kInf;
     h.sineHz = fs * (at / (2.0 * std::numbers::pi));
     return h;
@@ -248,25 +240,39 @@ PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& referenc
     // e^{-j omega} formed once per point for both cascades.
     std::vector<std::complex<double>> unit(grid.size());
     std::vector<double> ref(grid.size());
-    double peak = 0.0;
-    for (std::size_t i = 0; i < grid.size(); ++i) {
+    for (std::size_t i = 0; i < grid.size(); ++i)
         unit[i] = UnitAt(grid[i]);
-        ref[i] = Magnitude(reference, unit[i]);
-        if (std::isfinite(ref[i]))
-            peak = std::max(peak, ref[i]);
-    }
+    BiquadsMagnitudes(reference, unit.data(), unit.size(), ref.data());
+    double peak = 0.0;
+    for (double r : ref)
+        if (std::isfinite(r))
+            peak = std::max(peak, r);
     if (!(peak > 0.0))
         return result;
     // Within 3 dB of the peak: |Hd| >= peak / sqrt(2).
     const double floor = peak * std::sqrt(0.5);
-    const auto deviation = [&](std::complex<double> w, double hd) {
-        const double dev = std::abs(20.0 * std::log10(Magnitude(rounded, w) / hd));
+    const auto deviation = [](double hq, double hd) {
+        const double dev = std::abs(20.0 * std::log10(hq / hd));
         return std::isnan(dev) ? kInf : dev;
     };
-    std::vector<double> dev(grid.size(), -1.0);
-    for (std::size_t i = 0; i < grid.size(); ++i)
-        if (ref[i] >= floor)
-            dev[i] = deviation(unit[i], ref[i]);
+    // |Hq| at the points of `z` whose |Hd| is within the band, into dev (-1 elsewhere).
+    std::vector<std::complex<double>> inBand;
+    std::vector<double> hq;
+    const auto deviations = [&](const std::vector<std::complex<double>>& z, const std::vector<double>& hd,
+                                std::vector<double>& dev) {
+        inBand.clear();
+        for (std::size_t i = 0; i < z.size(); ++i)
+            if (hd[i] >= floor)
+                inBand.push_back(z[i]);
+        hq.resize(inBand.size());
+        BiquadsMagnitudes(rounded, inBand.data(), inBand.size(), hq.data());
+        dev.assign(z.size(), -1.0);
+        for (std::size_t i = 0, j = 0; i < z.size(); ++i)
+            if (hd[i] >= floor)
+                dev[i] = deviation(hq[j++], hd[i]);
+    };
+    std::vector<double> dev;
+    deviations(unit, ref, dev);
     // Refine around the largest local maxima: between the neighbours of each, a finer grid, again
     // around its best point, until a level adds less than 0.01 dB (the figure is given to 0.1 dB).
     std::vector<std::size_t> maxima;
@@ -281,22 +287,25 @@ PassBandDeviation PassBandMagnitudeDeviation(const std::vector<Biquad>& referenc
         maxima.resize(kRefined);
     result.db = dev[maxima.front()];
     result.omega = grid[maxima.front()];
+    constexpr int kSteps = 16;
+    std::vector<double> ws(kSteps - 1), hd(kSteps - 1), levelDev;
+    std::vector<std::complex<double>> zs(kSteps - 1);
     for (std::size_t i : maxima) {
         double lo = i > 0 ? grid[i - 1] : 0.0, hi = i + 1 < grid.size() ? grid[i + 1] : std::numbers::pi;
         double best = dev[i], at = grid[i];
         for (int level = 0; level < 12; ++level) {
-            constexpr int kSteps = 16;
             const double before = best;
             for (int k = 1; k < kSteps; ++k) {
-                const double w = lo + (hi - lo) * k / kSteps;
-                const std::complex<double> z = UnitAt(w);
-                const double hd = Magnitude(reference, z);
-                if (!(hd >= floor))
-                    continue;
-                const double d = deviation(z, hd);
-                if (d > best) {
+                ws[k - 1] = lo + (hi - lo) * k / kSteps;
+                zs[k - 1] = UnitAt(ws[k - 1]);
+            }
+            BiquadsMagnitudes(reference, zs.data(), zs.size(), hd.data());
+            deviations(zs, hd, levelDev);
+            for (int k = 1; k < kSteps; ++k) {
+                const double d = levelDev[k - 1];
+                if (d >= 0.0 && d > best) {
                     best = d;
-                    at = w;
+                    at = ws[k - 1];
                 }
             }
             const double step = (hi - lo) / kSteps;

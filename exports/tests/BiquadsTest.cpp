@@ -162,6 +162,64 @@ TEST(LinfScaled, NoPartialCascadeRisesAboveOneBetweenGridPoints) {
     }
 }
 
+// The magnitudes in vector lanes are BiquadsMagnitude's to the bit, and so is the largest partial
+// gain the loop over points and biquads finds, also where a value leaves the normal range (a
+// numerator of 1e100, a pole on the circle) or is NaN (0 / 0 at a zero and a pole on the circle).
+TEST(BiquadsMagnitudes, TheScalarValuesToTheBit) {
+    std::vector<Biquad> design = CascadeBiquads(Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1100, 1.0).cascade);
+    std::vector<Biquad> huge = design;
+    huge[3].b[0] *= 1e100;
+    huge[3].b[1] *= 1e100;
+    huge[3].b[2] *= 1e100;
+    // A double pole at z = 1, which e^{-j 0} meets exactly: |H| infinite there, and NaN where a double
+    // zero meets it too.
+    Biquad onCircle;
+    onCircle.a[1] = -2.0;
+    onCircle.a[2] = 1.0;
+    onCircle.b[0] = 1.0;
+    std::vector<Biquad> withPole = design;
+    withPole.insert(withPole.begin() + 5, onCircle);
+    Biquad zeroAndPole = onCircle;
+    zeroAndPole.b[1] = -2.0;
+    zeroAndPole.b[2] = 1.0;
+    std::vector<Biquad> nan = design;
+    nan.insert(nan.begin() + 2, zeroAndPole);
+    std::vector<C> w;
+    for (int i = 0; i <= 1500; ++i)
+        w.push_back(std::polar(1.0, -std::numbers::pi * i / 1500));
+    ASSERT_EQ(w[0], C(1.0, 0.0));
+    ASSERT_TRUE(std::isinf(BiquadsMagnitude(withPole, w[0])));
+    ASSERT_TRUE(std::isnan(BiquadsMagnitude(nan, w[0])));
+    ASSERT_GT(std::norm(huge[3].b[0] + w[9] * (huge[3].b[1] + w[9] * huge[3].b[2])), 1e140);
+    for (const auto* qs : {&design, &huge, &withPole, &nan}) {
+        for (std::size_t count : {qs->size(), std::size_t{7}}) {
+            std::vector<double> lanes(w.size());
+            BiquadsMagnitudes(*qs, w.data(), w.size(), lanes.data(), count);
+            for (std::size_t i = 0; i < w.size(); ++i) {
+                const double scalar = BiquadsMagnitude(*qs, w[i], 0, count);
+                ASSERT_TRUE(lanes[i] == scalar || (std::isnan(lanes[i]) && std::isnan(scalar)))
+                    << "point " << i << ": " << lanes[i] << " against " << scalar;
+            }
+        }
+        // The loop point by point, biquad by biquad.
+        double peak = 0.0;
+        std::size_t at = static_cast<std::size_t>(-1);
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            double m = 1.0;
+            for (const Biquad& q : *qs) {
+                m *= std::norm(q.b[0] + w[i] * (q.b[1] + w[i] * q.b[2])) / std::norm(1.0 + w[i] * (q.a[1] + w[i] * q.a[2]));
+                if (!(m <= peak)) {
+                    peak = std::isnan(m) ? HUGE_VAL : m;
+                    at = i;
+                }
+            }
+        }
+        const PartialGain g = LargestPartialGain(*qs, w.data(), w.size());
+        EXPECT_EQ(g.squared, peak);
+        EXPECT_EQ(g.at, at);
+    }
+}
+
 // Fixed point: the smallest postShift that fits, every value within half an LSB (times 2^shift)
 // of the scaled coefficient, in CMSIS's {b0, b1, b2, -a1, -a2} order.
 TEST(QuantizeBiquads, SmallestShiftAndRoundToNearest) {
