@@ -3,6 +3,9 @@
 #include "analysis/Roots.h"
 #include "engine/Zpk.h"
 #include "platform/Error.h"
+#include "platform/Together.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -30,27 +33,35 @@ std::vector<SectionRoots> CascadePolesZeros(const Cascade& cascade) {
     if (cascade.zpk && cascade.zpk->sections.size() == static_cast<std::size_t>(cascade.sectionCount) &&
         cascade.highestPower == 2)
         return DesignedRoots(cascade);
-    std::vector<SectionRoots> out;
     const int n = cascade.highestPower;
-    for (int s = 0; s < cascade.sectionCount; ++s) {
-        double num[kMaxCoefs];
-        double den[kMaxCoefs];
-        for (int k = 0; k <= n; ++k) {
-            num[k] = cascade.a[k][s];
-            den[k] = cascade.b[k][s];
+    std::vector<SectionRoots> out(static_cast<std::size_t>(std::max(cascade.sectionCount, 0)));
+    const auto find = [&](int first, int last) {
+        for (int s = first; s < last; ++s) {
+            double num[kMaxCoefs];
+            double den[kMaxCoefs];
+            for (int k = 0; k <= n; ++k) {
+                num[k] = cascade.a[k][s];
+                den[k] = cascade.b[k][s];
+            }
+            if (den[0] == 0.0)
+                throw QuelbaError(Msg::SectionLeadZero, {std::to_string(s + 1)});
+            SectionRoots& r = out[static_cast<std::size_t>(s)];
+            // Descending powers of z of z^n * H's numerator are the z^-k coefficients in order.
+            r.zeros = PolynomialRoots(num, n);
+            r.poles = PolynomialRoots(den, n);
+            int lead = 0;
+            while (lead <= n && num[lead] == 0.0)
+                ++lead;
+            r.zerosAtInfinity = lead <= n ? lead : 0;
+            r.gain = lead <= n ? num[lead] / den[0] : 0.0;
         }
-        if (den[0] == 0.0)
-            throw QuelbaError(Msg::SectionLeadZero, {std::to_string(s + 1)});
-        SectionRoots r;
-        // Descending powers of z of z^n * H's numerator are the z^-k coefficients in order.
-        r.zeros = PolynomialRoots(num, n);
-        r.poles = PolynomialRoots(den, n);
-        int lead = 0;
-        while (lead <= n && num[lead] == 0.0)
-            ++lead;
-        r.zerosAtInfinity = lead <= n ? lead : 0;
-        r.gain = lead <= n ? num[lead] / den[0] : 0.0;
-        out.push_back(std::move(r));
-    }
+    };
+    // Many fourth-order sections: half of them on a second thread (platform/Together.h). Of two
+    // refusals the first section's is reported, as in a run section by section.
+    const int half = cascade.sectionCount / 2;
+    if (n > 2 && cascade.sectionCount >= 8)
+        Together([&] { find(half, cascade.sectionCount); }, [&] { find(0, half); });
+    else
+        find(0, cascade.sectionCount);
     return out;
 }

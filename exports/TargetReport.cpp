@@ -46,16 +46,23 @@ std::vector<Biquad> InOrder(std::vector<Biquad> qs, SectionOrder order) {
     return qs;
 }
 
-// The double design (DF2T in double) on one input.
-std::vector<double> RunReference(const std::vector<Biquad>& qs, const std::vector<double>& input) {
+// The double design (DF2T in double) on in[0, n) into out, from the state `state` (two values a
+// biquad; empty: zero), which it leaves as the run ends.
+void RunReference(const std::vector<Biquad>& qs, const double* in, std::size_t n, double* out,
+                  std::vector<double>& state) {
     std::vector<double> sos(6 * qs.size());
     for (std::size_t k = 0; k < qs.size(); ++k) {
         const double row[6] = {qs[k].b[0], qs[k].b[1], qs[k].b[2], 1.0, qs[k].a[1], qs[k].a[2]};
         std::copy(row, row + 6, sos.begin() + 6 * k);
     }
-    std::vector<double> state(2 * qs.size(), 0.0), out(input.size());
+    state.resize(2 * qs.size(), 0.0);
     SimulateCHeaderDouble(reinterpret_cast<const double(*)[6]>(sos.data()), static_cast<int>(qs.size()), state.data(),
-                          input.data(), out.data(), input.size());
+                          in, out, n);
+}
+
+std::vector<double> RunReference(const std::vector<Biquad>& qs, const std::vector<double>& input) {
+    std::vector<double> state, out(input.size());
+    RunReference(qs, input.data(), input.size(), out.data(), state);
     return out;
 }
 
@@ -540,11 +547,15 @@ void MeasureStages(Measurement& m) {
 // Measures the arrangement on every stimulus, or with `noiseOnly` on the noise without its zero
 // tail (enough to rank an arrangement against another). With `parallel` the stimuli are shared
 // between this thread and another, in two halves of about the same number of samples; the figures
-// are gathered in the stimuli's order either way.
+// are gathered in the stimuli's order either way. `besides`, where given, runs beside the half that
+// does not hold the longest stimulus.
 void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false, long long limitCycleSamples = 0,
-             bool parallel = false, NoiseHead* head = nullptr) {
-    if (m.failure)
+             bool parallel = false, NoiseHead* head = nullptr, const std::function<void()>& besides = {}) {
+    if (m.failure) {
+        if (besides)
+            besides();
         return;
+    }
     MeasureStages(m);
     std::vector<std::size_t> chosen;
     for (std::size_t i = 0; i < bench.stimuli.size(); ++i)
@@ -568,7 +579,14 @@ void Measure(Measurement& m, const Bench& bench, bool noiseOnly = false, long lo
         for (std::size_t i : halves[h])
             runs[i] = RunStimulus(m, bench, i, noiseOnly, limitCycleSamples, head);
     };
-    Together(parallel && !halves[1].empty(), [&] { runHalf(1); }, [&] { runHalf(0); });
+    Together(
+        parallel,
+        [&] {
+            runHalf(1);
+            if (besides)
+                besides();
+        },
+        [&] { runHalf(0); });
 
     m.maxErrorDbfs = -kInf;
     m.rmsErrorDbfs = -kInf;
@@ -769,12 +787,23 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
     // stimuli run through the double design beside them.
     std::vector<Measurement> orders(options.compareChoices ? 2 : 1);
     NoiseHead heads[2];
+    // The noise's input, and the double design's output over the part the orders are ranked on;
+    // the rest of it (the zero tail) on the helper's side of what follows, from the state there.
+    // The chirp on this thread's side; the impulse and the sine on the other.
     std::vector<std::size_t> others[2];
+    std::optional<std::size_t> noise;
+    std::vector<double> noiseState;
     for (std::size_t i = 0; i < bench.stimuli.size(); ++i) {
-        if (bench.stimuli[i].kind == StimulusKind::Noise)
-            prepare(i);
-        else // the chirp alone on one side, as long as the impulse and the sine together
-            others[bench.stimuli[i].kind == StimulusKind::Chirp ? 0 : 1].push_back(i);
+        const Stimulus& st = bench.stimuli[i];
+        if (st.kind == StimulusKind::Noise && !noise) {
+            noise = i;
+            bench.inputs[i] = TargetInput(st, fs, format, bench.refused[i]);
+            bench.references[i].assign(bench.inputs[i].size(), 0.0);
+            RunReference(qs, bench.inputs[i].data(), static_cast<std::size_t>(st.length), bench.references[i].data(),
+                         noiseState);
+        } else {
+            others[st.kind == StimulusKind::Chirp ? 0 : 1].push_back(i);
+        }
     }
     const auto arrangeAndRank = [&](std::size_t o) {
         if (o < orders.size()) {
@@ -784,6 +813,12 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         }
         for (std::size_t i : others[o])
             prepare(i);
+        if (o == 1 && noise) {
+            // Disjoint from the part the ranking reads: the vector is not resized.
+            const std::size_t i = *noise, head = static_cast<std::size_t>(bench.stimuli[i].length);
+            RunReference(qs, bench.inputs[i].data() + head, bench.inputs[i].size() - head,
+                         bench.references[i].data() + head, noiseState);
+        }
     };
     Together(parallel, [&] { arrangeAndRank(1); }, [&] { arrangeAndRank(0); });
     report.stimuli = bench.stimuli;
@@ -810,9 +845,9 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         t.tailSettled = true;
         MeasureStages(t);
         const bool bounded = IsFixed(format) && options.truncationBound && t.stable;
-        // The deviation and its sine on one thread; the input limits, the 0 dBFS sine where the
-        // gain is largest (for the full report only, as neither turns the verdict) and the
-        // truncation bound on the other. The new stimuli join the bench in that order.
+        // The deviation and its sine on this thread; the input limits and the 0 dBFS sine where the
+        // gain is largest (for the full report only, as neither turns the verdict) on the other.
+        // The new stimuli join the bench in that order.
         std::optional<Stimulus> deviationSine, probe;
         std::optional<TruncationBoundResult> bound;
         Bench extra; // the new stimuli's inputs and references, prepared on their threads
@@ -836,8 +871,6 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
                     probe->fullScaleProbe = true;
                     prepareExtra(1, *probe);
                 }
-                if (bounded)
-                    bound = TruncationBound(t.rounded, Bits(format), options.truncationBoundSamples);
             },
             [&] {
                 const PassBandDeviation d = PassBandMagnitudeDeviation(qs, t.rounded);
@@ -860,11 +893,16 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
             bench.references.push_back(std::move(extra.references[slot]));
         }
         report.stimuli = bench.stimuli;
+        // The truncation bound beside the stimuli that are not the noise: the noise's run and the
+        // limit cycle after it are the longest chain.
+        Measure(t, bench, false, options.limitCycleSamples, parallel, &heads[best], [&] {
+            if (bounded)
+                bound = TruncationBound(t.rounded, Bits(format), options.truncationBoundSamples);
+        });
         if (bound) {
             (bound->proven ? report.truncationBound : report.truncationLowerEstimate) = bound->value;
             report.truncationSamples = bound->samples;
         }
-        Measure(t, bench, false, options.limitCycleSamples, parallel, &heads[best]);
     }
 
     // Float: the same arrangement with the multiply-adds fused; the report stands on the worse.
