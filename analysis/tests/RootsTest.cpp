@@ -131,19 +131,32 @@ TEST(CascadePolesZeros, RootsOfDesignedSectionsSatisfyTheirPolynomials) {
             }
 }
 
+// The first section without b[0] is named, also among many fourth-order sections, whose roots are
+// found in two halves at once (sections 4 and 9 of 10 here: one in each half).
 TEST(CascadePolesZeros, RefusesASectionWithoutB0) {
-    Cascade c;
-    c.highestPower = 2;
-    c.sectionCount = 2;
-    c.fs = 8000;
-    c.a[0][0] = c.b[0][0] = 1.0;
-    c.a[0][1] = 1.0;
-    c.b[1][1] = 0.5; // b[0] of section 2 is zero
-    try {
-        CascadePolesZeros(c);
-        FAIL() << "no error";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()), MessageText(Msg::SectionLeadZero, {"2"}));
+    struct Case {
+        int power, sections;
+        std::vector<int> without;
+        const char* named;
+    };
+    for (const Case& k : {Case{2, 2, {1}, "2"}, Case{4, 10, {3, 8}, "4"}, Case{4, 10, {8}, "9"}}) {
+        Cascade c;
+        c.highestPower = k.power;
+        c.sectionCount = k.sections;
+        c.fs = 8000;
+        for (int s = 0; s < k.sections; ++s) {
+            c.a[0][s] = 1.0;
+            c.b[0][s] = 1.0;
+            c.b[1][s] = 0.5;
+        }
+        for (int s : k.without)
+            c.b[0][s] = 0.0;
+        try {
+            CascadePolesZeros(c);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), MessageText(Msg::SectionLeadZero, {k.named}));
+        }
     }
 }
 
