@@ -11,6 +11,10 @@
 #include "exports/Export.h"
 #include "exports/Report.h"
 #include "exports/TargetReport.h"
+#include "exports/Lanes.h"
+#include "exports/Simulator.h"
+
+#include <random>
 
 #include "platform/Memory.h"
 
@@ -82,6 +86,40 @@ void BM_TargetVerdictQ15(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TargetVerdictQ15)->Arg(40)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The Q15 simulator on the order-40 design's exported stages, 32768 samples of loud noise (it
+// saturates): the widest vectors this processor has (range 0) against the generic four lanes
+// (range 1), the baseline.
+void BM_SimulateQ15(benchmark::State& state) {
+    const ExportSource src = Order40Band();
+    MeasureOptions options;
+    options.design = src.design;
+    options.compareChoices = false;
+    options.truncationBound = false;
+    const TargetReport r = MeasureTarget(src.cascade, TargetFormat::CmsisQ15, options);
+    const int stages = static_cast<int>(r.taken.fixed->coeffs.size());
+    std::vector<std::int16_t> c(6 * stages), st(4 * stages), in(32768), out(in.size());
+    for (int k = 0; k < stages; ++k) {
+        const auto& q = r.taken.fixed->coeffs[k];
+        const std::int16_t row[6] = {std::int16_t(q[0]), 0, std::int16_t(q[1]), std::int16_t(q[2]), std::int16_t(q[3]),
+                                     std::int16_t(q[4])};
+        std::copy(row, row + 6, c.begin() + 6 * k);
+    }
+    std::mt19937 random(1);
+    for (auto& x : in)
+        x = std::int16_t(std::uniform_int_distribution<int>(-8192, 8191)(random));
+    const LanesIsa before = LimitLanesIsa(state.range(0) == 0 ? LanesIsa::Avx512 : LanesIsa::Generic);
+    for (auto _ : state) {
+        std::fill(st.begin(), st.end(), 0);
+        OverflowCount count;
+        SimulateDf1Q15(c.data(), stages, r.taken.fixed->postShift, st.data(), in.data(), out.data(), in.size(), &count);
+        benchmark::DoNotOptimize(out.data());
+    }
+    LimitLanesIsa(before);
+    state.counters["stage_samples_per_s"] =
+        benchmark::Counter(double(stages) * double(in.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimulateQ15)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The truncation bound alone on the order-40 design's Q15 biquads.
 void BM_TruncationBound(benchmark::State& state) {

@@ -132,6 +132,110 @@ QUELBA_INLINE void Q15Step(Q15Vectors<W>& v, int g, double x, typename W::V bias
     }
 }
 
+// One slot's Q15Step in Q15RunInRegisters: the same operations in the same order. A function that
+// is always inlined, never a lambda (see Df2TSlotInRegisters). A slot's output is its y1.
+template <class W, int G, int j, bool kCount>
+QUELBA_INLINE void Q15SlotInRegisters(const typename W::V (&b0)[G], const typename W::V (&b1)[G],
+                                      const typename W::V (&b2)[G], const typename W::V (&a1)[G],
+                                      const typename W::V (&a2)[G], typename W::V (&x1)[G], typename W::V (&x2)[G],
+                                      typename W::V (&y1)[G], typename W::V (&y2)[G], typename W::M (&flag)[G],
+                                      typename W::V first, typename W::M firstFlag, typename W::V bias) {
+    typedef typename W::V V;
+    typedef typename W::M M;
+    const V round = Splat<W>(1.5 * 4503599627370496.0), hi = Splat<W>(32767.0), lo = Splat<W>(-32768.0);
+    V in;
+    M inFlag;
+    if constexpr (j > 0) {
+        in = y1[j - 1];
+        inFlag = flag[j - 1];
+    } else {
+        in = first;
+        inFlag = firstFlag;
+    }
+    const V acc = (b0[j] * in + b1[j] * x1[j]) + (b2[j] * x2[j] + bias) + a2[j] * y2[j] + a1[j] * y1[j];
+    const V floored = (acc + round) - round;
+    V y = floored < hi ? floored : hi;
+    y = lo < y ? y : lo;
+    if constexpr (kCount)
+        flag[j] = inFlag | (M)(y != floored);
+    x2[j] = x1[j];
+    x1[j] = in;
+    y2[j] = y1[j];
+    y1[j] = y;
+}
+
+// Q15Step over the steps [t0, t1), where every section has started and none has ended, with the
+// slots' states in locals indexed only by constants, which the compiler keeps in vector registers
+// (the coefficients, read only, may stay in memory). Through memory every step waited for its own
+// stores to be read back. In these steps each slot's output equals its y1.
+template <class W, int G, bool kCount, std::size_t... J>
+QUELBA_INLINE void Q15RunInRegisters(Q15Vectors<W>& v, typename W::M* flags, const std::int16_t* in, std::int16_t* out,
+                                     unsigned char* saturated, long long t0, long long t1, int total,
+                                     typename W::V bias, std::index_sequence<J...>) {
+    typedef typename W::V V;
+    typedef typename W::M M;
+    const V b0[G] = {v.b0[J]...}, b1[G] = {v.b1[J]...}, b2[G] = {v.b2[J]...}, a1[G] = {v.a1[J]...},
+            a2[G] = {v.a2[J]...};
+    V x1[G] = {v.x1[J]...}, x2[G] = {v.x2[J]...}, y1[G] = {v.y1[J]...}, y2[G] = {v.y2[J]...};
+    M flag[G] = {};
+    if constexpr (kCount)
+        ((flag[J] = flags[J]), ...);
+    for (long long t = t0; t < t1; ++t) {
+        const V first = W::Shifted(double(in[t]), y1[G - 1]);
+        M firstFlag = {};
+        if constexpr (kCount)
+            firstFlag = W::ShiftedMask(flag[G - 1]);
+        // Last slot first, as in Q15Step.
+        (Q15SlotInRegisters<W, G, G - 1 - static_cast<int>(J), kCount>(b0, b1, b2, a1, a2, x1, x2, y1, y2, flag, first,
+                                                                       firstFlag, bias),
+         ...);
+        const long long done = t - (total - 1);
+        out[done] = static_cast<std::int16_t>(y1[G - 1][W::kLanes - 1]);
+        if constexpr (kCount)
+            if (flag[G - 1][W::kLanes - 1] != 0)
+                saturated[done] = 1;
+    }
+    ((v.x1[J] = x1[J], v.x2[J] = x2[J], v.y1[J] = y1[J], v.y2[J] = y2[J], v.out[J] = y1[J]), ...);
+    if constexpr (kCount)
+        ((flags[J] = flag[J]), ...);
+}
+
+// As many slots as the registers hold with room to work: four states and a flag a slot.
+template <class W>
+inline constexpr int kQ15RegisterSlots = W::kLanes == 8 ? 5 : 2;
+
+// Q15RunInRegisters where the slots fit the registers; false otherwise (the caller steps through
+// memory).
+template <class W, bool kCount>
+QUELBA_INLINE bool Q15Run(Q15Vectors<W>& v, int g, typename W::M* flags, const std::int16_t* in, std::int16_t* out,
+                          unsigned char* saturated, long long t0, long long t1, int total, typename W::V bias) {
+    switch (g) {
+    case 1:
+        Q15RunInRegisters<W, 1, kCount>(v, flags, in, out, saturated, t0, t1, total, bias, std::make_index_sequence<1>{});
+        return true;
+    case 2:
+        Q15RunInRegisters<W, 2, kCount>(v, flags, in, out, saturated, t0, t1, total, bias, std::make_index_sequence<2>{});
+        return true;
+    case 3:
+    case 4:
+    case 5:
+        if constexpr (kQ15RegisterSlots<W> >= 5) {
+            if (g == 3)
+                Q15RunInRegisters<W, 3, kCount>(v, flags, in, out, saturated, t0, t1, total, bias,
+                                                std::make_index_sequence<3>{});
+            else if (g == 4)
+                Q15RunInRegisters<W, 4, kCount>(v, flags, in, out, saturated, t0, t1, total, bias,
+                                                std::make_index_sequence<4>{});
+            else
+                Q15RunInRegisters<W, 5, kCount>(v, flags, in, out, saturated, t0, t1, total, bias,
+                                                std::make_index_sequence<5>{});
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
 template <class W, bool kCount>
 QUELBA_INLINE void Df1Q15Wave(const std::int16_t* coeffs, int stages, int shift, std::int16_t* state,
                               const std::int16_t* in, std::int16_t* out, std::size_t n, unsigned char* saturated) {
@@ -156,6 +260,12 @@ QUELBA_INLINE void Df1Q15Wave(const std::int16_t* coeffs, int stages, int shift,
     Vectors<typename W::M> sat(kCount ? g : 0);
     const long long steps = static_cast<long long>(n) + lay.total - 1;
     for (long long t = 0; t < steps; ++t) {
+        // Every section started, none ended yet: in registers, where they fit.
+        if (t == lay.total && t < static_cast<long long>(n) - 1 &&
+            Q15Run<W, kCount>(v, g, sat.data(), in, out, saturated, t, static_cast<long long>(n) - 1, lay.total, bias)) {
+            t = static_cast<long long>(n) - 2;
+            continue;
+        }
         // Section p starts on sample 0 at step t = p: its state from the caller then.
         if (t < lay.total && t >= lay.pad) {
             const int l = lay.Lane(int(t)), j = lay.Slot(int(t));

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, Lanes, testing::Values(LanesIsa::Generic, Lanes
 
 TEST_P(Lanes, Df1Q15MatchesTheScalarRunWithStateAndSaturation) {
     std::mt19937 random(7);
-    for (int stages : {8, 9, 10, 11, 13, 16, 21}) {
+    // Up to 40 sections: five slots of AVX-512's eight lanes, run with the state in registers.
+    for (int stages : {8, 9, 10, 11, 13, 16, 21, 29, 40}) {
         for (int postShift : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << stages << " stages, postShift " << postShift);
             std::uniform_int_distribution<int> coeff(-32768, 32767), small(-2000, 2000);
@@ -45,9 +46,9 @@ TEST_P(Lanes, Df1Q15MatchesTheScalarRunWithStateAndSaturation) {
             }
             for (auto& s : state)
                 s = std::int16_t(small(random));
-            std::vector<std::int16_t> in(500);
+            std::vector<std::int16_t> in(1000);
             for (auto& x : in)
-                x = std::int16_t(coeff(random) / (&x - in.data() < 250 ? 1 : 64));
+                x = std::int16_t(coeff(random) / (&x - in.data() < 500 ? 1 : 64));
             std::vector<std::int16_t> lanesState = state, scalarState = state, lanesOut(in.size()),
                                       scalarOut(in.size());
             std::vector<unsigned char> saturated(in.size(), 0);
@@ -71,6 +72,11 @@ TEST_P(Lanes, Df1Q15MatchesTheScalarRunWithStateAndSaturation) {
                            &count);
             EXPECT_EQ(viaSimulator, scalarOut);
             EXPECT_EQ(count.saturated, scalarSaturated);
+            // And without counting.
+            st = state;
+            SimulateDf1Q15(c.data(), stages, postShift, st.data(), in.data(), viaSimulator.data(), in.size());
+            EXPECT_EQ(viaSimulator, scalarOut);
+            EXPECT_EQ(st, scalarState);
         }
     }
 }
