@@ -330,7 +330,7 @@ QUELBA_INLINE void Df2TStep(Df2TVectors<W>& v, int g, double x) {
 // One slot's step of Df2TRunInRegisters. A function that is always inlined, never a lambda: at -O0
 // a lambda is called, and its vectors would cross that call between code built for the vector
 // width and code built without it.
-template <class W, int G, int j>
+template <class W, int G, int j, bool kSum = true>
 QUELBA_INLINE void Df2TSlotInRegisters(const typename W::V (&b0)[G], const typename W::V (&b1)[G],
                                        const typename W::V (&b2)[G], const typename W::V (&a1)[G],
                                        const typename W::V (&a2)[G], typename W::V (&s1)[G], typename W::V (&s2)[G],
@@ -344,7 +344,8 @@ QUELBA_INLINE void Df2TSlotInRegisters(const typename W::V (&b0)[G], const typen
     const V y = b0[j] * in + s1[j];
     s1[j] = b1[j] * in - a1[j] * y + s2[j];
     s2[j] = b2[j] * in - a2[j] * y;
-    sum[j] += Abs<W>(y);
+    if constexpr (kSum)
+        sum[j] += Abs<W>(y);
     out[j] = y;
 }
 
@@ -408,6 +409,49 @@ QUELBA_INLINE void LoadSections(Df2TVectors<W>& v, const Layout<W>& lay, Coeffic
     }
 }
 
+// Df2TStep without the sum over the steps [t0, t1), where every section has started and none has
+// ended, the slots' states and outputs in registers (as in Df2TRunInRegisters), the input read and
+// the last section's output written each step.
+template <class W, int G, std::size_t... J>
+QUELBA_INLINE void Df2TRunWithInput(Df2TVectors<W>& v, const double* in, double* out, long long t0, long long t1,
+                                    int total, std::index_sequence<J...>) {
+    typedef typename W::V V;
+    const V b0[G] = {v.b0[J]...}, b1[G] = {v.b1[J]...}, b2[G] = {v.b2[J]...}, a1[G] = {v.a1[J]...},
+            a2[G] = {v.a2[J]...};
+    V s1[G] = {v.s1[J]...}, s2[G] = {v.s2[J]...}, sum[G] = {}, y[G] = {v.out[J]...};
+    for (long long t = t0; t < t1; ++t) {
+        const V first = W::Shifted(in[t], y[G - 1]);
+        // Last slot first, as in Df2TStep.
+        (Df2TSlotInRegisters<W, G, G - 1 - static_cast<int>(J), false>(b0, b1, b2, a1, a2, s1, s2, sum, y, first), ...);
+        out[t - (total - 1)] = y[G - 1][W::kLanes - 1];
+    }
+    ((v.s1[J] = s1[J], v.s2[J] = s2[J], v.out[J] = y[J]), ...);
+}
+
+// Df2TRunWithInput where the slots fit the registers; false otherwise.
+template <class W>
+QUELBA_INLINE bool Df2TRunInput(Df2TVectors<W>& v, int g, const double* in, double* out, long long t0, long long t1,
+                                int total) {
+    switch (g) {
+    case 1: Df2TRunWithInput<W, 1>(v, in, out, t0, t1, total, std::make_index_sequence<1>{}); return true;
+    case 2: Df2TRunWithInput<W, 2>(v, in, out, t0, t1, total, std::make_index_sequence<2>{}); return true;
+    case 3: Df2TRunWithInput<W, 3>(v, in, out, t0, t1, total, std::make_index_sequence<3>{}); return true;
+    case 4:
+        if constexpr (kRegisterSlots<W> >= 4) {
+            Df2TRunWithInput<W, 4>(v, in, out, t0, t1, total, std::make_index_sequence<4>{});
+            return true;
+        }
+        return false;
+    case 5:
+        if constexpr (kRegisterSlots<W> >= 5) {
+            Df2TRunWithInput<W, 5>(v, in, out, t0, t1, total, std::make_index_sequence<5>{});
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
 template <class W>
 QUELBA_INLINE void Df2TDoubleWave(const double (*sos)[6], int stages, double* state, const double* in, double* out,
                                   std::size_t n) {
@@ -417,6 +461,12 @@ QUELBA_INLINE void Df2TDoubleWave(const double (*sos)[6], int stages, double* st
     LoadSections(v, lay, [&](int k) { return std::array{sos[k][0], sos[k][1], sos[k][2], sos[k][4], sos[k][5]}; });
     const long long steps = static_cast<long long>(n) + lay.total - 1;
     for (long long t = 0; t < steps; ++t) {
+        // Every section started, none ended yet: in registers, where they fit.
+        if (t == lay.total && t < static_cast<long long>(n) - 1 &&
+            Df2TRunInput(v, g, in, out, t, static_cast<long long>(n) - 1, lay.total)) {
+            t = static_cast<long long>(n) - 2;
+            continue;
+        }
         if (t < lay.total && t >= lay.pad) {
             const int l = lay.Lane(int(t)), j = lay.Slot(int(t));
             v.s1[j][l] = state[2 * (t - lay.pad)];

@@ -72,7 +72,6 @@ std::vector<double> RunReference(const std::vector<Biquad>& qs, const std::vecto
 // undefined): it enters as zero and is counted in `refused`, which makes the filter unusable.
 std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat format, long long& refused) {
     std::vector<double> x = StimulusSamples(s, fs);
-    x.resize(x.size() + static_cast<std::size_t>(s.zeroTail), 0.0);
     refused = 0;
     const double scale = std::ldexp(1.0, Bits(format));
     for (double& v : x) {
@@ -87,6 +86,8 @@ std::vector<double> TargetInput(const Stimulus& s, double fs, TargetFormat forma
             v = static_cast<float>(v);
         }
     }
+    // The zero tail: zero in every format.
+    x.resize(x.size() + static_cast<std::size_t>(s.zeroTail), 0.0);
     return x;
 }
 
@@ -201,7 +202,9 @@ class ZeroInputRun {
             for (int k = 0; k < stages_; ++k) {
                 const std::int64_t* c = k15_.data() + 5 * k;
                 std::int16_t* st = s15_.data() + 4 * k;
-                std::int64_t y = (c[0] * x + c[1] * st[0] + c[2] * st[1] + c[3] * st[2] + c[4] * st[3]) >> shift;
+                // The state's products first: only the last sum waits for the stage before (the
+                // sum is exact, so its order does not matter).
+                std::int64_t y = ((c[1] * st[0] + c[2] * st[1]) + (c[3] * st[2] + c[4] * st[3]) + c[0] * x) >> shift;
                 y = std::clamp<std::int64_t>(y, -32768, 32767);
                 st[1] = st[0];
                 st[0] = static_cast<std::int16_t>(x);

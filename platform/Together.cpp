@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -9,6 +10,32 @@
 #include <thread>
 
 namespace {
+
+// A wait that is likely to end soon (the parts of one computation follow one another within
+// microseconds) first spins this long before it sleeps: waking a sleeping thread costs tens to
+// hundreds of microseconds on a virtual machine.
+constexpr auto kSpin = std::chrono::microseconds(200);
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Spins until `done()` or kSpin has passed; returns done().
+template <class F>
+bool SpinFor(F done) {
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (!done()) {
+        for (int i = 0; i < 64; ++i)
+            Pause();
+        if (std::chrono::steady_clock::now() >= until)
+            return done();
+    }
+    return true;
+}
 
 struct Task {
     const std::function<void()>* work = nullptr;
@@ -35,6 +62,7 @@ class Helpers {
         {
             std::lock_guard<std::mutex> lock(m_);
             queue_.push_back(&t);
+            queued_.fetch_add(1);
         }
         wake_.notify_one();
         return true;
@@ -46,6 +74,7 @@ class Helpers {
         if (t.state.load() != 0)
             return false;
         queue_.erase(std::find(queue_.begin(), queue_.end(), &t));
+        queued_.fetch_sub(1);
         t.state = 1;
         return true;
     }
@@ -54,11 +83,13 @@ class Helpers {
     void Work() {
         for (;;) {
             Task* t = nullptr;
+            SpinFor([&] { return queued_.load() > 0; });
             {
                 std::unique_lock<std::mutex> lock(m_);
                 wake_.wait(lock, [&] { return !queue_.empty(); });
                 t = queue_.front();
                 queue_.pop_front();
+                queued_.fetch_sub(1);
                 t->state = 1;
             }
             try {
@@ -74,6 +105,7 @@ class Helpers {
     }
 
     unsigned count_ = 0;
+    std::atomic<int> queued_{0}; // queue_.size(), for the spin to read without the lock
     std::mutex m_;
     std::condition_variable wake_;
     std::deque<Task*> queue_;
@@ -110,6 +142,9 @@ void Together(const std::function<void()>& first, const std::function<void()>& s
             task.error = std::current_exception();
         }
     } else {
+        SpinFor([&] { return task.state.load() == 2; });
+        // Under the lock even when the spin saw it done: the helper holds it until it has
+        // notified, and the task must outlive that.
         std::unique_lock<std::mutex> lock(task.m);
         task.done.wait(lock, [&] { return task.state.load() == 2; });
     }

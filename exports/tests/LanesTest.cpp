@@ -84,7 +84,8 @@ TEST_P(Lanes, Df1Q15MatchesTheScalarRunWithStateAndSaturation) {
 TEST_P(Lanes, Df2TDoubleMatchesTheScalarRunToTheBit) {
     std::mt19937 random(11);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
-    for (int stages : {8, 10, 11, 15, 16, 19}) {
+    // Up to 40 sections: five slots of AVX-512's eight lanes, run with the state in registers.
+    for (int stages : {8, 10, 11, 15, 16, 19, 29, 40}) {
         SCOPED_TRACE(testing::Message() << stages << " stages");
         std::vector<double> sos(6 * stages), state(2 * stages);
         for (int k = 0; k < stages; ++k) {
@@ -94,7 +95,7 @@ TEST_P(Lanes, Df2TDoubleMatchesTheScalarRunToTheBit) {
         }
         for (auto& s : state)
             s = u(random);
-        std::vector<double> in(400);
+        std::vector<double> in(1000);
         for (auto& x : in)
             x = u(random);
         const auto* rows = reinterpret_cast<const double(*)[6]>(sos.data());
