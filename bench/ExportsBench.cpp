@@ -36,7 +36,7 @@ void BM_PolesZeros(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(CascadePolesZeros(src.cascade));
 }
-BENCHMARK(BM_PolesZeros)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PolesZeros)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Biquads from the cascade, the roots included.
 void BM_Biquads(benchmark::State& state) {
@@ -44,7 +44,7 @@ void BM_Biquads(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(CascadeBiquads(src.cascade));
 }
-BENCHMARK(BM_Biquads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Biquads)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Export(benchmark::State& state) {
     const ExportSource src = Order40Band();
@@ -58,7 +58,7 @@ void BM_Export(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_Export)->DenseRange(0, static_cast<int>(ExportFormat::Analysis))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Export)->DenseRange(0, static_cast<int>(ExportFormat::Analysis))->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The measured report alone, of the order-40 (range 0 = 40) or order-20 design, in Q15: both
 // section orders ranked on the noise, the order taken run on every stimulus, the truncation bound.
@@ -71,7 +71,21 @@ void BM_TargetReportQ15(benchmark::State& state) {
         benchmark::DoNotOptimize(r.taken.serDb);
     }
 }
+// Wall-clock time: the report shares its independent parts between two threads.
 BENCHMARK(BM_TargetReportQ15)->Arg(40)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same report on one thread (MeasureOptions::parallel off): the baseline beside it.
+void BM_TargetReportQ15OneThread(benchmark::State& state) {
+    const ExportSource src = BandDesign(static_cast<int>(state.range(0)));
+    MeasureOptions options;
+    options.design = src.design;
+    options.parallel = false;
+    for (auto _ : state) {
+        const TargetReport r = MeasureTarget(src.cascade, TargetFormat::CmsisQ15, options);
+        benchmark::DoNotOptimize(r.taken.serDb);
+    }
+}
+BENCHMARK(BM_TargetReportQ15OneThread)->Arg(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The cheap verdict of a family-comparison row: one order, no truncation bound.
 void BM_TargetVerdictQ15(benchmark::State& state) {
@@ -85,7 +99,7 @@ void BM_TargetVerdictQ15(benchmark::State& state) {
         benchmark::DoNotOptimize(r.taken.verdict);
     }
 }
-BENCHMARK(BM_TargetVerdictQ15)->Arg(40)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargetVerdictQ15)->Arg(40)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The Q15 simulator on the order-40 design's exported stages, 32768 samples of loud noise (it
 // saturates): the widest vectors this processor has (range 0) against the generic four lanes
@@ -174,7 +188,7 @@ void BM_DialogQ15View(benchmark::State& state) {
         benchmark::DoNotOptimize(text.data());
     }
 }
-BENCHMARK(BM_DialogQ15View)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogQ15View)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The analysis alone: roots, 200 sweep points with phase and group delay, impulse and step.
 void BM_Analysis(benchmark::State& state) {
@@ -187,7 +201,7 @@ void BM_Analysis(benchmark::State& state) {
     }
     state.counters["impulse+step samples"] = static_cast<double>(samples);
 }
-BENCHMARK(BM_Analysis)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Analysis)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
