@@ -859,4 +859,25 @@ TEST(ReportText, JsonCarriesTheFiguresAndNullWhereNoneIsComputed) {
     }
 }
 
+// The report's parts run on two threads or on one: the same report, figure for figure, in every
+// form, on a usable design, a saturating one with a limit cycle (the noise resumed from its
+// ranking run) and a narrow Q31 one.
+TEST(MeasureTarget, TheSameReportOnTwoThreadsAndOnOne) {
+    const ExportSource designs[] = {Designed(kBandPass, kChebyshev, 8, 8000, 500, 1500, 1.0),
+                                    Requested(kBandStop, kBessel, 24, 96000, 631.8, 789.6),
+                                    Requested(kHighPass, kElliptic, 12, 8000, 481.8, 0.0, 5.0, 30.0)};
+    for (const ExportSource& src : designs) {
+        for (TargetFormat f : {TargetFormat::CmsisQ15, TargetFormat::CmsisQ31, TargetFormat::CmsisF32,
+                               TargetFormat::CmsisF32Df1, TargetFormat::CFloat}) {
+            MeasureOptions options;
+            options.design = src.design;
+            options.parallel = true;
+            const std::string two = ReportJsonText(MeasureTarget(src.cascade, f, options));
+            options.parallel = false;
+            const std::string one = ReportJsonText(MeasureTarget(src.cascade, f, options));
+            EXPECT_EQ(two, one) << static_cast<int>(f);
+        }
+    }
+}
+
 } // namespace
