@@ -6,6 +6,7 @@
 #include "platform/Together.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <string>
 
@@ -35,8 +36,13 @@ std::vector<SectionRoots> CascadePolesZeros(const Cascade& cascade) {
         return DesignedRoots(cascade);
     const int n = cascade.highestPower;
     std::vector<SectionRoots> out(static_cast<std::size_t>(std::max(cascade.sectionCount, 0)));
+    // Set when the first half refuses: its refusal is the one reported, and the second half's
+    // roots are not needed (a run section by section would not have found them).
+    std::atomic<bool> firstHalfRefused{false};
     const auto find = [&](int first, int last) {
         for (int s = first; s < last; ++s) {
+            if (first > 0 && firstHalfRefused.load(std::memory_order_relaxed))
+                return;
             double num[kMaxCoefs];
             double den[kMaxCoefs];
             for (int k = 0; k <= n; ++k) {
@@ -60,7 +66,15 @@ std::vector<SectionRoots> CascadePolesZeros(const Cascade& cascade) {
     // refusals the first section's is reported, as in a run section by section.
     const int half = cascade.sectionCount / 2;
     if (n > 2 && cascade.sectionCount >= 8)
-        Together([&] { find(half, cascade.sectionCount); }, [&] { find(0, half); });
+        Together([&] { find(half, cascade.sectionCount); },
+                 [&] {
+                     try {
+                         find(0, half);
+                     } catch (...) {
+                         firstHalfRefused = true;
+                         throw;
+                     }
+                 });
     else
         find(0, cascade.sectionCount);
     return out;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -48,11 +49,24 @@ struct Task {
 
 class Helpers {
   public:
+    // A thread the system refuses to start is one helper fewer; with none, callers run both parts.
+    // A build for libFuzzer has none (QUELBA_TOGETHER_ONE_THREAD): its comparison tracing writes
+    // tables every thread shares, and two threads running traced code at once fought over them,
+    // an input a third slower than on one thread.
     Helpers() {
+#if defined(QUELBA_TOGETHER_ONE_THREAD)
+        const unsigned cores = 1;
+#else
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 1; i < cores; ++i)
-            std::thread([this] { Work(); }).detach();
-        count_ = cores - 1;
+#endif
+        for (unsigned i = 1; i < cores; ++i) {
+            try {
+                std::thread([this] { Work(); }).detach();
+                ++count_;
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
     }
 
     // Queues the task; false where there is no helper at all.
