@@ -53,3 +53,9 @@ struct PartialGain {
     std::size_t at = static_cast<std::size_t>(-1);
 };
 PartialGain LargestPartialGain(const std::vector<Biquad>& qs, const std::complex<double>* w, std::size_t n);
+
+// partial[i] *= |H| of q at the n angles whose cos and sin (c1, s1) and those of their double (c2,
+// s2) are given: sqrt(|B|^2 / |A|^2), or |B| / |A| from hypot where a square would leave the
+// normal range. The points in vector lanes.
+void ScaleBySection(const Biquad& q, const double* c1, const double* s1, const double* c2, const double* s2,
+                    double* partial, std::size_t n);

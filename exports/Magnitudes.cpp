@@ -117,10 +117,49 @@ QUELBA_INLINE PartialGain PartialGainAll(const std::vector<Biquad>& qs, const st
     return g;
 }
 
+// partial[i] *= |H| of one biquad at the angle whose cos and sin (of omega and 2 omega) are given:
+// sqrt(|B|^2 / |A|^2) where both squares lie in the normal range, |B| / |A| from hypot otherwise
+// (the few points where a square would leave it, after the loop).
+QUELBA_INLINE void ScaleBySectionAll(const Biquad& q, const double* c1, const double* s1, const double* c2,
+                                     const double* s2, double* partial, std::size_t n) {
+    constexpr double kLow = 1e-140, kHigh = 1e140;
+    const double b0 = q.b[0], b1 = q.b[1], b2 = q.b[2], a0 = q.a[0], a1 = q.a[1], a2 = q.a[2];
+    std::int64_t plain[kChunk];
+    double ratio[kChunk];
+    for (std::size_t start = 0; start < n; start += kChunk) {
+        const std::size_t m = std::min(kChunk, n - start);
+        const double *x1 = c1 + start, *y1 = s1 + start, *x2 = c2 + start, *y2 = s2 + start;
+        double* p = partial + start;
+        // 1 where the hypot form takes over below.
+        for (std::size_t i = 0; i < m; ++i) {
+            const double nr = b0 + b1 * x1[i] + b2 * x2[i], ni = b1 * y1[i] + b2 * y2[i];
+            const double dr = a0 + a1 * x1[i] + a2 * x2[i], di = a1 * y1[i] + a2 * y2[i];
+            const double nn = nr * nr + ni * ni, dd = dr * dr + di * di;
+            const bool inRange = nn > kLow && nn < kHigh && dd > kLow && dd < kHigh;
+            plain[i] = inRange ? std::int64_t{-1} : std::int64_t{0};
+            ratio[i] = inRange ? nn / dd : 1.0;
+        }
+        for (std::size_t i = 0; i < m; ++i)
+            p[i] *= std::sqrt(ratio[i]);
+        for (std::size_t i = 0; i < m; ++i)
+            if (plain[i] == 0) {
+                const double nr = b0 + b1 * x1[i] + b2 * x2[i], ni = b1 * y1[i] + b2 * y2[i];
+                const double dr = a0 + a1 * x1[i] + a2 * x2[i], di = a1 * y1[i] + a2 * y2[i];
+                p[i] *= std::hypot(nr, ni) / std::hypot(dr, di);
+            }
+    }
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2"))) PartialGain PartialGainAvx2(const std::vector<Biquad>& qs,
                                                             const std::complex<double>* w, std::size_t n) {
     return PartialGainAll(qs, w, n);
+}
+
+__attribute__((target("avx2"))) void ScaleBySectionAvx2(const Biquad& q, const double* c1, const double* s1,
+                                                        const double* c2, const double* s2, double* partial,
+                                                        std::size_t n) {
+    ScaleBySectionAll(q, c1, s1, c2, s2, partial, n);
 }
 
 __attribute__((target("avx2"))) void MagnitudesAvx2(const std::vector<Biquad>& qs, std::size_t count,
@@ -151,4 +190,16 @@ PartialGain LargestPartialGain(const std::vector<Biquad>& qs, const std::complex
         return PartialGainAvx2(qs, w, n);
 #endif
     return PartialGainAll(qs, w, n);
+}
+
+void ScaleBySection(const Biquad& q, const double* c1, const double* s1, const double* c2, const double* s2,
+                    double* partial, std::size_t n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        ScaleBySectionAvx2(q, c1, s1, c2, s2, partial, n);
+        return;
+    }
+#endif
+    ScaleBySectionAll(q, c1, s1, c2, s2, partial, n);
 }

@@ -41,18 +41,6 @@ std::vector<double> GridAngles(const std::vector<Biquad>& biquads) {
     return grid;
 }
 
-// |H| of one biquad at the angle whose cos and sin (of omega and 2 omega) are given, in real
-// arithmetic; a square that would leave the normal range is avoided as in BiquadsMagnitude.
-double SectionMagnitude(const Biquad& q, double c1, double s1, double c2, double s2) {
-    constexpr double kLow = 1e-140, kHigh = 1e140;
-    const double nr = q.b[0] + q.b[1] * c1 + q.b[2] * c2, ni = q.b[1] * s1 + q.b[2] * s2;
-    const double dr = q.a[0] + q.a[1] * c1 + q.a[2] * c2, di = q.a[1] * s1 + q.a[2] * s2;
-    const double nn = nr * nr + ni * ni, dd = dr * dr + di * di;
-    if (nn > kLow && nn < kHigh && dd > kLow && dd < kHigh)
-        return std::sqrt(nn / dd);
-    return std::hypot(nr, ni) / std::hypot(dr, di);
-}
-
 // The largest |H| of biquads [0, count) in [lo, hi]. A bracket between grid points may hold more
 // than one maximum (the grid is uneven where pole angles crowd), so it is first sampled at eighths,
 // then Brent's method (parabolic steps, golden sections where they fail) searches -|H| between the
@@ -129,8 +117,7 @@ double PartialPeak(const std::vector<Biquad>& biquads, std::size_t count) {
     const Trig t(grid);
     std::vector<double> m(grid.size(), 1.0);
     for (std::size_t k = 0; k < std::min(count, biquads.size()); ++k)
-        for (std::size_t i = 0; i < grid.size(); ++i)
-            m[i] *= SectionMagnitude(biquads[k], t.c1[i], t.s1[i], t.c2[i], t.s2[i]);
+        ScaleBySection(biquads[k], t.c1.data(), t.s1.data(), t.c2.data(), t.s2.data(), m.data(), m.size());
     return RefinedPeak(biquads, count, grid, m);
 }
 
@@ -144,8 +131,7 @@ std::vector<Biquad> LinfScaled(const std::vector<Biquad>& biquads) {
     std::vector<double> partial(grid.size(), 1.0);
     double applied = 1.0; // product of the factors so far
     for (std::size_t k = 0; k + 1 < out.size(); ++k) {
-        for (std::size_t i = 0; i < grid.size(); ++i)
-            partial[i] *= SectionMagnitude(out[k], t.c1[i], t.s1[i], t.c2[i], t.s2[i]);
+        ScaleBySection(out[k], t.c1.data(), t.s1.data(), t.c2.data(), t.s2.data(), partial.data(), partial.size());
         const double peak = RefinedPeak(out, k + 1, grid, partial);
         // A partial cascade that is zero, infinite or NaN everywhere has no useful scale.
         if (!(peak > 0.0) || !std::isfinite(peak))
