@@ -162,8 +162,8 @@ TEST(LinfScaled, NoPartialCascadeRisesAboveOneBetweenGridPoints) {
     }
 }
 
-// The magnitudes in vector lanes are BiquadsMagnitude's to the bit, and so is the largest partial
-// gain the loop over points and biquads finds, also where a value leaves the normal range (a
+// The magnitudes in vector lanes are BiquadsMagnitude's to the bit, and so are the largest partial
+// gain the loop over points and biquads finds and the scaling's partial products, also where a value leaves the normal range (a
 // numerator of 1e100, a pole on the circle) or is NaN (0 / 0 at a zero and a pole on the circle).
 TEST(BiquadsMagnitudes, TheScalarValuesToTheBit) {
     std::vector<Biquad> design = CascadeBiquads(Designed(kBandPass, kChebyshev, 20, 8000, 1000, 1100, 1.0).cascade);
@@ -217,6 +217,30 @@ TEST(BiquadsMagnitudes, TheScalarValuesToTheBit) {
         const PartialGain g = LargestPartialGain(*qs, w.data(), w.size());
         EXPECT_EQ(g.squared, peak);
         EXPECT_EQ(g.at, at);
+        // The scaling's partial products, one biquad at a time: sqrt(|B|^2 / |A|^2) in the normal
+        // range, |B| / |A| from hypot beyond it.
+        std::vector<double> c1, s1, c2, s2, lanes(w.size(), 1.0), scalar(w.size(), 1.0);
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const double omega = -std::arg(w[i]);
+            c1.push_back(std::cos(omega));
+            s1.push_back(std::sin(omega));
+            c2.push_back(std::cos(2.0 * omega));
+            s2.push_back(std::sin(2.0 * omega));
+        }
+        for (const Biquad& q : *qs) {
+            ScaleBySection(q, c1.data(), s1.data(), c2.data(), s2.data(), lanes.data(), lanes.size());
+            for (std::size_t i = 0; i < w.size(); ++i) {
+                const double nr = q.b[0] + q.b[1] * c1[i] + q.b[2] * c2[i], ni = q.b[1] * s1[i] + q.b[2] * s2[i];
+                const double dr = q.a[0] + q.a[1] * c1[i] + q.a[2] * c2[i], di = q.a[1] * s1[i] + q.a[2] * s2[i];
+                const double nn = nr * nr + ni * ni, dd = dr * dr + di * di;
+                scalar[i] *= nn > 1e-140 && nn < 1e140 && dd > 1e-140 && dd < 1e140
+                                 ? std::sqrt(nn / dd)
+                                 : std::hypot(nr, ni) / std::hypot(dr, di);
+            }
+        }
+        for (std::size_t i = 0; i < w.size(); ++i)
+            ASSERT_TRUE(lanes[i] == scalar[i] || (std::isnan(lanes[i]) && std::isnan(scalar[i])))
+                << "point " << i << ": " << lanes[i] << " against " << scalar[i];
     }
 }
 
