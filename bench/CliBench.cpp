@@ -6,7 +6,7 @@
 #include "cli/Batch.h"
 #include "engine/DesignState.h"
 
-#include "platform/Memory.h"
+#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,13 +88,4 @@ BENCHMARK(BM_DesignAndSweep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// As the programs run: freed memory kept for the next run (platform/Memory.h).
-int main(int argc, char** argv) {
-    KeepFreedMemoryForReuse();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUELBA_BENCHMARK_MAIN()

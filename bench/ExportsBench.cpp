@@ -16,7 +16,7 @@
 
 #include <random>
 
-#include "platform/Memory.h"
+#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +30,16 @@ ExportSource BandDesign(int order) {
 }
 
 ExportSource Order40Band() { return BandDesign(40); }
+
+// The order-40 design's Q15 arrangement (one section order, no bound), for the benches of its parts.
+TargetReport Order40Q15Verdict() {
+    const ExportSource src = Order40Band();
+    MeasureOptions options;
+    options.design = src.design;
+    options.compareChoices = false;
+    options.truncationBound = false;
+    return MeasureTarget(src.cascade, TargetFormat::CmsisQ15, options);
+}
 
 void BM_PolesZeros(benchmark::State& state) {
     const ExportSource src = Order40Band();
@@ -105,12 +115,7 @@ BENCHMARK(BM_TargetVerdictQ15)->Arg(40)->Arg(20)->UseRealTime()->Unit(benchmark:
 // saturates): the widest vectors this processor has (range 0) against the generic four lanes
 // (range 1), the baseline.
 void BM_SimulateQ15(benchmark::State& state) {
-    const ExportSource src = Order40Band();
-    MeasureOptions options;
-    options.design = src.design;
-    options.compareChoices = false;
-    options.truncationBound = false;
-    const TargetReport r = MeasureTarget(src.cascade, TargetFormat::CmsisQ15, options);
+    const TargetReport r = Order40Q15Verdict();
     const int stages = static_cast<int>(r.taken.fixed->coeffs.size());
     std::vector<std::int16_t> c(6 * stages), st(4 * stages), in(32768), out(in.size());
     for (int k = 0; k < stages; ++k) {
@@ -137,12 +142,7 @@ BENCHMARK(BM_SimulateQ15)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The truncation bound alone on the order-40 design's Q15 biquads.
 void BM_TruncationBound(benchmark::State& state) {
-    const ExportSource src = Order40Band();
-    MeasureOptions options;
-    options.design = src.design;
-    options.compareChoices = false;
-    options.truncationBound = false;
-    const TargetReport r = MeasureTarget(src.cascade, TargetFormat::CmsisQ15, options);
+    const TargetReport r = Order40Q15Verdict();
     for (auto _ : state)
         benchmark::DoNotOptimize(TruncationBound(r.taken.rounded, 15));
 }
@@ -205,13 +205,4 @@ BENCHMARK(BM_Analysis)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// As the programs run: freed memory kept for the next run (platform/Memory.h).
-int main(int argc, char** argv) {
-    KeepFreedMemoryForReuse();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUELBA_BENCHMARK_MAIN()
