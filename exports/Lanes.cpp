@@ -2,6 +2,8 @@
 // the scalar runs it stands in for.
 #include "exports/Lanes.h"
 
+#include "exports/Inline.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -28,11 +30,6 @@ class Vectors {
     std::unique_ptr<T[]> p_;
 };
 
-#if defined(__GNUC__)
-#define QUELBA_INLINE inline __attribute__((always_inline))
-#else
-#define QUELBA_INLINE inline
-#endif
 
 // The vectors of four lanes (AVX2's registers) and of eight (AVX-512's).
 struct Lanes4 {

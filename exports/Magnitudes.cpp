@@ -1,6 +1,7 @@
 // Compiled with -ffp-contract=off (exports/CMakeLists.txt): every product and sum is rounded on its
 // own, as in BiquadsMagnitude, whose values these are.
 #include "exports/Biquads.h"
+#include "exports/Inline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +9,6 @@
 
 namespace {
 
-#if defined(__GNUC__)
-#define QUELBA_INLINE inline __attribute__((always_inline))
-#else
-#define QUELBA_INLINE inline
-#endif
 
 constexpr std::size_t kChunk = 256;
 
@@ -151,6 +147,11 @@ QUELBA_INLINE void ScaleBySectionAll(const Biquad& q, const double* c1, const do
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
 __attribute__((target("avx2"))) PartialGain PartialGainAvx2(const std::vector<Biquad>& qs,
                                                             const std::complex<double>* w, std::size_t n) {
     return PartialGainAll(qs, w, n);
@@ -174,8 +175,7 @@ void BiquadsMagnitudes(const std::vector<Biquad>& qs, const std::complex<double>
                        std::size_t count) {
     count = std::min(count, qs.size());
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (HasAvx2()) {
         MagnitudesAvx2(qs, count, w, n, out);
         return;
     }
@@ -185,8 +185,7 @@ void BiquadsMagnitudes(const std::vector<Biquad>& qs, const std::complex<double>
 
 PartialGain LargestPartialGain(const std::vector<Biquad>& qs, const std::complex<double>* w, std::size_t n) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
+    if (HasAvx2())
         return PartialGainAvx2(qs, w, n);
 #endif
     return PartialGainAll(qs, w, n);
@@ -195,8 +194,7 @@ PartialGain LargestPartialGain(const std::vector<Biquad>& qs, const std::complex
 void ScaleBySection(const Biquad& q, const double* c1, const double* s1, const double* c2, const double* s2,
                     double* partial, std::size_t n) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (HasAvx2()) {
         ScaleBySectionAvx2(q, c1, s1, c2, s2, partial, n);
         return;
     }

@@ -777,12 +777,9 @@ TargetReport MeasureTarget(const Cascade& cascade, TargetFormat format, const Me
         bench.inputs[i] = TargetInput(bench.stimuli[i], fs, format, bench.refused[i]);
         bench.references[i] = RunReference(qs, bench.inputs[i]);
     };
-    const auto grow = [&]() {
-        bench.inputs.resize(bench.stimuli.size());
-        bench.refused.resize(bench.stimuli.size());
-        bench.references.resize(bench.stimuli.size());
-    };
-    grow();
+    bench.inputs.resize(bench.stimuli.size());
+    bench.refused.resize(bench.stimuli.size());
+    bench.references.resize(bench.stimuli.size());
 
     // The format's own form in both section orders, ranked on the noise; the better one is taken
     // and measured on every stimulus. The figures of a choice are the noise's. The noise first, which
